@@ -1,0 +1,107 @@
+#include "common/console.h"
+
+#include <optional>
+
+#include "common/number_reply.h"
+
+namespace psion {
+
+std::string Decimal(int64_t value) { return std::to_string(value); }
+
+Status Console::CheckBreak() {
+  if (!terminal_.BreakRequested()) return Status::Ok();
+  // The break outranks whatever failed writing: the run ends with it.
+  [[maybe_unused]] Status written = terminal_.Write("^C\r\n");
+  terminal_.DiscardInput();
+  return Status::Break();
+}
+
+Status Console::Write(std::string_view text) {
+  PSION_TRY(CheckBreak());
+  return terminal_.Write(text);
+}
+
+Status Console::WriteLine(std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (const std::string_view piece : pieces) line += piece;
+  line += "\r\n";
+  return Write(line);
+}
+
+Status Console::ReadKey(Key& key) {
+  for (;;) {
+    PSION_TRY(CheckBreak());
+    if (decoder_.pending() && !terminal_.InputWithin(kEscapePauseMs)) {
+      key = decoder_.Pause();
+      if (key.complete()) return Status::Ok();
+      continue;
+    }
+    uint8_t byte = 0;
+    const Status read = terminal_.ReadByte(byte);
+    if (read.is_break()) return CheckBreak();
+    if (!read.ok()) {
+      // At the end of input a lone Esc still counts; the next read fails.
+      key = decoder_.Pause();
+      return key.complete() ? Status::Ok() : read;
+    }
+    key = decoder_.Feed(byte);
+    if (key.complete()) return Status::Ok();
+  }
+}
+
+Status Console::ReadLine(std::string& line) {
+  editor_.Clear();
+  for (;;) {
+    Key key;
+    PSION_TRY(ReadKey(key));
+    std::string echo;
+    const bool done = editor_.Apply(key, echo);
+    if (!echo.empty()) PSION_TRY(Write(echo));
+    if (done) break;
+  }
+  line.assign(editor_.text());
+  return Status::Ok();
+}
+
+Status Console::PromptNumber(std::string_view prompt, int32_t& value) {
+  PSION_TRY(Write(prompt));
+  std::string line;
+  std::optional<std::string_view> reply;
+  while (!reply) {
+    PSION_TRY(ReadLine(line));
+    reply = ReplyToken(line);
+  }
+  const std::optional<int32_t> number = ParseNumberReply(*reply);
+  if (!number) return Status::Error(ErrorNumber::kInvalidNumber);
+  value = *number;
+  return Status::Ok();
+}
+
+Status Console::PromptKey(std::string_view prompt, char& key) {
+  PSION_TRY(CheckBreak());
+  terminal_.DiscardInput();
+  PSION_TRY(Write(prompt));
+  Key typed;
+  PSION_TRY(ReadKey(typed));
+  key = typed.kind == Key::Kind::kSpecial ? '\0' : static_cast<char>(typed.code);
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  // Control keys are not echoed: on a terminal they would act, not show.
+  std::string echo;
+  if (typed.kind == Key::Kind::kText) echo = key != '\0' ? std::string(1, key) : typed.text;
+  echo += "\r\n";
+  return Write(echo);
+}
+
+Status Console::ShowHelp(std::span<const std::string_view> lines) {
+  for (const std::string_view line : lines) PSION_TRY(WriteLine({kContinuation, line}));
+  return FinishAndWait();
+}
+
+Status Console::FinishAndWait() {
+  PSION_TRY(WriteLine({kQuestion, "Press any key to finish."}));
+  const Status waited = terminal_.WaitForInput();
+  if (waited.is_break()) return CheckBreak();
+  return waited;
+}
+
+}  // namespace psion

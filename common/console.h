@@ -1,0 +1,69 @@
+// The dialogue with the user, the same in both tools: messages, number
+// prompts, the single-key prompt, the help screen and the closing prompt.
+// Every operation first looks for a break; on one it writes "^C", drops the
+// waiting keys and returns Status::Break(), which ends the run.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/key_decoder.h"
+#include "common/line_editor.h"
+#include "common/terminal.h"
+
+namespace psion {
+
+// The five-character markers that begin every message.
+inline constexpr std::string_view kReport = " --- ";
+inline constexpr std::string_view kQuestion = " >>> ";
+inline constexpr std::string_view kError = " ### ";
+inline constexpr std::string_view kContinuation = "     ";
+
+// How long a pause after Esc makes it a key of its own rather than the
+// start of an arrow or function key's sequence.
+inline constexpr int kEscapePauseMs = 40;
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  // Writes `text` and leaves the line open.
+  Status Write(std::string_view text);
+  // Writes the pieces one after another, then ends the line with CR LF.
+  Status WriteLine(std::initializer_list<std::string_view> pieces);
+
+  // Writes `prompt`, then reads whole numbers from typed lines until one
+  // holds a reply, and returns it in `value`. A reply that is no whole
+  // number fails with kInvalidNumber.
+  Status PromptNumber(std::string_view prompt, int32_t& value);
+
+  // Drops waiting keys, writes `prompt`, reads one key and echoes it
+  // upper-cased on the prompt's line. `key` is the key's character, a to z
+  // upper-cased, and 0 for an arrow or function key.
+  Status PromptKey(std::string_view prompt, char& key);
+
+  // Writes each help line behind the continuation marker, then finishes as
+  // FinishAndWait does.
+  Status ShowHelp(std::span<const std::string_view> lines);
+
+  // Writes the closing prompt and waits until a key is waiting, without
+  // taking it: it stays for whatever runs next. Ok means the run is over.
+  Status FinishAndWait();
+
+ private:
+  Status CheckBreak();
+  Status ReadKey(Key& key);
+  Status ReadLine(std::string& line);
+
+  Terminal& terminal_;
+  KeyDecoder decoder_;
+  LineEditor editor_;
+};
+
+// Decimal text of a number, for message pieces.
+std::string Decimal(int64_t value);
+
+}  // namespace psion

@@ -1,0 +1,107 @@
+// The file layer: byte streams over POSIX files through large buffers, so
+// that no byte costs a system call. Every operation that can fail returns a
+// Status whose site is the caller's line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/status.h"
+
+namespace psion {
+
+// Bytes moved per system call.
+inline constexpr size_t kFileBufferSize = 256 * 1024;
+
+using Where = std::source_location;
+
+// An open file descriptor, closed when it goes.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() { Reset(); }
+  FileHandle(FileHandle&& other) noexcept : fd_(other.Release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+
+  int fd() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  int Release();
+  // Closes the descriptor; returns the close's failure, if any.
+  Status Close(Where where = Where::current());
+
+ private:
+  void Reset();
+  int fd_ = -1;
+};
+
+// A file read from its start to its end.
+class InputFile {
+ public:
+  InputFile();
+
+  // Opens `path` for reading, with write access asked too (as inputs have
+  // always been opened): a read-only file does not open. Never writes.
+  Status Open(const std::string& path, Where where = Where::current());
+  Status Size(int64_t& size, Where where = Where::current()) const;
+  // True when `path` names this very file (by any link or spelling).
+  bool IsSameFileAs(const std::string& path) const;
+
+  // Sets `bytes` to the next `count` bytes (count <= kFileBufferSize), valid
+  // until the next call. Fails with kReadPastEnd when the file ends first.
+  Status Next(size_t count, std::span<const uint8_t>& bytes, Where where = Where::current());
+  // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
+  Status ReadSome(std::span<uint8_t> into, size_t& got, Where where = Where::current());
+
+  Status Close(Where where = Where::current()) { return handle_.Close(where); }
+
+  // Starts reading from an already open descriptor, at its current place.
+  void Adopt(FileHandle handle);
+
+ private:
+  Status Fill(size_t count, Where where);
+
+  FileHandle handle_;
+  std::vector<uint8_t> buffer_;
+  size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
+  size_t end_ = 0;
+};
+
+// A file written from its start; bytes are buffered until Flush or Close.
+class OutputFile {
+ public:
+  OutputFile();
+  // Writes out what is buffered, ignoring failure: bytes written before an
+  // error stop are kept.
+  ~OutputFile();
+
+  // Creates `path` empty, truncating an existing file.
+  Status Create(const std::string& path, Where where = Where::current());
+  // Creates a file without a name in the temporary folder (TMPDIR, else
+  // /tmp), private to this process and gone when it is closed.
+  Status CreateAnonymous(Where where = Where::current());
+
+  Status Write(std::span<const uint8_t> bytes, Where where = Where::current());
+  Status Flush(Where where = Where::current());
+  // Drops what is buffered and empties the file.
+  Status Truncate(Where where = Where::current());
+  Status Close(Where where = Where::current());
+
+  // Flushes, and hands over the descriptor placed at the file's start.
+  Status Rewind(FileHandle& handle, Where where = Where::current());
+  // Appends everything `input` still holds.
+  Status AppendAll(InputFile& input, Where where = Where::current());
+
+ private:
+  Status WriteOut(std::span<const uint8_t> bytes, Where where);
+
+  FileHandle handle_;
+  std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
+};
+
+}  // namespace psion

@@ -1,0 +1,31 @@
+#include "common/names.h"
+
+namespace psion {
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+SplitName SplitPath(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return {{}, path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool HasPicExtension(std::string_view path) {
+  const std::string file = UpperCase(SplitPath(path).file);
+  const size_t dot = file.find('.');
+  return dot != std::string::npos && file.size() == dot + 4 && file.compare(dot, 4, ".PIC") == 0;
+}
+
+DerivedName DeriveName(std::string_view path, std::string_view extension) {
+  const SplitName split = SplitPath(path);
+  const std::string file = UpperCase(split.file.substr(0, split.file.find('.'))) + std::string(extension);
+  return {UpperCase(split.folder) + file, std::string(split.folder) + file};
+}
+
+}  // namespace psion

@@ -1,0 +1,34 @@
+// File names as the tools show and derive them. A name is a folder part
+// (everything up to the last "/") and a file-name part. The console shows
+// names upper-cased; on the disk only the file-name part of a derived name
+// is upper-cased, since upper-casing a folder would name another folder on
+// a case-sensitive file system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace psion {
+
+// Upper-cases a to z; every other byte stays.
+std::string UpperCase(std::string_view text);
+
+struct SplitName {
+  std::string_view folder;  // up to and including the last "/", or empty
+  std::string_view file;    // the rest
+};
+SplitName SplitPath(std::string_view path);
+
+// True when the file-name part has its first "." three characters before
+// its end and that ending is ".PIC" in any case: the converter's own kind.
+bool HasPicExtension(std::string_view path);
+
+// A name derived from `path`: its file-name part cut before the first "."
+// and given `extension` (such as ".PIC").
+struct DerivedName {
+  std::string shown;   // the whole name, upper-cased
+  std::string on_disk; // the folder as typed, the file-name part upper-cased
+};
+DerivedName DeriveName(std::string_view path, std::string_view extension);
+
+}  // namespace psion

@@ -1,0 +1,111 @@
+#include "common/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/signals.h"
+
+namespace psion {
+namespace {
+
+termios RawMode(termios mode) {
+  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  mode.c_oflag &= ~OPOST;
+  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  mode.c_lflag |= ISIG;  // the quit key still raises the break
+  mode.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl-C is an ordinary key
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped job would leave us raw
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() {
+  tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty_fd_ < 0) return;
+  if (tcgetattr(tty_fd_, &saved_mode_) != 0) {
+    close(tty_fd_);
+    tty_fd_ = -1;
+    return;
+  }
+  in_fd_ = out_fd_ = tty_fd_;
+  signals::RememberTerminal(tty_fd_, saved_mode_);
+  const termios raw = RawMode(saved_mode_);
+  // TCSANOW: keys typed before the start stay queued.
+  raw_ = tcsetattr(tty_fd_, TCSANOW, &raw) == 0;
+}
+
+PosixTerminal::~PosixTerminal() {
+  Restore();
+  if (tty_fd_ >= 0) close(tty_fd_);
+}
+
+void PosixTerminal::Restore() {
+  if (raw_) tcsetattr(tty_fd_, TCSANOW, &saved_mode_);
+  raw_ = false;
+  signals::ForgetTerminal();
+}
+
+Status PosixTerminal::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(out_fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Status::FromErrno(errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Status::Ok();
+}
+
+Status PosixTerminal::Poll(int milliseconds, bool& ready) {
+  ready = false;
+  for (;;) {
+    if (BreakRequested()) return Status::Break();
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signals::BreakWakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    const int n = poll(fds, count, milliseconds);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Status::FromErrno(errno);
+    }
+    if (BreakRequested()) return Status::Break();
+    ready = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    if (ready || milliseconds >= 0) return Status::Ok();
+  }
+}
+
+Status PosixTerminal::ReadByte(uint8_t& byte) {
+  for (;;) {
+    bool ready = false;
+    PSION_TRY(Poll(-1, ready));
+    const ssize_t n = read(in_fd_, &byte, 1);
+    if (n == 1) return Status::Ok();
+    if (n == 0) return Status::Error(ErrorNumber::kReadPastEnd);
+    if (errno != EINTR && errno != EAGAIN) return Status::FromErrno(errno);
+  }
+}
+
+bool PosixTerminal::InputWithin(int milliseconds) {
+  bool ready = false;
+  return Poll(milliseconds, ready).ok() && ready;
+}
+
+Status PosixTerminal::WaitForInput() {
+  bool ready = false;
+  return Poll(-1, ready);
+}
+
+void PosixTerminal::DiscardInput() {
+  // Standard input may be a script's answers: nothing there is discarded.
+  if (tty_fd_ >= 0) tcflush(tty_fd_, TCIFLUSH);
+}
+
+bool PosixTerminal::BreakRequested() { return signals::BreakRequested(); }
+
+}  // namespace psion

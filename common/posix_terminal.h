@@ -1,0 +1,48 @@
+// The console on a POSIX system. It is the process's terminal (/dev/tty),
+// used directly so that redirected standard streams do not change the
+// dialogue, and kept in a raw mode of ours for the whole run: no echo, no
+// line buffering, Ctrl-C read as the key 3, the quit key left to signal a
+// break. Without a controlling terminal it falls back to standard input and
+// output, which keeps the tools usable from scripts.
+#pragma once
+
+#include <termios.h>
+
+#include "common/terminal.h"
+
+namespace psion {
+
+class PosixTerminal final : public Terminal {
+ public:
+  // Opens the console and, on a terminal, switches it to raw mode.
+  PosixTerminal();
+  // Restores the terminal's own mode.
+  ~PosixTerminal() override;
+
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  // Puts the terminal back into the mode it had at start, without dropping
+  // keys that are waiting: they stay for whatever runs next. Idempotent.
+  void Restore();
+
+  Status Write(std::string_view bytes) override;
+  Status ReadByte(uint8_t& byte) override;
+  bool InputWithin(int milliseconds) override;
+  Status WaitForInput() override;
+  void DiscardInput() override;
+  bool BreakRequested() override;
+
+ private:
+  // Waits until input or a break arrives, or `milliseconds` pass (-1: no
+  // limit). Returns Break on a break; `ready` tells whether input came.
+  Status Poll(int milliseconds, bool& ready);
+
+  int in_fd_ = 0;
+  int out_fd_ = 1;
+  int tty_fd_ = -1;  // our /dev/tty descriptor, or -1 when on stdin/stdout
+  bool raw_ = false;
+  termios saved_mode_ = {};
+};
+
+}  // namespace psion

@@ -1,0 +1,66 @@
+#include "common/status.h"
+
+#include <cerrno>
+#include <string_view>
+
+namespace psion {
+namespace {
+
+// FNV-1a over the file's base name, folded to 16 bits: a stable number for
+// each source file that needs no table to keep up to date.
+uint16_t SourceFileNumber(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  uint32_t hash = 2166136261u;
+  for (const char c : path) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<uint16_t>(hash ^ (hash >> 16));
+}
+
+}  // namespace
+
+Site Site::From(const std::source_location& where) {
+  return Site{SourceFileNumber(where.file_name()), static_cast<uint16_t>(where.line())};
+}
+
+Status Status::Error(ErrorNumber number, std::source_location where) {
+  return Status(number, Site::From(where));
+}
+
+Status Status::FromErrno(int error_code, std::source_location where) {
+  return Status(ErrorNumberFromErrno(error_code), Site::From(where));
+}
+
+ErrorNumber ErrorNumberFromErrno(int error_code) {
+  switch (error_code) {
+    case ENOENT:
+      return ErrorNumber::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ErrorNumber::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return ErrorNumber::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return ErrorNumber::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorNumber::kDiskFull;
+    case EROFS:
+      return ErrorNumber::kWriteProtected;
+    case ENXIO:
+    case ENOMEDIUM:
+      return ErrorNumber::kDriveNotReady;
+    default:
+      return ErrorNumber::kGeneralFailure;
+  }
+}
+
+}  // namespace psion

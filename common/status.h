@@ -1,0 +1,69 @@
+// The outcome of an operation: success, or the error number that ends the
+// run with an error stop (or a break), together with the place that failed.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+namespace psion {
+
+// The numbers shown in "Runtime error NNN" and used as the exit status.
+enum class ErrorNumber : uint16_t {
+  kNone = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kReadPastEnd = 100,
+  kDiskFull = 101,
+  kInvalidNumber = 106,
+  kWriteProtected = 150,
+  kDriveNotReady = 152,
+  kGeneralFailure = 162,
+  kBreak = 255,  // not an error stop: the user broke the run
+};
+
+// Where a failure happened: a number for the source file and a line in it.
+// Both are shown as four hex digits in the error-stop line.
+struct Site {
+  uint16_t file = 0;
+  uint16_t line = 0;
+
+  static Site From(const std::source_location& where);
+};
+
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+
+  static Status Ok() { return Status(); }
+  static Status Error(ErrorNumber number,
+                      std::source_location where = std::source_location::current());
+  // Maps a system error code to its error number.
+  static Status FromErrno(int error_code,
+                          std::source_location where = std::source_location::current());
+  static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
+
+  bool ok() const { return number_ == ErrorNumber::kNone; }
+  bool is_break() const { return number_ == ErrorNumber::kBreak; }
+  ErrorNumber number() const { return number_; }
+  Site site() const { return site_; }
+
+ private:
+  Status(ErrorNumber number, Site site) : number_(number), site_(site) {}
+
+  ErrorNumber number_ = ErrorNumber::kNone;
+  Site site_;
+};
+
+// Returns the error number that a system error code stands for.
+ErrorNumber ErrorNumberFromErrno(int error_code);
+
+}  // namespace psion
+
+// Returns from the calling function when `expr` yields a failed Status.
+#define PSION_TRY(expr)                          \
+  do {                                           \
+    ::psion::Status psion_try_status_ = (expr);  \
+    if (!psion_try_status_.ok()) return psion_try_status_; \
+  } while (false)

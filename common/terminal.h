@@ -1,0 +1,40 @@
+// The console's device: bytes out to the screen, keys in from the keyboard.
+// One implementation drives the process's terminal (posix_terminal.h); tests
+// use an in-memory one.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/status.h"
+
+namespace psion {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Writes all of `bytes` to the screen before returning.
+  virtual Status Write(std::string_view bytes) = 0;
+
+  // Takes the next input byte, waiting for it. Fails with kReadPastEnd at
+  // the end of input, and returns Status::Break() when a break arrives
+  // while waiting.
+  virtual Status ReadByte(uint8_t& byte) = 0;
+
+  // Returns true when a byte (or the end of input) arrives within
+  // `milliseconds`; takes nothing.
+  virtual bool InputWithin(int milliseconds) = 0;
+
+  // Waits until a key is waiting, or the input has ended, without taking
+  // it. Returns Status::Break() when a break arrives while waiting.
+  virtual Status WaitForInput() = 0;
+
+  // Drops every key typed so far and not yet taken.
+  virtual void DiscardInput() = 0;
+
+  // True once the user has asked to break the run.
+  virtual bool BreakRequested() = 0;
+};
+
+}  // namespace psion

@@ -1,0 +1,257 @@
+#include "inkpack/converter.h"
+
+#include <array>
+#include <span>
+
+#include "common/file_io.h"
+#include "common/names.h"
+#include "common/number_reply.h"
+#include "inkpack/crc16.h"
+#include "inkpack/help_text.h"
+#include "inkpack/pack_row.h"
+#include "inkpack/pic_layout.h"
+
+namespace psion {
+namespace {
+
+constexpr int64_t kMaxCount = 32767;        // bitmaps, rows or columns
+constexpr int64_t kMaxBitmapBytes = 65535;  // the descriptor's size field
+constexpr int64_t kMaxOffset = INT32_MAX;   // the descriptor's offset field
+
+struct Shape {
+  int64_t row_count = 0;
+  int64_t column_count = 0;
+};
+
+// The values of one run, passed from step to step.
+struct ConverterRun {
+  explicit ConverterRun(Console& c) : console(c) {}
+
+  Console& console;
+  std::string shown_input;   // upper-cased
+  std::string shown_output;  // upper-cased
+  InputFile input;
+  OutputFile output;
+  uint16_t bitmap_count = 0;
+  bool varying_sizes = false;
+  Shape uniform;        // uniform mode: the shape of every bitmap
+  int64_t data_before = 0;  // packed bytes of the bitmaps converted so far
+  bool ended = false;   // a step has already finished the run
+};
+
+// Ends the run after a message that refused the input's division: the
+// output stays empty and both files are closed.
+Status Refuse(ConverterRun& run, std::initializer_list<std::string_view> message) {
+  run.ended = true;
+  PSION_TRY(run.console.WriteLine(message));
+  PSION_TRY(run.output.Truncate());
+  PSION_TRY(run.input.Close());
+  PSION_TRY(run.output.Close());
+  return run.console.FinishAndWait();
+}
+
+// ---- Start-up and naming ------------------------------------------------
+
+Status RefuseName(ConverterRun& run) {
+  run.ended = true;
+  PSION_TRY(run.console.WriteLine({kError, "Change extension of input file name!"}));
+  return run.console.ShowHelp(kInkpackHelp);
+}
+
+Status OpenFiles(ConverterRun& run, const std::string& typed) {
+  if (!run.input.Open(typed).ok()) {
+    run.ended = true;
+    PSION_TRY(run.console.WriteLine({kError, "File ", typed, " not found."}));
+    return run.console.ShowHelp(kInkpackHelp);
+  }
+  run.shown_input = UpperCase(typed);
+  PSION_TRY(run.console.WriteLine({kReport, "Input file is:  ", run.shown_input}));
+  if (HasPicExtension(typed)) return RefuseName(run);
+  const DerivedName output = DeriveName(typed, ".PIC");
+  // Creating the output must never truncate the input itself.
+  if (run.input.IsSameFileAs(output.on_disk)) return RefuseName(run);
+  PSION_TRY(run.output.Create(output.on_disk));
+  run.shown_output = output.shown;
+  return run.console.WriteLine({kReport, "Output file is: ", run.shown_output});
+}
+
+// ---- Dialogue -----------------------------------------------------------
+
+Status AskCount(ConverterRun& run, std::string_view prompt, uint16_t& count) {
+  int32_t reply = 0;
+  PSION_TRY(run.console.PromptNumber(prompt, reply));
+  count = Low16(reply);
+  return Status::Ok();
+}
+
+Status AskMode(ConverterRun& run) {
+  PSION_TRY(AskCount(run, " >>> Enter the number of bitmaps in the input: ", run.bitmap_count));
+  if (run.bitmap_count > kMaxCount) {
+    return Refuse(run, {kError, "INKPACK: too many bitmaps: ", Decimal(run.bitmap_count),
+                        ", at most 32767."});
+  }
+  if (run.bitmap_count == 1) return Status::Ok();
+  char key = 0;
+  PSION_TRY(run.console.PromptKey(" >>> Are the bitmaps of different sizes? [Y/N]:  ", key));
+  run.varying_sizes = key == 'Y' || key == 'J' || key == 'O';
+  return Status::Ok();
+}
+
+// Refuses a shape that the PIC file cannot describe.
+Status CheckShape(ConverterRun& run, const Shape& shape, std::string_view which) {
+  if (shape.row_count > kMaxCount) {
+    return Refuse(run, {kError, "INKPACK: too many rows: ", Decimal(shape.row_count),
+                        ", at most 32767."});
+  }
+  if (shape.column_count > kMaxCount) {
+    return Refuse(run, {kError, "INKPACK: too many columns: ", Decimal(shape.column_count),
+                        ", at most 32767."});
+  }
+  const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
+  if (bytes > kMaxBitmapBytes) {
+    return Refuse(run, {kError, "INKPACK: ", which, " is too large: ", Decimal(bytes),
+                        " bytes, at most 65535."});
+  }
+  if (DescriptorOffset(run.bitmap_count, 1, run.data_before + bytes) > kMaxOffset) {
+    return Refuse(run, {kError, "INKPACK: the PIC file would be too large."});
+  }
+  return Status::Ok();
+}
+
+Status AskUniformShape(ConverterRun& run) {
+  const std::string_view prompt = run.bitmap_count == 1
+                                      ? " >>> Enter the number of rows in the input file: "
+                                      : " >>> Enter the number of rows in the input files: ";
+  uint16_t rows = 0;
+  PSION_TRY(AskCount(run, prompt, rows));
+  if (run.bitmap_count == 0) return Refuse(run, {kError, "INKPACK: the number of bitmaps is 0."});
+  if (rows == 0) return Refuse(run, {kError, "INKPACK: the number of rows is 0."});
+  int64_t size = 0;
+  PSION_TRY(run.input.Size(size));
+  const int64_t n = run.bitmap_count;
+  const int64_t columns = size / n / rows;
+  const int64_t product = rows * columns * n;
+  if (product != size) {
+    PSION_TRY(run.console.WriteLine({kError, "INKPACK: wrong file size: "}));
+    return Refuse(run, {kContinuation, "FileSize = ", Decimal(size), ", rows * columns * maps = ",
+                        Decimal(rows), " * ", Decimal(columns), " * ", Decimal(n), " = ",
+                        Decimal(product), "."});
+  }
+  run.uniform = Shape{rows, columns};
+  PSION_TRY(CheckShape(run, run.uniform, run.bitmap_count == 1 ? "the bitmap" : "each bitmap"));
+  if (run.ended) return Status::Ok();
+  return run.console.WriteLine({kReport, "There are ", Decimal(rows), " rows and ",
+                                Decimal(columns), " columns in ",
+                                n == 1 ? run.shown_input + "." : "each bitmap."});
+}
+
+Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
+  const std::string number = Decimal(index) + ": ";
+  uint16_t rows = 0;
+  uint16_t columns = 0;
+  PSION_TRY(AskCount(run, " >>> Enter the number of rows in bitmap no. " + number, rows));
+  PSION_TRY(AskCount(run, " >>> Enter the number of columns in bitmap no. " + number, columns));
+  shape = Shape{rows, columns};
+  return CheckShape(run, shape, "bitmap no. " + Decimal(index));
+}
+
+// ---- Conversion ---------------------------------------------------------
+
+Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape, uint16_t& crc) {
+  std::array<uint8_t, PackedRowBytes(kMaxRowPixels)> packed;
+  crc = 0;
+  for (int64_t row = 0; row < shape.row_count; ++row) {
+    std::span<const uint8_t> pixels;
+    PSION_TRY(input.Next(static_cast<size_t>(shape.column_count), pixels));
+    const std::span<const uint8_t> bytes(packed.data(), PackRow(pixels, packed));
+    crc = Crc16Update(bytes, crc);
+    PSION_TRY(scratch.Write(bytes));
+  }
+  return Status::Ok();
+}
+
+Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_t bytes) {
+  const std::string rows = Decimal(shape.row_count);
+  const std::string per_row = Decimal(static_cast<int64_t>(PackedRowBytes(shape.column_count)));
+  if (!run.varying_sizes && index == 1) {
+    PSION_TRY(run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
+                                     " bytes per column in each bitmap of ", run.shown_output,
+                                     ","}));
+    return run.console.WriteLine({kContinuation, "each bitmap is ", Decimal(bytes),
+                                  " bytes long."});
+  }
+  PSION_TRY(run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
+                                   " bytes per column in bitmap no. ", Decimal(index), " of ",
+                                   run.shown_output, ","}));
+  return run.console.WriteLine({kContinuation, "the bitmap is ", Decimal(bytes), " bytes long."});
+}
+
+Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
+  Shape shape = run.uniform;
+  if (run.varying_sizes) {
+    PSION_TRY(AskVaryingShape(run, index, shape));
+    if (run.ended) return Status::Ok();
+  }
+  uint16_t crc = 0;
+  PSION_TRY(PackBitmap(run.input, scratch, shape, crc));
+  const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
+  PSION_TRY(ReportBitmap(run, index, shape, bytes));
+  const BitmapDescriptor descriptor{
+      crc, static_cast<uint16_t>(shape.column_count), static_cast<uint16_t>(shape.row_count),
+      static_cast<uint16_t>(bytes),
+      static_cast<int32_t>(DescriptorOffset(run.bitmap_count, index, run.data_before))};
+  run.data_before += bytes;
+  return run.output.Write(EncodeDescriptor(descriptor));
+}
+
+Status WriteDataArea(ConverterRun& run, OutputFile& scratch) {
+  PSION_TRY(run.input.Close());
+  FileHandle staged;
+  PSION_TRY(scratch.Rewind(staged));
+  InputFile data;
+  data.Adopt(std::move(staged));
+  PSION_TRY(run.output.AppendAll(data));
+  if (run.bitmap_count == 1) {
+    PSION_TRY(run.console.WriteLine({kReport, "Bitmap written."}));
+  } else {
+    PSION_TRY(run.console.WriteLine({kReport, Decimal(run.bitmap_count), " bitmaps written."}));
+  }
+  PSION_TRY(data.Close());
+  return run.output.Close();
+}
+
+Status Convert(ConverterRun& run) {
+  // The packed rows wait in the scratch file until every descriptor, which
+  // needs its bitmap's checksum, has been written.
+  OutputFile scratch;
+  PSION_TRY(scratch.CreateAnonymous());
+  PSION_TRY(run.output.Write(EncodeHeader(PicFileHeader{run.bitmap_count})));
+  for (int64_t index = 1; index <= run.bitmap_count; ++index) {
+    PSION_TRY(ConvertBitmap(run, scratch, index));
+    if (run.ended) return Status::Ok();
+  }
+  PSION_TRY(run.console.WriteLine({kReport, "Header written."}));
+  return WriteDataArea(run, scratch);
+}
+
+}  // namespace
+
+Status RunConverter(Console& console, const std::optional<std::string>& argument) {
+  PSION_TRY(console.WriteLine({}));
+  PSION_TRY(console.WriteLine({kReport, "Inkpack"}));
+  if (!argument) return console.ShowHelp(kInkpackHelp);
+  ConverterRun run(console);
+  PSION_TRY(OpenFiles(run, *argument));
+  if (run.ended) return Status::Ok();
+  PSION_TRY(AskMode(run));
+  if (run.ended) return Status::Ok();
+  if (!run.varying_sizes) {
+    PSION_TRY(AskUniformShape(run));
+    if (run.ended) return Status::Ok();
+  }
+  PSION_TRY(Convert(run));
+  if (run.ended) return Status::Ok();
+  return console.FinishAndWait();
+}
+
+}  // namespace psion

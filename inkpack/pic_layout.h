@@ -1,0 +1,37 @@
+// The PIC file: an 8-byte header, one 12-byte descriptor per bitmap, then
+// the bitmaps' packed data one after another. Numbers are little-endian.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace psion {
+
+inline constexpr size_t kHeaderBytes = 8;
+inline constexpr size_t kDescriptorBytes = 12;
+
+struct PicFileHeader {
+  uint16_t bitmap_count = 0;
+};
+
+struct BitmapDescriptor {
+  uint16_t crc = 0;      // CRC-16 of the packed data, pad bytes included
+  uint16_t width = 0;    // pixels in a row
+  uint16_t height = 0;   // rows
+  uint16_t size = 0;     // bytes of packed data
+  int32_t offset = 0;    // from the end of this descriptor to the data
+};
+
+// "PIC", 0xDC, the version "00", the bitmap count.
+std::array<uint8_t, kHeaderBytes> EncodeHeader(const PicFileHeader& header);
+std::array<uint8_t, kDescriptorBytes> EncodeDescriptor(const BitmapDescriptor& descriptor);
+
+// The offset field of bitmap `index` (counting from 1) of `bitmap_count`:
+// the descriptors after it plus the data of the bitmaps before it, whose
+// sizes add up to `data_before`.
+constexpr int64_t DescriptorOffset(int64_t bitmap_count, int64_t index, int64_t data_before) {
+  return static_cast<int64_t>(kDescriptorBytes) * (bitmap_count - index) + data_before;
+}
+
+}  // namespace psion

@@ -1,0 +1,56 @@
+#include "common/names.h"
+
+#include <gtest/gtest.h>
+
+namespace psion {
+namespace {
+
+TEST(Names, DerivesOutputNames) {
+  struct Case {
+    std::string_view typed;
+    std::string_view shown;
+    std::string_view on_disk;
+  };
+  const Case cases[] = {
+      {"scan.raw", "SCAN.PIC", "SCAN.PIC"},
+      {"scan", "SCAN.PIC", "SCAN.PIC"},
+      {"scan.", "SCAN.PIC", "SCAN.PIC"},
+      {"a.b.raw", "A.PIC", "A.PIC"},
+      {"scan.pics", "SCAN.PIC", "SCAN.PIC"},
+      {"a.b.pic", "A.PIC", "A.PIC"},
+      {"pics/scan.raw", "PICS/SCAN.PIC", "pics/SCAN.PIC"},
+      {"./scan.raw", "./SCAN.PIC", "./SCAN.PIC"},
+      {"../my.pics/a.b.raw", "../MY.PICS/A.PIC", "../my.pics/A.PIC"},
+      {"/tmp/Photo.Raw", "/TMP/PHOTO.PIC", "/tmp/PHOTO.PIC"},
+      {".raw", ".PIC", ".PIC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const DerivedName name = DeriveName(c.typed, ".PIC");
+    EXPECT_EQ(name.shown, c.shown);
+    EXPECT_EQ(name.on_disk, c.on_disk);
+  }
+}
+
+TEST(Names, RecognisesPicExtension) {
+  struct Case {
+    std::string_view typed;
+    bool pic;
+  };
+  const Case cases[] = {
+      {"scan.pic", true},      {"SCAN.PIC", true},  {"dir.x/scan.Pic", true},
+      {"scan.pics", false},    {"scan.pi", false},  {"a.b.pic", false},
+      {"my.pic/scan", false},  {"scan", false},     {".pic", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(HasPicExtension(c.typed), c.pic);
+  }
+}
+
+TEST(Names, UpperCasesOnlyAsciiLetters) {
+  EXPECT_EQ(UpperCase("aZ09.raw-ä"), "AZ09.RAW-ä");
+}
+
+}  // namespace
+}  // namespace psion

@@ -1,0 +1,178 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace psion::testing {
+namespace {
+
+termios CookedMode() {
+  termios mode = {};
+  mode.c_iflag = ICRNL | IXON | BRKINT;
+  mode.c_oflag = OPOST | ONLCR;
+  mode.c_cflag = CS8 | CREAD | CLOCAL | B38400;
+  mode.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  mode.c_cc[VINTR] = 3;
+  mode.c_cc[VQUIT] = 034;
+  mode.c_cc[VERASE] = 0177;
+  mode.c_cc[VKILL] = 025;
+  mode.c_cc[VEOF] = 4;
+  mode.c_cc[VSUSP] = 032;
+  mode.c_cc[VMIN] = 1;
+  cfsetispeed(&mode, B38400);
+  cfsetospeed(&mode, B38400);
+  return mode;
+}
+
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder, bool drop_root,
+                       const std::vector<std::string>& environment) {
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(121);
+  if (drop_root && getuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(122);
+  }
+  for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+int DecodeStatus(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const std::vector<std::string>& arguments,
+                       const SessionOptions& options)
+    : start_mode_(CookedMode()) {
+  winsize size = {25, 80, 0, 0};
+  pid_ = forkpty(&master_, nullptr, &start_mode_, &size);
+  if (pid_ == 0) Exec(program, arguments, options.folder, options.drop_root, options.environment);
+  if (pid_ > 0) slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && status_ < 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (slave_ >= 0) close(slave_);
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::ReadAvailable(int timeout_ms) {
+  pollfd fd = {master_, POLLIN, 0};
+  if (poll(&fd, 1, timeout_ms) <= 0) return;
+  char buffer[4096];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n > 0) screen_.append(buffer, static_cast<size_t>(n));
+}
+
+bool PtySession::Expect(const std::string& text, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const size_t found = screen_.find(text, matched_);
+    if (found != std::string::npos) {
+      matched_ = found + text.size();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ReadAvailable(20);
+  }
+}
+
+void PtySession::Type(const std::string& keys) {
+  [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size());
+}
+
+void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
+
+int PtySession::Finish(int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int wait_status = 0;
+  while (waitpid(pid_, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      status_ = -1;
+      return status_;
+    }
+    ReadAvailable(10);
+  }
+  for (size_t before = 0; before != screen_.size();) {
+    before = screen_.size();
+    ReadAvailable(30);
+  }
+  status_ = DecodeStatus(wait_status);
+  return status_;
+}
+
+int PtySession::UnreadKeys() const {
+  int count = -1;
+  ioctl(slave_, FIONREAD, &count);
+  return count;
+}
+
+bool PtySession::ModeRestored() const {
+  termios now = {};
+  if (tcgetattr(slave_, &now) != 0) return false;
+  return now.c_iflag == start_mode_.c_iflag && now.c_oflag == start_mode_.c_oflag &&
+         now.c_lflag == start_mode_.c_lflag &&
+         std::memcmp(now.c_cc, start_mode_.c_cc, sizeof now.c_cc) == 0;
+}
+
+PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder, const std::string& input) {
+  int to_child[2];
+  int from_child[2];
+  PlainRun run;
+  if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(to_child[0], STDIN_FILENO);
+    dup2(from_child[1], STDOUT_FILENO);
+    close(to_child[1]);
+    close(from_child[0]);
+    Exec(program, arguments, folder, false, {});
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  signal(SIGPIPE, SIG_IGN);
+  [[maybe_unused]] ssize_t written = write(to_child[1], input.data(), input.size());
+  close(to_child[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = read(from_child[0], buffer, sizeof buffer)) > 0;) {
+    run.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(from_child[0]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  run.status = DecodeStatus(wait_status);
+  return run;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace psion::testing

@@ -1,0 +1,71 @@
+// Runs a tool on a pseudo-terminal of the test's own, as a user at a
+// terminal would: the test waits for texts on the screen, types keys, and
+// reads the exit status, the keys left unread and the terminal's mode.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+namespace psion::testing {
+
+struct SessionOptions {
+  std::string folder;          // the tool's working folder
+  bool drop_root = false;      // run as the unprivileged user "nobody"
+  std::vector<std::string> environment;  // extra NAME=value settings
+};
+
+class PtySession {
+ public:
+  // Starts `program` with `arguments` (argv[1] on) in `options.folder`.
+  PtySession(const std::string& program, const std::vector<std::string>& arguments,
+             const SessionOptions& options);
+  ~PtySession();
+
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Waits until `text` appears on the screen after the last text waited for.
+  // Returns false when it does not within the time limit.
+  bool Expect(const std::string& text, int timeout_ms = 10000);
+  void Type(const std::string& keys);
+  void Signal(int signal_number);
+
+  // Waits for the tool to end and returns its exit status, 128 + the signal
+  // when a signal ended it, or -1 when it had to be killed after the limit.
+  int Finish(int timeout_ms = 30000);
+
+  const std::string& screen() const { return screen_; }
+  // Keys typed and not read by the tool (valid after Finish).
+  int UnreadKeys() const;
+  // True when the terminal is back in the mode it was started in.
+  bool ModeRestored() const;
+
+ private:
+  void ReadAvailable(int timeout_ms);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the terminal outlives the tool
+  termios start_mode_ = {};
+  std::string screen_;
+  size_t matched_ = 0;
+  int status_ = -1;
+};
+
+struct PlainRun {
+  std::string output;  // standard output
+  int status = -1;
+};
+
+// Runs `program` with no controlling terminal (a new session), `input` as
+// its standard input and a pipe as its standard output.
+PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder, const std::string& input);
+
+// Stands for CR LF in expected screens, to keep them readable.
+std::string Lines(std::initializer_list<std::string> lines);
+
+}  // namespace psion::testing

@@ -1,0 +1,41 @@
+#include "tests/fake_terminal.h"
+
+namespace psion {
+
+Status FakeTerminal::Write(std::string_view bytes) {
+  output += bytes;
+  return Status::Ok();
+}
+
+bool FakeTerminal::Arrive() {
+  while (!batches_.empty() && batches_.front().empty()) batches_.pop_front();
+  return !batches_.empty();
+}
+
+Status FakeTerminal::ReadByte(uint8_t& byte) {
+  if (break_requested) return Status::Break();
+  if (!Arrive()) return Status::Error(ErrorNumber::kReadPastEnd);
+  byte = static_cast<uint8_t>(batches_.front()[0]);
+  batches_.front().erase(0, 1);
+  return Status::Ok();
+}
+
+bool FakeTerminal::InputWithin(int) { return !batches_.empty() && !batches_.front().empty(); }
+
+Status FakeTerminal::WaitForInput() {
+  if (break_requested) return Status::Break();
+  Arrive();
+  return Status::Ok();
+}
+
+void FakeTerminal::DiscardInput() {
+  if (!batches_.empty()) batches_.front().clear();
+}
+
+std::string FakeTerminal::Unread() const {
+  std::string rest;
+  for (const std::string& batch : batches_) rest += batch;
+  return rest;
+}
+
+}  // namespace psion

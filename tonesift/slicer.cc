@@ -1,0 +1,104 @@
+#include "tonesift/slicer.h"
+
+#include <vector>
+
+#include "common/file_io.h"
+#include "common/names.h"
+#include "common/number_reply.h"
+#include "tonesift/help_text.h"
+#include "tonesift/slice.h"
+
+namespace psion {
+namespace {
+
+// The values of one run, passed from step to step.
+struct SlicerRun {
+  explicit SlicerRun(Console& c) : console(c) {}
+
+  Console& console;
+  InputFile input;
+  OutputFile black;
+  OutputFile gray;
+  Thresholds thresholds;
+  bool ended = false;  // a step has already finished the run
+};
+
+Status EndWith(SlicerRun& run, std::initializer_list<std::string_view> message) {
+  run.ended = true;
+  PSION_TRY(run.console.WriteLine(message));
+  return run.console.FinishAndWait();
+}
+
+Status OpenFiles(SlicerRun& run, const std::string& typed) {
+  const std::string shown = UpperCase(typed);
+  PSION_TRY(run.console.WriteLine({kReport, "Input file is:  ", shown}));
+  if (!run.input.Open(typed).ok()) return EndWith(run, {kError, "File ", shown, " not found."});
+  const DerivedName black = DeriveName(typed, ".BLK");
+  const DerivedName gray = DeriveName(typed, ".GRY");
+  // Creating a plane must never truncate the input itself.
+  if (HasPicExtension(typed) || run.input.IsSameFileAs(black.on_disk) ||
+      run.input.IsSameFileAs(gray.on_disk)) {
+    return EndWith(run, {kError, "Change extension of input file name!"});
+  }
+  PSION_TRY(run.black.Create(black.on_disk));
+  PSION_TRY(run.gray.Create(gray.on_disk));
+  return run.console.WriteLine({kReport, "Output files are: ", black.shown, " and ", gray.shown});
+}
+
+Status AskThreshold(SlicerRun& run, const std::string& prompt, uint8_t& value) {
+  int32_t reply = 0;
+  PSION_TRY(run.console.PromptNumber(prompt, reply));
+  value = Low8(reply);
+  return Status::Ok();
+}
+
+// Asks until lower and upper are both accepted. A lower threshold of 253
+// leaves no upper one between it and 254, so it is asked again at once.
+Status AskThresholds(SlicerRun& run) {
+  Thresholds& t = run.thresholds;
+  t = Thresholds{};
+  while (t.lower == 0 || t.lower >= 253) {
+    PSION_TRY(AskThreshold(run, " >>> Enter the lower slicing threshold ( > 0,  < 255):  ",
+                           t.lower));
+  }
+  const std::string upper_prompt =
+      " >>> Enter the upper slicing threshold ( > " + Decimal(t.lower) + ", < 255):  ";
+  while (t.upper <= t.lower || t.upper >= 254) PSION_TRY(AskThreshold(run, upper_prompt, t.upper));
+  return Status::Ok();
+}
+
+Status SliceFile(SlicerRun& run) {
+  std::vector<uint8_t> pixels(kFileBufferSize);
+  std::vector<uint8_t> black(kFileBufferSize);
+  std::vector<uint8_t> gray(kFileBufferSize);
+  for (;;) {
+    size_t got = 0;
+    PSION_TRY(run.input.ReadSome(pixels, got));
+    if (got == 0) return Status::Ok();
+    SlicePixels(std::span(pixels).first(got), run.thresholds, black, gray);
+    PSION_TRY(run.black.Write(std::span(black).first(got)));
+    PSION_TRY(run.gray.Write(std::span(gray).first(got)));
+  }
+}
+
+}  // namespace
+
+Status RunSlicer(Console& console, const std::optional<std::string>& argument) {
+  PSION_TRY(console.WriteLine({}));
+  PSION_TRY(console.WriteLine({kReport, "Tonesift"}));
+  if (!argument) return console.ShowHelp(kTonesiftHelp);
+  SlicerRun run(console);
+  PSION_TRY(OpenFiles(run, *argument));
+  if (run.ended) return Status::Ok();
+  PSION_TRY(AskThresholds(run));
+  int64_t size = 0;
+  PSION_TRY(run.input.Size(size));
+  PSION_TRY(console.WriteLine({kReport, "There are ", Decimal(size), " bytes in the file"}));
+  PSION_TRY(SliceFile(run));
+  PSION_TRY(run.input.Close());
+  PSION_TRY(run.black.Close());
+  PSION_TRY(run.gray.Close());
+  return console.FinishAndWait();
+}
+
+}  // namespace psion

@@ -1,0 +1,18 @@
+// The slicer's run: from the title line to the closing prompt, it opens the
+// gray-scale RAW input, creates the black and the gray plane beside it, asks
+// for the two thresholds and slices every pixel into both planes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/console.h"
+#include "common/status.h"
+
+namespace psion {
+
+// Runs the slicer on `argument`, the file named on the command line.
+// Ok means an orderly end, after the closing prompt.
+Status RunSlicer(Console& console, const std::optional<std::string>& argument);
+
+}  // namespace psion
