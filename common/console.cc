@@ -83,6 +83,7 @@ Status Console::PromptKey(std::string_view prompt, char& key) {
   PSION_TRY(Write(prompt));
   Key typed;
   PSION_TRY(ReadKey(typed));
+  if (!terminal_.Interactive() && typed.kind != Key::Kind::kEnter) PSION_TRY(SkipLineEnd());
   key = typed.kind == Key::Kind::kSpecial ? '\0' : static_cast<char>(typed.code);
   if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
   // Control keys are not echoed: on a terminal they would act, not show.
@@ -90,6 +91,17 @@ Status Console::PromptKey(std::string_view prompt, char& key) {
   if (typed.kind == Key::Kind::kText) echo = key != '\0' ? std::string(1, key) : typed.text;
   echo += "\r\n";
   return Write(echo);
+}
+
+Status Console::SkipLineEnd() {
+  Key key;
+  while (key.kind != Key::Kind::kEnter) {
+    const Status read = ReadKey(key);
+    // A script may end right after its last key.
+    if (read.number() == ErrorNumber::kReadPastEnd) return Status::Ok();
+    PSION_TRY(read);
+  }
+  return Status::Ok();
 }
 
 Status Console::ShowHelp(std::span<const std::string_view> lines) {

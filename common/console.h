@@ -42,7 +42,8 @@ class Console {
 
   // Drops waiting keys, writes `prompt`, reads one key and echoes it
   // upper-cased on the prompt's line. `key` is the key's character, a to z
-  // upper-cased, and 0 for an arrow or function key.
+  // upper-cased, and 0 for an arrow or function key. From a script, the
+  // rest of the key's line goes with it.
   Status PromptKey(std::string_view prompt, char& key);
 
   // Writes each help line behind the continuation marker, then finishes as
@@ -57,6 +58,8 @@ class Console {
   Status CheckBreak();
   Status ReadKey(Key& key);
   Status ReadLine(std::string& line);
+  // Takes the rest of a script's answer line after a single key.
+  Status SkipLineEnd();
 
   Terminal& terminal_;
   KeyDecoder decoder_;

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,9 +14,7 @@
 namespace psion {
 
 // Bytes moved per system call.
-inline constexpr size_t kFileBufferSize = 256 * 1024;
-
-using Where = std::source_location;
+inline constexpr size_t kFileBufferSize = size_t{256} * 1024;
 
 // An open file descriptor, closed when it goes.
 class FileHandle {
@@ -32,7 +29,7 @@ class FileHandle {
   bool is_open() const { return fd_ >= 0; }
   int Release();
   // Closes the descriptor; returns the close's failure, if any.
-  Status Close(Where where = Where::current());
+  Status Close(Where where = Where::Here());
 
  private:
   void Reset();
@@ -46,18 +43,18 @@ class InputFile {
 
   // Opens `path` for reading, with write access asked too (as inputs have
   // always been opened): a read-only file does not open. Never writes.
-  Status Open(const std::string& path, Where where = Where::current());
-  Status Size(int64_t& size, Where where = Where::current()) const;
+  Status Open(const std::string& path, Where where = Where::Here());
+  Status Size(int64_t& size, Where where = Where::Here()) const;
   // True when `path` names this very file (by any link or spelling).
   bool IsSameFileAs(const std::string& path) const;
 
   // Sets `bytes` to the next `count` bytes (count <= kFileBufferSize), valid
   // until the next call. Fails with kReadPastEnd when the file ends first.
-  Status Next(size_t count, std::span<const uint8_t>& bytes, Where where = Where::current());
+  Status Next(size_t count, std::span<const uint8_t>& bytes, Where where = Where::Here());
   // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
-  Status ReadSome(std::span<uint8_t> into, size_t& got, Where where = Where::current());
+  Status ReadSome(std::span<uint8_t> into, size_t& got, Where where = Where::Here());
 
-  Status Close(Where where = Where::current()) { return handle_.Close(where); }
+  Status Close(Where where = Where::Here()) { return handle_.Close(where); }
 
   // Starts reading from an already open descriptor, at its current place.
   void Adopt(FileHandle handle);
@@ -80,21 +77,21 @@ class OutputFile {
   ~OutputFile();
 
   // Creates `path` empty, truncating an existing file.
-  Status Create(const std::string& path, Where where = Where::current());
+  Status Create(const std::string& path, Where where = Where::Here());
   // Creates a file without a name in the temporary folder (TMPDIR, else
   // /tmp), private to this process and gone when it is closed.
-  Status CreateAnonymous(Where where = Where::current());
+  Status CreateAnonymous(Where where = Where::Here());
 
-  Status Write(std::span<const uint8_t> bytes, Where where = Where::current());
-  Status Flush(Where where = Where::current());
+  Status Write(std::span<const uint8_t> bytes, Where where = Where::Here());
+  Status Flush(Where where = Where::Here());
   // Drops what is buffered and empties the file.
-  Status Truncate(Where where = Where::current());
-  Status Close(Where where = Where::current());
+  Status Truncate(Where where = Where::Here());
+  Status Close(Where where = Where::Here());
 
   // Flushes, and hands over the descriptor placed at the file's start.
-  Status Rewind(FileHandle& handle, Where where = Where::current());
+  Status Rewind(FileHandle& handle, Where where = Where::Here());
   // Appends everything `input` still holds.
-  Status AppendAll(InputFile& input, Where where = Where::current());
+  Status AppendAll(InputFile& input, Where where = Where::Here());
 
  private:
   Status WriteOut(std::span<const uint8_t> bytes, Where where);

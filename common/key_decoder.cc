@@ -92,7 +92,7 @@ Key KeyDecoder::FeedSequence(uint8_t byte) {
     state_ = State::kGround;
     return Special();  // Alt with a key
   }
-  if (byte == kEsc || byte < 0x20) {
+  if (byte < 0x20) {  // Esc among them
     // A control code cannot be part of a sequence: the sequence was cut.
     state_ = State::kGround;
     return FeedGround(byte);

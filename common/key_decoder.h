@@ -21,7 +21,7 @@ struct Key {
   };
 
   Kind kind = Kind::kNone;
-  uint8_t code = 0;  // the byte for one-byte keys, 0 for kSpecial
+  uint8_t code = 0;       // the byte for one-byte keys, 0 for kSpecial
   std::string_view text;  // kText only: the character's bytes
 
   bool complete() const { return kind != Kind::kNone; }

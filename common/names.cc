@@ -24,7 +24,8 @@ bool HasPicExtension(std::string_view path) {
 
 DerivedName DeriveName(std::string_view path, std::string_view extension) {
   const SplitName split = SplitPath(path);
-  const std::string file = UpperCase(split.file.substr(0, split.file.find('.'))) + std::string(extension);
+  const std::string file =
+      UpperCase(split.file.substr(0, split.file.find('.'))) + std::string(extension);
   return {UpperCase(split.folder) + file, std::string(split.folder) + file};
 }
 

@@ -26,8 +26,8 @@ bool HasPicExtension(std::string_view path);
 // A name derived from `path`: its file-name part cut before the first "."
 // and given `extension` (such as ".PIC").
 struct DerivedName {
-  std::string shown;   // the whole name, upper-cased
-  std::string on_disk; // the folder as typed, the file-name part upper-cased
+  std::string shown;    // the whole name, upper-cased
+  std::string on_disk;  // the folder as typed, the file-name part upper-cased
 };
 DerivedName DeriveName(std::string_view path, std::string_view extension);
 

@@ -15,7 +15,7 @@ termios RawMode(termios mode) {
   mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   mode.c_oflag &= ~OPOST;
   mode.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
-  mode.c_lflag |= ISIG;  // the quit key still raises the break
+  mode.c_lflag |= ISIG;                // the quit key still raises the break
   mode.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl-C is an ordinary key
   mode.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped job would leave us raw
   mode.c_cc[VMIN] = 1;

@@ -32,6 +32,7 @@ class PosixTerminal final : public Terminal {
   Status WaitForInput() override;
   void DiscardInput() override;
   bool BreakRequested() override;
+  bool Interactive() const override { return tty_fd_ >= 0; }
 
  private:
   // Waits until input or a break arrives, or `milliseconds` pass (-1: no

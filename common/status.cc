@@ -21,15 +21,13 @@ uint16_t SourceFileNumber(std::string_view path) {
 
 }  // namespace
 
-Site Site::From(const std::source_location& where) {
-  return Site{SourceFileNumber(where.file_name()), static_cast<uint16_t>(where.line())};
+Site Site::From(Where where) {
+  return Site{SourceFileNumber(where.file), static_cast<uint16_t>(where.line)};
 }
 
-Status Status::Error(ErrorNumber number, std::source_location where) {
-  return Status(number, Site::From(where));
-}
+Status Status::Error(ErrorNumber number, Where where) { return Status(number, Site::From(where)); }
 
-Status Status::FromErrno(int error_code, std::source_location where) {
+Status Status::FromErrno(int error_code, Where where) {
   return Status(ErrorNumberFromErrno(error_code), Site::From(where));
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace psion {
 
@@ -23,13 +22,26 @@ enum class ErrorNumber : uint16_t {
   kBreak = 255,  // not an error stop: the user broke the run
 };
 
+// A place in the source. As a default argument, Where::Here() names the
+// line of the call, so that a failure reports the caller rather than the
+// layer that noticed it.
+struct Where {
+  const char* file;
+  unsigned line;
+
+  static constexpr Where Here(const char* file = __builtin_FILE(),
+                              unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Where a failure happened: a number for the source file and a line in it.
 // Both are shown as four hex digits in the error-stop line.
 struct Site {
   uint16_t file = 0;
   uint16_t line = 0;
 
-  static Site From(const std::source_location& where);
+  static Site From(Where where);
 };
 
 class [[nodiscard]] Status {
@@ -37,11 +49,9 @@ class [[nodiscard]] Status {
   Status() = default;
 
   static Status Ok() { return Status(); }
-  static Status Error(ErrorNumber number,
-                      std::source_location where = std::source_location::current());
+  static Status Error(ErrorNumber number, Where where = Where::Here());
   // Maps a system error code to its error number.
-  static Status FromErrno(int error_code,
-                          std::source_location where = std::source_location::current());
+  static Status FromErrno(int error_code, Where where = Where::Here());
   static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
 
   bool ok() const { return number_ == ErrorNumber::kNone; }
@@ -62,8 +72,8 @@ ErrorNumber ErrorNumberFromErrno(int error_code);
 }  // namespace psion
 
 // Returns from the calling function when `expr` yields a failed Status.
-#define PSION_TRY(expr)                          \
-  do {                                           \
-    ::psion::Status psion_try_status_ = (expr);  \
+#define PSION_TRY(expr)                                    \
+  do {                                                     \
+    ::psion::Status psion_try_status_ = (expr);            \
     if (!psion_try_status_.ok()) return psion_try_status_; \
   } while (false)

@@ -35,6 +35,10 @@ class Terminal {
 
   // True once the user has asked to break the run.
   virtual bool BreakRequested() = 0;
+
+  // False when the keys come from a script rather than a person typing,
+  // which writes each answer, a single key's too, on a line of its own.
+  virtual bool Interactive() const = 0;
 };
 
 }  // namespace psion

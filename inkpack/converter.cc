@@ -34,9 +34,9 @@ struct ConverterRun {
   OutputFile output;
   uint16_t bitmap_count = 0;
   bool varying_sizes = false;
-  Shape uniform;        // uniform mode: the shape of every bitmap
+  Shape uniform;            // uniform mode: the shape of every bitmap
   int64_t data_before = 0;  // packed bytes of the bitmaps converted so far
-  bool ended = false;   // a step has already finished the run
+  bool ended = false;       // a step has already finished the run
 };
 
 // Ends the run after a message that refused the input's division: the
@@ -100,8 +100,8 @@ Status AskMode(ConverterRun& run) {
 // Refuses a shape that the PIC file cannot describe.
 Status CheckShape(ConverterRun& run, const Shape& shape, std::string_view which) {
   if (shape.row_count > kMaxCount) {
-    return Refuse(run, {kError, "INKPACK: too many rows: ", Decimal(shape.row_count),
-                        ", at most 32767."});
+    return Refuse(
+        run, {kError, "INKPACK: too many rows: ", Decimal(shape.row_count), ", at most 32767."});
   }
   if (shape.column_count > kMaxCount) {
     return Refuse(run, {kError, "INKPACK: too many columns: ", Decimal(shape.column_count),
@@ -133,9 +133,9 @@ Status AskUniformShape(ConverterRun& run) {
   const int64_t product = rows * columns * n;
   if (product != size) {
     PSION_TRY(run.console.WriteLine({kError, "INKPACK: wrong file size: "}));
-    return Refuse(run, {kContinuation, "FileSize = ", Decimal(size), ", rows * columns * maps = ",
-                        Decimal(rows), " * ", Decimal(columns), " * ", Decimal(n), " = ",
-                        Decimal(product), "."});
+    return Refuse(run, {kContinuation, "FileSize = ", Decimal(size),
+                        ", rows * columns * maps = ", Decimal(rows), " * ", Decimal(columns), " * ",
+                        Decimal(n), " = ", Decimal(product), "."});
   }
   run.uniform = Shape{rows, columns};
   PSION_TRY(CheckShape(run, run.uniform, run.bitmap_count == 1 ? "the bitmap" : "each bitmap"));
@@ -174,11 +174,11 @@ Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_
   const std::string rows = Decimal(shape.row_count);
   const std::string per_row = Decimal(static_cast<int64_t>(PackedRowBytes(shape.column_count)));
   if (!run.varying_sizes && index == 1) {
-    PSION_TRY(run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
-                                     " bytes per column in each bitmap of ", run.shown_output,
-                                     ","}));
-    return run.console.WriteLine({kContinuation, "each bitmap is ", Decimal(bytes),
-                                  " bytes long."});
+    PSION_TRY(
+        run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
+                               " bytes per column in each bitmap of ", run.shown_output, ","}));
+    return run.console.WriteLine(
+        {kContinuation, "each bitmap is ", Decimal(bytes), " bytes long."});
   }
   PSION_TRY(run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
                                    " bytes per column in bitmap no. ", Decimal(index), " of ",

@@ -16,11 +16,11 @@ struct PicFileHeader {
 };
 
 struct BitmapDescriptor {
-  uint16_t crc = 0;      // CRC-16 of the packed data, pad bytes included
-  uint16_t width = 0;    // pixels in a row
-  uint16_t height = 0;   // rows
-  uint16_t size = 0;     // bytes of packed data
-  int32_t offset = 0;    // from the end of this descriptor to the data
+  uint16_t crc = 0;     // CRC-16 of the packed data, pad bytes included
+  uint16_t width = 0;   // pixels in a row
+  uint16_t height = 0;  // rows
+  uint16_t size = 0;    // bytes of packed data
+  int32_t offset = 0;   // from the end of this descriptor to the data
 };
 
 // "PIC", 0xDC, the version "00", the bitmap count.

@@ -29,7 +29,8 @@ Status FakeTerminal::WaitForInput() {
 }
 
 void FakeTerminal::DiscardInput() {
-  if (!batches_.empty()) batches_.front().clear();
+  // As on the real console, a script's answers are never discarded.
+  if (interactive && !batches_.empty()) batches_.front().clear();
 }
 
 std::string FakeTerminal::Unread() const {

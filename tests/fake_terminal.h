@@ -21,12 +21,14 @@ class FakeTerminal final : public Terminal {
   Status WaitForInput() override;
   void DiscardInput() override;
   bool BreakRequested() override { return break_requested; }
+  bool Interactive() const override { return interactive; }
 
   // Bytes not taken yet, in the batch now waiting and the ones after it.
   std::string Unread() const;
 
   std::string output;
   bool break_requested = false;
+  bool interactive = true;
 
  private:
   // Moves on to the next batch when the waiting one is used up.

@@ -58,8 +58,8 @@ Status AskThresholds(SlicerRun& run) {
   Thresholds& t = run.thresholds;
   t = Thresholds{};
   while (t.lower == 0 || t.lower >= 253) {
-    PSION_TRY(AskThreshold(run, " >>> Enter the lower slicing threshold ( > 0,  < 255):  ",
-                           t.lower));
+    PSION_TRY(
+        AskThreshold(run, " >>> Enter the lower slicing threshold ( > 0,  < 255):  ", t.lower));
   }
   const std::string upper_prompt =
       " >>> Enter the upper slicing threshold ( > " + Decimal(t.lower) + ", < 255):  ";

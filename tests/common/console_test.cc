@@ -49,7 +49,7 @@ TEST(Console, KeyPromptDiscardsKeysTypedAheadAndEchoesUpperCase) {
     std::string_view echo;
   };
   const Case cases[] = {
-      {"y", 'Y', "Y\r\n"},     {"J", 'J', "J\r\n"},  {"\r", '\r', "\r\n"},
+      {"y", 'Y', "Y\r\n"},      {"J", 'J', "J\r\n"},      {"\r", '\r', "\r\n"},
       {"\x03", '\x03', "\r\n"}, {"\x1b[A", '\0', "\r\n"}, {"\x1b", '\x1b', "\r\n"},
   };
   for (const Case& c : cases) {
@@ -62,6 +62,21 @@ TEST(Console, KeyPromptDiscardsKeysTypedAheadAndEchoesUpperCase) {
     EXPECT_EQ(terminal.output, "?: " + std::string(c.echo));
     EXPECT_EQ(terminal.Unread(), "z");
   }
+}
+
+TEST(Console, KeyFromAScriptTakesItsLine) {
+  FakeTerminal terminal({"yes\n12\n"});
+  terminal.interactive = false;
+  Console console(terminal);
+  char key = 0;
+  ASSERT_TRUE(console.PromptKey("?: ", key).ok());
+  EXPECT_EQ(key, 'Y');
+  EXPECT_EQ(terminal.Unread(), "12\n");
+
+  FakeTerminal last({"n"});
+  last.interactive = false;
+  Console at_end(last);
+  EXPECT_TRUE(at_end.PromptKey("?: ", key).ok());
 }
 
 TEST(Console, FinishAndWaitLeavesTheKeyQueued) {

@@ -10,7 +10,8 @@ namespace {
 
 TEST(ErrorStop, LineHasThreeDigitsAndHexSite) {
   const std::string line = ErrorStopLine(Status::Error(ErrorNumber::kFileNotFound));
-  EXPECT_TRUE(std::regex_match(line, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
       << line;
   const Status here = Status::Error(ErrorNumber::kInvalidNumber);
   char expected_line[8];
@@ -32,12 +33,12 @@ TEST(ErrorStop, MapsSystemErrors) {
     ErrorNumber number;
   };
   const Case cases[] = {
-      {ENOENT, ErrorNumber::kFileNotFound},   {ENOTDIR, ErrorNumber::kPathNotFound},
+      {ENOENT, ErrorNumber::kFileNotFound},     {ENOTDIR, ErrorNumber::kPathNotFound},
       {EMFILE, ErrorNumber::kTooManyOpenFiles}, {ENFILE, ErrorNumber::kTooManyOpenFiles},
-      {EACCES, ErrorNumber::kAccessDenied},   {EPERM, ErrorNumber::kAccessDenied},
-      {EISDIR, ErrorNumber::kAccessDenied},   {ENOSPC, ErrorNumber::kDiskFull},
-      {EDQUOT, ErrorNumber::kDiskFull},       {EFBIG, ErrorNumber::kDiskFull},
-      {EROFS, ErrorNumber::kWriteProtected},  {ENXIO, ErrorNumber::kDriveNotReady},
+      {EACCES, ErrorNumber::kAccessDenied},     {EPERM, ErrorNumber::kAccessDenied},
+      {EISDIR, ErrorNumber::kAccessDenied},     {ENOSPC, ErrorNumber::kDiskFull},
+      {EDQUOT, ErrorNumber::kDiskFull},         {EFBIG, ErrorNumber::kDiskFull},
+      {EROFS, ErrorNumber::kWriteProtected},    {ENXIO, ErrorNumber::kDriveNotReady},
       {ENOMEDIUM, ErrorNumber::kDriveNotReady}, {EIO, ErrorNumber::kGeneralFailure},
       {EPIPE, ErrorNumber::kGeneralFailure},
   };

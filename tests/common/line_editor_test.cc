@@ -36,13 +36,17 @@ TEST(LineEditor, Edits) {
   const Case cases[] = {
       {"12\r", "12", "12\r\n"},
       {"\r", "", "\r\n"},
-      {"13\x7f" "2\r", "12", "13\b \b2\r\n"},
+      {"13\x7f"
+       "2\r",
+       "12", "13\b \b2\r\n"},
       {"1\b\b\b2\r", "2", "1\b \b2\r\n"},  // Backspace on an empty line does nothing
-      {"99\x1b", "", "99\b \b\b \b"},       // Esc clears the line
-      {"9\x1b[D7\r", "97", "97\r\n"},       // arrow keys are ignored
-      {"1\x03\t2\r", "12", "12\r\n"},       // so are control keys
-      {"é\x7f" "e\r", "e", "é\b \be\r\n"},  // a UTF-8 character is one key
-      {"5\r6\r", "5", "5\r\n"},             // the line ends at the first Enter
+      {"99\x1b", "", "99\b \b\b \b"},      // Esc clears the line
+      {"9\x1b[D7\r", "97", "97\r\n"},      // arrow keys are ignored
+      {"1\x03\t2\r", "12", "12\r\n"},      // so are control keys
+      {"é\x7f"
+       "e\r",
+       "e", "é\b \be\r\n"},      // a UTF-8 character is one key
+      {"5\r6\r", "5", "5\r\n"},  // the line ends at the first Enter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.typed)));

@@ -38,9 +38,9 @@ TEST(Names, RecognisesPicExtension) {
     bool pic;
   };
   const Case cases[] = {
-      {"scan.pic", true},      {"SCAN.PIC", true},  {"dir.x/scan.Pic", true},
-      {"scan.pics", false},    {"scan.pi", false},  {"a.b.pic", false},
-      {"my.pic/scan", false},  {"scan", false},     {".pic", true},
+      {"scan.pic", true},     {"SCAN.PIC", true}, {"dir.x/scan.Pic", true},
+      {"scan.pics", false},   {"scan.pi", false}, {"a.b.pic", false},
+      {"my.pic/scan", false}, {"scan", false},    {".pic", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -48,9 +48,7 @@ TEST(Names, RecognisesPicExtension) {
   }
 }
 
-TEST(Names, UpperCasesOnlyAsciiLetters) {
-  EXPECT_EQ(UpperCase("aZ09.raw-ä"), "AZ09.RAW-ä");
-}
+TEST(Names, UpperCasesOnlyAsciiLetters) { EXPECT_EQ(UpperCase("aZ09.raw-ä"), "AZ09.RAW-ä"); }
 
 }  // namespace
 }  // namespace psion

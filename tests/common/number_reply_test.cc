@@ -36,8 +36,8 @@ TEST(NumberReply, Accepts) {
 
 TEST(NumberReply, Refuses) {
   const std::string_view errors[] = {
-      "12a", "1.5", "1,5", "-2147483648", "2147483648", "$100000000", "", "+", "-", "$",
-      "$G", "+-1", "--1", "$-1", "1e3", "0x10", "١٢",
+      "12a", "1.5", "1,5", "-2147483648", "2147483648", "$100000000", "",     "+",  "-",
+      "$",   "$G",  "+-1", "--1",         "$-1",        "1e3",        "0x10", "١٢",
   };
   for (const std::string_view typed : errors) {
     SCOPED_TRACE(typed);

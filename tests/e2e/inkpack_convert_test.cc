@@ -7,8 +7,8 @@
 namespace psion::testing {
 namespace {
 
-const std::string kStart = Lines({"", " --- Inkpack", " --- Input file is:  SCAN.RAW",
-                                  " --- Output file is: SCAN.PIC"});
+const std::string kStart =
+    Lines({"", " --- Inkpack", " --- Input file is:  SCAN.RAW", " --- Output file is: SCAN.PIC"});
 const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
 const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
 const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
@@ -25,25 +25,25 @@ const std::string kRowWhite9 = std::string(9, '\x01');
 const std::string kRowBlack9 = std::string(9, '\0');
 // A 2 x 8 bitmap (rows FF 00, FF 00) and a 3 x 16 one (rows FF FF, 00 00, 55 55).
 const std::string kTwoByEight = std::string(16, '\0');
-const std::string kThreeBySixteen =
-    std::string(16, '\0') + std::string(16, '\x80') +
-    Bytes({0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9});
+const std::string kThreeBySixteen = std::string(16, '\0') + std::string(16, '\x80') +
+                                    Bytes({0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9});
 
 class InkpackConvert : public ToolTest {};
 
 TEST_F(InkpackConvert, OneBitmap) {
   Put("scan.raw", kScanRaw);
   EXPECT_EQ(Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "1\r"}, {kRowsOne, "2\r"}}), 0);
-  EXPECT_EQ(screen_, kStart + Lines({kBitmaps + "1", kRowsOne + "2",
-                                     " --- There are 2 rows and 10 columns in SCAN.RAW.",
-                                     " --- There are 2 rows and 2 bytes per column in each bitmap "
-                                     "of SCAN.PIC,",
-                                     "     each bitmap is 4 bytes long.", " --- Header written.",
-                                     " --- Bitmap written."}) +
+  EXPECT_EQ(screen_, kStart +
+                         Lines({kBitmaps + "1", kRowsOne + "2",
+                                " --- There are 2 rows and 10 columns in SCAN.RAW.",
+                                " --- There are 2 rows and 2 bytes per column in each bitmap "
+                                "of SCAN.PIC,",
+                                "     each bitmap is 4 bytes long.", " --- Header written.",
+                                " --- Bitmap written."}) +
                          kFinish);
   EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,  //
-                                    0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00, 0, 0, 0, 0,
-                                    0x55, 0x03, 0xE0, 0x03}));
+                                    0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00,
+                                    0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03}));
   EXPECT_EQ(Get("scan.raw"), kScanRaw);
 }
 
@@ -51,21 +51,21 @@ TEST_F(InkpackConvert, TwoBitmapsOfOneSize) {
   Put("scan.raw", kRow5501 + kRowAA00 + kRow5501 + kRowWhite9 + kRowBlack9 + kRowWhite9);
   EXPECT_EQ(
       Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "2\r"}, {kSizes, "n"}, {kRowsMany, "3\r"}}), 0);
-  EXPECT_EQ(screen_,
-            kStart + Lines({kBitmaps + "2", kSizes + "N", kRowsMany + "3",
-                            " --- There are 3 rows and 9 columns in each bitmap.",
-                            " --- There are 3 rows and 2 bytes per column in each bitmap of "
-                            "SCAN.PIC,",
-                            "     each bitmap is 6 bytes long.",
-                            " --- There are 3 rows and 2 bytes per column in bitmap no. 2 of "
-                            "SCAN.PIC,",
-                            "     the bitmap is 6 bytes long.", " --- Header written.",
-                            " --- 2 bitmaps written."}) +
-                kFinish);
+  EXPECT_EQ(screen_, kStart +
+                         Lines({kBitmaps + "2", kSizes + "N", kRowsMany + "3",
+                                " --- There are 3 rows and 9 columns in each bitmap.",
+                                " --- There are 3 rows and 2 bytes per column in each bitmap of "
+                                "SCAN.PIC,",
+                                "     each bitmap is 6 bytes long.",
+                                " --- There are 3 rows and 2 bytes per column in bitmap no. 2 of "
+                                "SCAN.PIC,",
+                                "     the bitmap is 6 bytes long.", " --- Header written.",
+                                " --- 2 bitmaps written."}) +
+                         kFinish);
   EXPECT_EQ(Get("SCAN.PIC"),
-            Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x02, 0x00,              //
-                   0x72, 0xFA, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 12, 0, 0, 0,  //
-                   0x93, 0x7C, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 6, 0, 0, 0,   //
+            Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x02, 0x00,                       //
+                   0x72, 0xFA, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 12,   0,    0,    0,  //
+                   0x93, 0x7C, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 6,    0,    0,    0,  //
                    0x55, 0x01, 0xAA, 0x00, 0x55, 0x01, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00}));
 }
 
@@ -80,12 +80,15 @@ TEST_F(InkpackConvert, BitmapsOfDifferentSizes) {
   const std::string small_data = Bytes({0xFF, 0, 0xFF, 0});
   const std::string large_data = Bytes({0xFF, 0xFF, 0, 0, 0x55, 0x55});
   const Case cases[] = {
-      {"y", true, small_desc + Bytes({12, 0, 0, 0}) + large_desc + Bytes({4, 0, 0, 0}) +
-                      small_data + large_data},
-      {"J", false, large_desc + Bytes({12, 0, 0, 0}) + small_desc + Bytes({6, 0, 0, 0}) +
-                       large_data + small_data},
-      {"o", true, small_desc + Bytes({12, 0, 0, 0}) + large_desc + Bytes({4, 0, 0, 0}) +
-                      small_data + large_data},
+      {"y", true,
+       small_desc + Bytes({12, 0, 0, 0}) + large_desc + Bytes({4, 0, 0, 0}) + small_data +
+           large_data},
+      {"J", false,
+       large_desc + Bytes({12, 0, 0, 0}) + small_desc + Bytes({6, 0, 0, 0}) + large_data +
+           small_data},
+      {"o", true,
+       small_desc + Bytes({12, 0, 0, 0}) + large_desc + Bytes({4, 0, 0, 0}) + small_data +
+           large_data},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -107,18 +110,18 @@ TEST_F(InkpackConvert, BitmapsOfDifferentSizes) {
     const std::string bytes1 = c.small_first ? "4" : "6";
     const std::string bytes2 = c.small_first ? "6" : "4";
     const std::string upper = std::string(1, static_cast<char>(std::toupper(c.answer[0])));
-    EXPECT_EQ(screen_,
-              kStart + Lines({kBitmaps + "2", kSizes + upper, rows_prompt + "1: " + rows1,
-                              cols_prompt + "1: " + cols1,
-                              " --- There are " + rows1 +
-                                  " rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
-                              "     the bitmap is " + bytes1 + " bytes long.",
-                              rows_prompt + "2: " + rows2, cols_prompt + "2: " + cols2,
-                              " --- There are " + rows2 +
-                                  " rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
-                              "     the bitmap is " + bytes2 + " bytes long.",
-                              " --- Header written.", " --- 2 bitmaps written."}) +
-                  kFinish);
+    EXPECT_EQ(screen_, kStart +
+                           Lines({kBitmaps + "2", kSizes + upper, rows_prompt + "1: " + rows1,
+                                  cols_prompt + "1: " + cols1,
+                                  " --- There are " + rows1 +
+                                      " rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
+                                  "     the bitmap is " + bytes1 + " bytes long.",
+                                  rows_prompt + "2: " + rows2, cols_prompt + "2: " + cols2,
+                                  " --- There are " + rows2 +
+                                      " rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
+                                  "     the bitmap is " + bytes2 + " bytes long.",
+                                  " --- Header written.", " --- 2 bitmaps written."}) +
+                           kFinish);
     EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2, 0}) + c.pic_tail);
   }
 }
@@ -127,9 +130,9 @@ TEST_F(InkpackConvert, OtherKeysMeanOneSize) {
   for (const std::string key : {"n", "x", "\r", "\x03", "\x1b[A"}) {
     SCOPED_TRACE(::testing::PrintToString(key));
     Put("scan.raw", std::string(36, '\0'));
-    EXPECT_EQ(Converse(kInkpack, {"scan.raw"},
-                       {{kBitmaps, "2\r"}, {kSizes, key}, {kRowsMany, "2\r"}}),
-              0);
+    EXPECT_EQ(
+        Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "2\r"}, {kSizes, key}, {kRowsMany, "2\r"}}),
+        0);
     EXPECT_NE(screen_.find("\r\n --- There are 2 rows and 9 columns in each bitmap.\r\n"),
               std::string::npos)
         << screen_;
@@ -151,8 +154,9 @@ TEST_F(InkpackConvert, WrongFileSizeLeavesTheOutputEmpty) {
     SCOPED_TRACE(c.size);
     Put("scan.raw", std::string(c.size, '\0'));
     EXPECT_EQ(Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "1\r"}, {kRowsOne, "2\r"}}), 0);
-    EXPECT_EQ(screen_, kStart + Lines({kBitmaps + "1", kRowsOne + "2",
-                                       " ### INKPACK: wrong file size: ", c.line}) +
+    EXPECT_EQ(screen_, kStart +
+                           Lines({kBitmaps + "1", kRowsOne + "2",
+                                  " ### INKPACK: wrong file size: ", c.line}) +
                            kFinish);
     EXPECT_EQ(Get("SCAN.PIC"), "");
   }
@@ -178,15 +182,23 @@ TEST_F(InkpackConvert, EdgeShapes) {
        header1 + Bytes({0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"a bitmap of 0 rows",
        kScanRaw,
-       {{kBitmaps, "2\r"}, {kSizes, "y"}, {"no. 1: ", "0\r"}, {"no. 1: ", "10\r"},
-        {"no. 2: ", "2\r"}, {"no. 2: ", "10\r"}},
+       {{kBitmaps, "2\r"},
+        {kSizes, "y"},
+        {"no. 1: ", "0\r"},
+        {"no. 1: ", "10\r"},
+        {"no. 2: ", "2\r"},
+        {"no. 2: ", "10\r"}},
        "     the bitmap is 4 bytes long.",
        header2 + Bytes({0, 0, 10, 0, 0, 0, 0, 0, 12, 0, 0, 0}) +
            Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
       {"bytes beyond the last bitmap",
        kScanRaw + "tail",
-       {{kBitmaps, "2\r"}, {kSizes, "y"}, {"no. 1: ", "1\r"}, {"no. 1: ", "10\r"},
-        {"no. 2: ", "1\r"}, {"no. 2: ", "$A\r"}},
+       {{kBitmaps, "2\r"},
+        {kSizes, "y"},
+        {"no. 1: ", "1\r"},
+        {"no. 1: ", "10\r"},
+        {"no. 2: ", "1\r"},
+        {"no. 2: ", "$A\r"}},
        "     the bitmap is 2 bytes long.",
        header2 + Bytes({0x29, 0xC1, 10, 0, 1, 0, 2, 0, 12, 0, 0, 0}) +
            Bytes({0xD1, 0x20, 10, 0, 1, 0, 2, 0, 2, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
@@ -208,20 +220,38 @@ TEST_F(InkpackConvert, RefusesWhatThePicFileCannotHold) {
     std::string message;
   };
   const Case cases[] = {
-      {"0 bitmaps of one size", 20, {{kBitmaps, "0\r"}, {kSizes, "n"}, {kRowsMany, "2\r"}},
+      {"0 bitmaps of one size",
+       20,
+       {{kBitmaps, "0\r"}, {kSizes, "n"}, {kRowsMany, "2\r"}},
        " ### INKPACK: the number of bitmaps is 0."},
-      {"0 rows", 20, {{kBitmaps, "1\r"}, {kRowsOne, "0\r"}}, " ### INKPACK: the number of rows is 0."},
-      {"too many bitmaps", 20, {{kBitmaps, "40000\r"}},
+      {"0 rows",
+       20,
+       {{kBitmaps, "1\r"}, {kRowsOne, "0\r"}},
+       " ### INKPACK: the number of rows is 0."},
+      {"too many bitmaps",
+       20,
+       {{kBitmaps, "40000\r"}},
        " ### INKPACK: too many bitmaps: 40000, at most 32767."},
-      {"too many rows", 40000, {{kBitmaps, "1\r"}, {kRowsOne, "40000\r"}},
+      {"too many rows",
+       40000,
+       {{kBitmaps, "1\r"}, {kRowsOne, "40000\r"}},
        " ### INKPACK: too many rows: 40000, at most 32767."},
-      {"too many columns", 40000, {{kBitmaps, "1\r"}, {kRowsOne, "1\r"}},
+      {"too many columns",
+       40000,
+       {{kBitmaps, "1\r"}, {kRowsOne, "1\r"}},
        " ### INKPACK: too many columns: 40000, at most 32767."},
-      {"too large", 32767 * 17, {{kBitmaps, "1\r"}, {kRowsOne, "32767\r"}},
+      {"too large",
+       size_t{32767} * 17,
+       {{kBitmaps, "1\r"}, {kRowsOne, "32767\r"}},
        " ### INKPACK: the bitmap is too large: 131068 bytes, at most 65535."},
-      {"second bitmap too large", 40,
-       {{kBitmaps, "2\r"}, {kSizes, "y"}, {"no. 1: ", "2\r"}, {"no. 1: ", "10\r"},
-        {"no. 2: ", "$7FFF\r"}, {"no. 2: ", "17\r"}},
+      {"second bitmap too large",
+       40,
+       {{kBitmaps, "2\r"},
+        {kSizes, "y"},
+        {"no. 1: ", "2\r"},
+        {"no. 1: ", "10\r"},
+        {"no. 2: ", "$7FFF\r"},
+        {"no. 2: ", "17\r"}},
        " ### INKPACK: bitmap no. 2 is too large: 131068 bytes, at most 65535."},
   };
   for (const Case& c : cases) {
@@ -241,18 +271,23 @@ TEST_F(InkpackConvert, ShortInputStopsWithWhatWasWrittenAndNoScratchLeft) {
   SessionOptions options;
   options.environment = {"TMPDIR=" + Path("tmp")};
   auto session = Start(kInkpack, {"scan.raw"}, options);
-  for (const auto& [prompt, reply] : std::vector<std::pair<std::string, std::string>>{
-           {kBitmaps, "2\r"}, {kSizes, "y"}, {"no. 1: ", "2\r"}, {"no. 1: ", "8\r"},
-           {"no. 2: ", "3\r"}, {"no. 2: ", "16\r"}}) {
+  for (const auto& [prompt, reply] :
+       std::vector<std::pair<std::string, std::string>>{{kBitmaps, "2\r"},
+                                                        {kSizes, "y"},
+                                                        {"no. 1: ", "2\r"},
+                                                        {"no. 1: ", "8\r"},
+                                                        {"no. 2: ", "3\r"},
+                                                        {"no. 2: ", "16\r"}}) {
     ASSERT_TRUE(session->Expect(prompt));
     session->Type(reply);
   }
   EXPECT_EQ(session->Finish(), 100);
-  EXPECT_TRUE(std::regex_search(session->screen(),
-                                std::regex("no\\. 2: 16\r\nRuntime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+  EXPECT_TRUE(std::regex_search(
+      session->screen(),
+      std::regex("no\\. 2: 16\r\nRuntime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
       << session->screen();
-  EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2, 0, 0x5C, 0x48, 8, 0, 2,
-                                    0, 4, 0, 12, 0, 0, 0}));
+  EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2,  0, 0x5C, 0x48,
+                                    8,    0,    2,    0,    4,    0,    12, 0, 0,    0}));
   EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));
 }
 
@@ -282,12 +317,12 @@ TEST_F(InkpackConvert, TwoRunsAtOnceInOneFolder) {
     EXPECT_EQ(run->Finish(), 0);
   }
   const std::string header = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2, 0});
-  EXPECT_EQ(Get("A.PIC"), header + Bytes({0x5C, 0x48, 8, 0, 2, 0, 4, 0, 12, 0, 0, 0, 0x0A, 0xF5,
-                                          16, 0, 3, 0, 6, 0, 4, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF,
-                                          0xFF, 0, 0, 0x55, 0x55}));
-  EXPECT_EQ(Get("B.PIC"), header + Bytes({0x0A, 0xF5, 16, 0, 3, 0, 6, 0, 12, 0, 0, 0, 0x5C, 0x48,
-                                          8, 0, 2, 0, 4, 0, 6, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0x55,
-                                          0x55, 0xFF, 0, 0xFF, 0}));
+  EXPECT_EQ(Get("A.PIC"), header + Bytes({0x5C, 0x48, 8,    0, 2,    0,    4, 0, 12,   0,   0, 0,
+                                          0x0A, 0xF5, 16,   0, 3,    0,    6, 0, 4,    0,   0, 0,
+                                          0xFF, 0,    0xFF, 0, 0xFF, 0xFF, 0, 0, 0x55, 0x55}));
+  EXPECT_EQ(Get("B.PIC"), header + Bytes({0x0A, 0xF5, 16, 0, 3,    0,    6,    0, 12,   0, 0, 0,
+                                          0x5C, 0x48, 8,  0, 2,    0,    4,    0, 6,    0, 0, 0,
+                                          0xFF, 0xFF, 0,  0, 0x55, 0x55, 0xFF, 0, 0xFF, 0}));
 }
 
 }  // namespace

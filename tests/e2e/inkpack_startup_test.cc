@@ -58,7 +58,8 @@ TEST_F(InkpackStartup, MissingInputIsReportedAsTyped) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Converse(kInkpack, {name}, {}), 0);
-    EXPECT_EQ(screen_, Lines({"", " --- Inkpack", " ### File " + name + " not found."}) + kHelpTail);
+    EXPECT_EQ(screen_,
+              Lines({"", " --- Inkpack", " ### File " + name + " not found."}) + kHelpTail);
   }
   EXPECT_EQ(Listing(), std::vector<std::string>{"scan.raw"});
 }
@@ -82,8 +83,10 @@ TEST_F(InkpackStartup, RefusesItsOwnKindAndItself) {
     std::string typed;
     std::string shown;
   };
-  const Case cases[] = {{"scan.pic", "SCAN.PIC"}, {"SCAN.PIC", "SCAN.PIC"},
-                        {"sub.d/scan.Pic", "SUB.D/SCAN.PIC"}, {"self.raw", "SELF.RAW"}};
+  const Case cases[] = {{"scan.pic", "SCAN.PIC"},
+                        {"SCAN.PIC", "SCAN.PIC"},
+                        {"sub.d/scan.Pic", "SUB.D/SCAN.PIC"},
+                        {"self.raw", "SELF.RAW"}};
   Put("scan.pic", "x");
   Put("SCAN.PIC", "y");
   Put("sub.d/scan.Pic", "z");
@@ -103,7 +106,7 @@ TEST_F(InkpackStartup, RefusesItsOwnKindAndItself) {
 
 TEST_F(InkpackStartup, NamesTheOutputAfterTheInput) {
   struct Case {
-    std::string typed;    // from the folder "work"
+    std::string typed;  // from the folder "work"
     std::string shown_in;
     std::string shown_out;
     std::string created;  // from the test's folder
@@ -136,8 +139,8 @@ TEST_F(InkpackStartup, NamesTheOutputAfterTheInput) {
     ASSERT_TRUE(session->Expect("finish.\r\n"));
     session->Type("k");
     EXPECT_EQ(session->Finish(), 0);
-    EXPECT_NE(session->screen().find(Lines({" --- Input file is:  " + c.shown_in,
-                                            " --- Output file is: " + c.shown_out})),
+    EXPECT_NE(session->screen().find(Lines(
+                  {" --- Input file is:  " + c.shown_in, " --- Output file is: " + c.shown_out})),
               std::string::npos)
         << session->screen();
     EXPECT_EQ(Get(c.created).size(), 24u);
@@ -159,9 +162,8 @@ TEST_F(InkpackStartup, ErrorStopReportsNumberAndSite) {
     session->Type(c.reply);
     EXPECT_EQ(session->Finish(), c.status);
     EXPECT_TRUE(std::regex_search(
-        session->screen(),
-        std::regex("input: [^\r]*\r\nRuntime error " + std::to_string(c.status) +
-                   " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+        session->screen(), std::regex("input: [^\r]*\r\nRuntime error " + std::to_string(c.status) +
+                                      " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
         << session->screen();
     EXPECT_TRUE(session->ModeRestored());
     EXPECT_EQ(Get("SCAN.PIC"), "");
@@ -174,7 +176,8 @@ TEST_F(InkpackStartup, OutputThatCannotBeCreatedIsAnErrorStop) {
   auto session = Start(kInkpack, {"scan.raw"});
   EXPECT_EQ(session->Finish(), 5);
   EXPECT_TRUE(std::regex_search(
-      session->screen(), std::regex("SCAN.RAW\r\nRuntime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+      session->screen(),
+      std::regex("SCAN.RAW\r\nRuntime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
       << session->screen();
   EXPECT_TRUE(session->ModeRestored());
 }

@@ -12,8 +12,8 @@
 namespace psion::testing {
 
 struct SessionOptions {
-  std::string folder;          // the tool's working folder
-  bool drop_root = false;      // run as the unprivileged user "nobody"
+  std::string folder;                    // the tool's working folder
+  bool drop_root = false;                // run as the unprivileged user "nobody"
   std::vector<std::string> environment;  // extra NAME=value settings
 };
 

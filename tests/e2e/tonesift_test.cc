@@ -66,8 +66,8 @@ TEST_F(Tonesift, AsksAgainUntilThresholdsFit) {
   const Case cases[] = {
       {{"0", "254", "255", "1"}, 1, {"1", "0", "254", "2"}},
       {{"252"}, 252, {"253"}},
-      {{"256", "-1", "300"}, 44, {"44", "$12C", "45"}},          // 300 is kept as 44
-      {{"253", "100"}, 100, {"100", "50", "254", "101"}},        // 253 leaves no upper one
+      {{"256", "-1", "300"}, 44, {"44", "$12C", "45"}},    // 300 is kept as 44
+      {{"253", "100"}, 100, {"100", "50", "254", "101"}},  // 253 leaves no upper one
       {{"100"}, 100, {"253"}},
   };
   for (const Case& c : cases) {
@@ -155,8 +155,8 @@ TEST_F(Tonesift, RefusesMissingPicAndOwnPlaneInputs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(Converse(kTonesift, {c.typed}, {}), 0);
-    EXPECT_EQ(screen_, Lines({"", " --- Tonesift", " --- Input file is:  " + c.shown, c.message}) +
-                           kFinish);
+    EXPECT_EQ(screen_,
+              Lines({"", " --- Tonesift", " --- Input file is:  " + c.shown, c.message}) + kFinish);
   }
   EXPECT_EQ(Get("photo.pic"), "p");
   EXPECT_EQ(Get("PHOTO.BLK"), "b");
@@ -180,8 +180,9 @@ TEST_F(Tonesift, NoWholeNumberIsAnErrorStop) {
   ASSERT_TRUE(session->Expect(kLower));
   session->Type("1.5\r");
   EXPECT_EQ(session->Finish(), 106);
-  EXPECT_TRUE(std::regex_search(session->screen(),
-                                std::regex("1\\.5\r\nRuntime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")));
+  EXPECT_TRUE(std::regex_search(
+      session->screen(),
+      std::regex("1\\.5\r\nRuntime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")));
   EXPECT_TRUE(session->ModeRestored());
 }
 
@@ -190,14 +191,15 @@ TEST_F(Tonesift, NoWholeNumberIsAnErrorStop) {
 TEST_F(Tonesift, RoadOfOnePicture) {
   std::string photo;
   for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 16; ++column) photo.push_back(static_cast<char>(row * 64 + column * 4));
+    for (int column = 0; column < 16; ++column)
+      photo.push_back(static_cast<char>(row * 64 + column * 4));
   }
   Put("photo.raw", photo);
   ASSERT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "60\r"}, {Upper(60), "180\r"}}), 0);
-  ASSERT_EQ(std::system(("cat " + Path("PHOTO.BLK") + " " + Path("PHOTO.GRY") + " > " +
-                         Path("photo.all"))
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("cat " + Path("PHOTO.BLK") + " " + Path("PHOTO.GRY") + " > " + Path("photo.all"))
+                      .c_str()),
+      0);
   ASSERT_EQ(Converse(kInkpack, {"photo.all"},
                      {{"input: ", "2\r"}, {"[Y/N]:  ", "n"}, {"input files: ", "4\r"}}),
             0);

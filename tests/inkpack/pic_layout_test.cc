@@ -31,10 +31,10 @@ TEST(PicLayout, Offsets) {
     int64_t count, index, before, offset;
   };
   const Case cases[] = {
-      {1, 1, 0, 0},                  // the data follows the only descriptor
-      {2, 1, 0, 12}, {2, 2, 6, 6},   // two bitmaps of 6 bytes
-      {2, 1, 0, 12}, {2, 2, 4, 4},   // 2 x 8 then 3 x 16
-      {2, 2, 6, 6},                  // 3 x 16 then 2 x 8
+      {1, 1, 0, 0},                 // the data follows the only descriptor
+      {2, 1, 0, 12}, {2, 2, 6, 6},  // two bitmaps of 6 bytes
+      {2, 1, 0, 12}, {2, 2, 4, 4},  // 2 x 8 then 3 x 16
+      {2, 2, 6, 6},                 // 3 x 16 then 2 x 8
       {3, 1, 0, 24}, {3, 3, 20, 20},
   };
   for (const Case& c : cases) {
