@@ -67,15 +67,18 @@ TEST_F(InkpackStartup, MissingInputIsReportedAsTyped) {
 TEST_F(InkpackStartup, ReadOnlyInputCountsAsMissing) {
   Put("scan.raw", std::string(20, '\0'));
   chmod(Path("scan.raw").c_str(), 0444);
+  // The build folder may be closed to other users: run a copy from here.
+  std::filesystem::create_directory(Path("bin"));
+  std::filesystem::copy_file(kInkpack, Path("bin/inkpack"));
   SessionOptions options;
   options.drop_root = true;
-  auto session = Start(kInkpack, {"scan.raw"}, options);
+  auto session = Start(Path("bin/inkpack"), {"scan.raw"}, options);
   ASSERT_TRUE(session->Expect("Press any key to finish.\r\n"));
   session->Type("x");
   EXPECT_EQ(session->Finish(), 0);
   EXPECT_EQ(session->screen(),
             Lines({"", " --- Inkpack", " ### File scan.raw not found."}) + kHelpTail);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"scan.raw"});
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"bin", "scan.raw"}));
 }
 
 TEST_F(InkpackStartup, RefusesItsOwnKindAndItself) {
