@@ -34,7 +34,7 @@ void FileHandle::Reset() {
   if (fd_ >= 0) close(Release());
 }
 
-InputFile::InputFile() : buffer_(kFileBufferSize) {}
+InputFile::InputFile() : buffer_(kMaxPiece + kFileBufferSize) {}
 
 Status InputFile::Open(const std::string& path, Where where) {
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -45,7 +45,7 @@ Status InputFile::Open(const std::string& path, Where where) {
 
 void InputFile::Adopt(FileHandle handle) {
   handle_ = std::move(handle);
-  begin_ = end_ = 0;
+  begin_ = end_ = kMaxPiece;
 }
 
 Status InputFile::Size(int64_t& size, Where where) const {
@@ -63,12 +63,11 @@ bool InputFile::IsSameFileAs(const std::string& path) const {
 }
 
 Status InputFile::Fill(size_t count, Where where) {
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  while (end_ < count) {
+  const size_t left = end_ - begin_;
+  std::memmove(buffer_.data() + kMaxPiece - left, buffer_.data() + begin_, left);
+  begin_ = kMaxPiece - left;
+  end_ = kMaxPiece;
+  while (end_ - begin_ < count) {
     const ssize_t n = read(handle_.fd(), buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -102,6 +101,14 @@ Status InputFile::ReadSome(std::span<uint8_t> into, size_t& got, Where where) {
     }
     if (errno != EINTR) return Status::FromErrno(errno, where);
   }
+}
+
+Status InputFile::DrainBuffered(OutputFile& output, Where where) {
+  const std::span<const uint8_t> rest(buffer_.data() + begin_, end_ - begin_);
+  begin_ = end_ = kMaxPiece;
+  if (rest.empty()) return Status::Ok();
+  PSION_TRY(output.Write(rest, where));
+  return output.Flush(where);
 }
 
 OutputFile::OutputFile() : buffer_(kFileBufferSize) {}
@@ -191,9 +198,24 @@ Status OutputFile::Rewind(FileHandle& handle, Where where) {
 
 Status OutputFile::AppendAll(InputFile& input, Where where) {
   PSION_TRY(Flush(where));
+  PSION_TRY(input.DrainBuffered(*this, where));
+  // The kernel copies file to file without a round trip through us; where
+  // it cannot (another file system, an old kernel), the loop below does.
+  for (;;) {
+    const ssize_t n = copy_file_range(input.fd(), nullptr, handle_.fd(), nullptr,
+                                      size_t{1} << 30, 0);
+    if (n == 0) return Status::Ok();
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+        errno != EBADF) {
+      return Status::FromErrno(errno, where);
+    }
+    break;
+  }
   for (;;) {
     size_t got = 0;
-    PSION_TRY(input.ReadSome(buffer_, got, where));
+    PSION_TRY(input.ReadSome(buffer_.span(), got, where));
     if (got == 0) return Status::Ok();
     PSION_TRY(WriteOut(std::span<const uint8_t>(buffer_.data(), got), where));
   }

@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "common/aligned_buffer.h"
 #include "common/status.h"
 
 namespace psion {
 
 // Bytes moved per system call.
 inline constexpr size_t kFileBufferSize = size_t{256} * 1024;
+// The most that InputFile::Next hands out at once: the widest row and more.
+inline constexpr size_t kMaxPiece = size_t{32} * 1024;
 
 // An open file descriptor, closed when it goes.
 class FileHandle {
@@ -36,6 +38,8 @@ class FileHandle {
   int fd_ = -1;
 };
 
+class OutputFile;
+
 // A file read from its start to its end.
 class InputFile {
  public:
@@ -48,8 +52,9 @@ class InputFile {
   // True when `path` names this very file (by any link or spelling).
   bool IsSameFileAs(const std::string& path) const;
 
-  // Sets `bytes` to the next `count` bytes (count <= kFileBufferSize), valid
-  // until the next call. Fails with kReadPastEnd when the file ends first.
+  // Sets `bytes` to the next `count` bytes, valid until the next call.
+  // Fails with kReadPastEnd when the file ends first.
+  // REQUIRES: count <= kMaxPiece.
   Status Next(size_t count, std::span<const uint8_t>& bytes, Where where = Where::Here());
   // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
   Status ReadSome(std::span<uint8_t> into, size_t& got, Where where = Where::Here());
@@ -60,12 +65,20 @@ class InputFile {
   void Adopt(FileHandle handle);
 
  private:
+  friend class OutputFile;  // AppendAll copies from the descriptor directly
+  int fd() const { return handle_.fd(); }
+  // Writes out the bytes read ahead into the buffer and not yet taken.
+  Status DrainBuffered(OutputFile& output, Where where);
+
   Status Fill(size_t count, Where where);
 
   FileHandle handle_;
-  std::vector<uint8_t> buffer_;
-  size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
-  size_t end_ = 0;
+  // Reads land at kMaxPiece, on a page boundary; the few bytes left of a
+  // piece that a read cut move down to just before it, so a piece is always
+  // one run of bytes.
+  AlignedBuffer buffer_;
+  size_t begin_ = kMaxPiece;  // unread bytes are buffer_[begin_, end_)
+  size_t end_ = kMaxPiece;
 };
 
 // A file written from its start; bytes are buffered until Flush or Close.
@@ -97,7 +110,7 @@ class OutputFile {
   Status WriteOut(std::span<const uint8_t> bytes, Where where);
 
   FileHandle handle_;
-  std::vector<uint8_t> buffer_;
+  AlignedBuffer buffer_;
   size_t used_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "common/aligned_buffer.h"
 #include "common/file_io.h"
 #include "common/names.h"
 #include "common/number_reply.h"
@@ -157,17 +158,19 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 
 // ---- Conversion ---------------------------------------------------------
 
-Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape, uint16_t& crc) {
-  std::array<uint8_t, PackedRowBytes(kMaxRowPixels)> packed;
-  crc = 0;
-  for (int64_t row = 0; row < shape.row_count; ++row) {
+// Packs the bitmap's rows into `packed`, which holds a whole bitmap (the
+// shape check has made sure it fits), and stages them in the scratch file.
+Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape,
+                  std::span<uint8_t> packed, uint16_t& crc) {
+  const size_t row_bytes = PackedRowBytes(static_cast<size_t>(shape.column_count));
+  size_t used = 0;
+  for (int64_t row = 0; row < shape.row_count; ++row, used += row_bytes) {
     std::span<const uint8_t> pixels;
     PSION_TRY(input.Next(static_cast<size_t>(shape.column_count), pixels));
-    const std::span<const uint8_t> bytes(packed.data(), PackRow(pixels, packed));
-    crc = Crc16Update(bytes, crc);
-    PSION_TRY(scratch.Write(bytes));
+    PackRow(pixels, packed.subspan(used));
   }
-  return Status::Ok();
+  crc = Crc16Update(packed.first(used), 0);
+  return scratch.Write(packed.first(used));
 }
 
 Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_t bytes) {
@@ -186,14 +189,15 @@ Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_
   return run.console.WriteLine({kContinuation, "the bitmap is ", Decimal(bytes), " bytes long."});
 }
 
-Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
+Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, std::span<uint8_t> packed,
+                     int64_t index) {
   Shape shape = run.uniform;
   if (run.varying_sizes) {
     PSION_TRY(AskVaryingShape(run, index, shape));
     if (run.ended) return Status::Ok();
   }
   uint16_t crc = 0;
-  PSION_TRY(PackBitmap(run.input, scratch, shape, crc));
+  PSION_TRY(PackBitmap(run.input, scratch, shape, packed, crc));
   const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
   PSION_TRY(ReportBitmap(run, index, shape, bytes));
   const BitmapDescriptor descriptor{
@@ -225,9 +229,10 @@ Status Convert(ConverterRun& run) {
   // needs its bitmap's checksum, has been written.
   OutputFile scratch;
   PSION_TRY(scratch.CreateAnonymous());
+  AlignedBuffer packed(kMaxBitmapBytes + 1);
   PSION_TRY(run.output.Write(EncodeHeader(PicFileHeader{run.bitmap_count})));
   for (int64_t index = 1; index <= run.bitmap_count; ++index) {
-    PSION_TRY(ConvertBitmap(run, scratch, index));
+    PSION_TRY(ConvertBitmap(run, scratch, packed.span(), index));
     if (run.ended) return Status::Ok();
   }
   PSION_TRY(run.console.WriteLine({kReport, "Header written."}));

@@ -1,7 +1,5 @@
 #include "tonesift/slicer.h"
 
-#include <vector>
-
 #include "common/file_io.h"
 #include "common/names.h"
 #include "common/number_reply.h"
@@ -68,16 +66,16 @@ Status AskThresholds(SlicerRun& run) {
 }
 
 Status SliceFile(SlicerRun& run) {
-  std::vector<uint8_t> pixels(kFileBufferSize);
-  std::vector<uint8_t> black(kFileBufferSize);
-  std::vector<uint8_t> gray(kFileBufferSize);
+  AlignedBuffer pixels(kFileBufferSize);
+  AlignedBuffer black(kFileBufferSize);
+  AlignedBuffer gray(kFileBufferSize);
   for (;;) {
     size_t got = 0;
-    PSION_TRY(run.input.ReadSome(pixels, got));
+    PSION_TRY(run.input.ReadSome(pixels.span(), got));
     if (got == 0) return Status::Ok();
-    SlicePixels(std::span(pixels).first(got), run.thresholds, black, gray);
-    PSION_TRY(run.black.Write(std::span(black).first(got)));
-    PSION_TRY(run.gray.Write(std::span(gray).first(got)));
+    SlicePixels(pixels.span().first(got), run.thresholds, black.span(), gray.span());
+    PSION_TRY(run.black.Write(black.span().first(got)));
+    PSION_TRY(run.gray.Write(gray.span().first(got)));
   }
 }
 

@@ -1,0 +1,65 @@
+// Throughput of the per-byte kernels: row packing, the CRC-16 and slicing.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "inkpack/crc16.h"
+#include "inkpack/pack_row.h"
+#include "tonesift/slice.h"
+
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t count, bool two_tone) {
+  std::mt19937 random(1);
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t& byte : bytes) {
+    byte = two_tone ? ((random() & 1) ? 0xFF : 0x00) : static_cast<uint8_t>(random());
+  }
+  return bytes;
+}
+
+// One row of the given width at a time, as the converter packs them.
+void BM_PackRow(benchmark::State& state) {
+  const size_t width = static_cast<size_t>(state.range(0));
+  const size_t rows = (size_t{1} << 20) / width + 1;
+  const std::vector<uint8_t> pixels = RandomBytes(width * rows, true);
+  std::vector<uint8_t> packed(psion::PackedRowBytes(width));
+  for (auto _ : state) {
+    for (size_t row = 0; row < rows; ++row) {
+      psion::PackRow(std::span(pixels).subspan(row * width, width), packed);
+      benchmark::DoNotOptimize(packed.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * width * rows));
+}
+BENCHMARK(BM_PackRow)->Arg(10)->Arg(256)->Arg(480)->Arg(32767);
+
+void BM_Crc16Update(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = RandomBytes(static_cast<size_t>(state.range(0)), false);
+  uint16_t crc = 0;
+  for (auto _ : state) {
+    crc = psion::Crc16Update(bytes, crc);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Crc16Update)->Arg(2)->Arg(32)->Arg(60)->Arg(4096)->Arg(1 << 20);
+
+void BM_SlicePixels(benchmark::State& state) {
+  const std::vector<uint8_t> pixels = RandomBytes(static_cast<size_t>(state.range(0)), false);
+  std::vector<uint8_t> black(pixels.size());
+  std::vector<uint8_t> gray(pixels.size());
+  for (auto _ : state) {
+    psion::SlicePixels(pixels, {85, 170}, black, gray);
+    benchmark::DoNotOptimize(black.data());
+    benchmark::DoNotOptimize(gray.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
+}
+BENCHMARK(BM_SlicePixels)->Arg(4096)->Arg(256 * 1024);
+
+}  // namespace
+
+BENCHMARK_MAIN();
