@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inkpack/crc16.h"
+#include "inkpack/crc16_forms.h"
 #include "inkpack/pack_row.h"
 #include "tonesift/slice.h"
 
@@ -45,7 +46,19 @@ void BM_Crc16Update(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_Crc16Update)->Arg(2)->Arg(32)->Arg(60)->Arg(4096)->Arg(1 << 20);
+BENCHMARK(BM_Crc16Update)->Arg(2)->Arg(32)->Arg(60)->Arg(8192)->Arg(1 << 20);
+
+// The table form alone, as on processors without carry-less multiplication.
+void BM_Crc16UpdateTable(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = RandomBytes(static_cast<size_t>(state.range(0)), false);
+  uint16_t crc = 0;
+  for (auto _ : state) {
+    crc = psion::Crc16UpdateTable(bytes, crc);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Crc16UpdateTable)->Arg(8192);
 
 void BM_SlicePixels(benchmark::State& state) {
   const std::vector<uint8_t> pixels = RandomBytes(static_cast<size_t>(state.range(0)), false);

@@ -1,6 +1,6 @@
 #include "inkpack/converter.h"
 
-#include <array>
+#include <algorithm>
 #include <span>
 
 #include "common/aligned_buffer.h"
@@ -160,14 +160,21 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 
 // Packs the bitmap's rows into `packed`, which holds a whole bitmap (the
 // shape check has made sure it fits), and stages them in the scratch file.
+// Rows are taken from the input as many at a time as one piece holds.
 Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape,
                   std::span<uint8_t> packed, uint16_t& crc) {
-  const size_t row_bytes = PackedRowBytes(static_cast<size_t>(shape.column_count));
+  const size_t width = static_cast<size_t>(shape.column_count);
+  const size_t row_bytes = PackedRowBytes(width);
+  const size_t rows_per_piece = width == 0 ? kMaxPiece : kMaxPiece / width;
   size_t used = 0;
-  for (int64_t row = 0; row < shape.row_count; ++row, used += row_bytes) {
+  for (size_t row = 0; row < static_cast<size_t>(shape.row_count);) {
+    const size_t rows = std::min(rows_per_piece, static_cast<size_t>(shape.row_count) - row);
     std::span<const uint8_t> pixels;
-    PSION_TRY(input.Next(static_cast<size_t>(shape.column_count), pixels));
-    PackRow(pixels, packed.subspan(used));
+    PSION_TRY(input.Next(rows * width, pixels));
+    for (size_t i = 0; i < rows; ++i, used += row_bytes) {
+      PackRow(pixels.subspan(i * width, width), packed.subspan(used));
+    }
+    row += rows;
   }
   crc = Crc16Update(packed.first(used), 0);
   return scratch.Write(packed.first(used));

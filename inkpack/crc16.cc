@@ -1,5 +1,7 @@
 #include "inkpack/crc16.h"
 
+#include "inkpack/crc16_forms.h"
+
 namespace psion {
 namespace {
 
@@ -27,6 +29,13 @@ inline uint16_t UpdateByte(uint16_t crc, uint8_t byte) {
 }  // namespace
 
 uint16_t Crc16Update(std::span<const uint8_t> data, uint16_t crc) {
+  static const bool folding = Crc16FoldingAvailable();
+  // Folding pays from a few blocks on; shorter runs go through the tables.
+  if (folding && data.size() >= kFoldingMinimum) return Crc16UpdateFolded(data, crc);
+  return Crc16UpdateTable(data, crc);
+}
+
+uint16_t Crc16UpdateTable(std::span<const uint8_t> data, uint16_t crc) {
   const uint8_t* p = data.data();
   size_t left = data.size();
   for (; left >= kSlice; left -= kSlice, p += kSlice) {

@@ -1,48 +1,107 @@
 #include "inkpack/pack_row.h"
 
+#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include "inkpack/pack_blocks.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PSION_X86 1
 #endif
 
 namespace psion {
 namespace {
 
-// Bit i of the result is set when byte i of the 16 is 0.
-inline uint16_t BlackMask16(const uint8_t* pixels) {
-#if defined(__SSE2__)
+// The packed byte of 8 pixels is exactly the mask of "pixel == 0", bit i
+// for pixel i; x86 gets it from a byte compare and a move-mask.
+
+inline void Store16(uint8_t* out, uint32_t mask) {
+  out[0] = static_cast<uint8_t>(mask);
+  out[1] = static_cast<uint8_t>(mask >> 8);
+}
+
+inline void Store32(uint8_t* out, uint32_t mask) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &mask, 4);
+  } else {
+    Store16(out, mask);
+    Store16(out + 2, mask >> 16);
+  }
+}
+
+inline uint32_t BlackMask16(const uint8_t* pixels) {
+#if defined(PSION_X86)
   const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-  return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(row, _mm_setzero_si128())));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(row, _mm_setzero_si128())));
 #else
-  uint16_t mask = 0;
-  for (int i = 0; i < 16; ++i) mask |= static_cast<uint16_t>(pixels[i] == 0) << i;
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) mask |= static_cast<uint32_t>(pixels[i] == 0) << i;
   return mask;
 #endif
 }
 
 }  // namespace
 
+size_t PackBlocksPortable(const uint8_t* pixels, size_t width, uint8_t* out) {
+  size_t in = 0;
+  for (; in + 32 <= width; in += 32, out += 4) {
+    Store32(out, BlackMask16(pixels + in) | BlackMask16(pixels + in + 16) << 16);
+  }
+  return in;
+}
+
+namespace {
+
+#if defined(PSION_X86)
+__attribute__((target("avx2"))) size_t PackBlocksAvx2(const uint8_t* pixels, size_t width,
+                                                      uint8_t* out) {
+  size_t in = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  for (; in + 32 <= width; in += 32, out += 4) {
+    const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + in));
+    Store32(out, static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(row, zero))));
+  }
+  return in;
+}
+
+#endif
+
+using PackBlocksFunction = size_t (*)(const uint8_t*, size_t, uint8_t*);
+
+PackBlocksFunction SelectPackBlocks() {
+#if defined(PSION_X86)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return PackBlocksAvx2;
+#endif
+  return PackBlocksPortable;
+}
+
+}  // namespace
+
+size_t PackBlocks(const uint8_t* pixels, size_t width, uint8_t* out) {
+  static const PackBlocksFunction best = SelectPackBlocks();
+  return best(pixels, width, out);
+}
+
 size_t PackRow(std::span<const uint8_t> pixels, std::span<uint8_t> packed) {
   const size_t width = pixels.size();
-  const size_t out_bytes = PackedRowBytes(width);
-  size_t in = 0;
   uint8_t* out = packed.data();
-  for (; in + 16 <= width; in += 16, out += 2) {
-    const uint16_t mask = BlackMask16(pixels.data() + in);
-    out[0] = static_cast<uint8_t>(mask);
-    out[1] = static_cast<uint8_t>(mask >> 8);
+  size_t in = PackBlocks(pixels.data(), width, out);
+  out += in / 8;
+  if (in + 16 <= width) {
+    Store16(out, BlackMask16(pixels.data() + in));
+    in += 16;
+    out += 2;
   }
   if (in < width || width == 0) {
     // The last pixels, with white (non-zero) filling the block: their bits are 0.
     uint8_t tail[16];
     std::memset(tail, 0xFF, sizeof tail);
     if (width > in) std::memcpy(tail, pixels.data() + in, width - in);
-    const uint16_t mask = BlackMask16(tail);
-    out[0] = static_cast<uint8_t>(mask);
-    out[1] = static_cast<uint8_t>(mask >> 8);
+    Store16(out, BlackMask16(tail));
   }
-  return out_bytes;
+  return PackedRowBytes(width);
 }
 
 }  // namespace psion

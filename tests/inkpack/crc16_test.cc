@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "inkpack/crc16_forms.h"
+
 namespace psion {
 namespace {
 
@@ -50,14 +52,19 @@ TEST(Crc16, UpdateInPiecesEqualsWhole) {
   }
 }
 
-TEST(Crc16, AgreesWithBitwiseForm) {
+TEST(Crc16, EveryFormAgreesWithBitwiseForm) {
   std::mt19937 random(3);
-  for (size_t length = 0; length < 100; ++length) {
+  for (size_t length = 0; length < 700; length += length < 100 ? 1 : 7) {
     std::vector<uint8_t> bytes(length);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
     const uint16_t start = static_cast<uint16_t>(random());
     SCOPED_TRACE(length);
-    ASSERT_EQ(Crc16Update(bytes, start), BitwiseCrc(bytes, start));
+    const uint16_t expected = BitwiseCrc(bytes, start);
+    ASSERT_EQ(Crc16Update(bytes, start), expected);
+    ASSERT_EQ(Crc16UpdateTable(bytes, start), expected);
+    if (Crc16FoldingAvailable() && length >= kFoldingMinimum) {
+      ASSERT_EQ(Crc16UpdateFolded(bytes, start), expected);
+    }
   }
 }
 

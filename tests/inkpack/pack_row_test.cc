@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "inkpack/pack_blocks.h"
+
 namespace psion {
 namespace {
 
@@ -58,6 +60,17 @@ TEST(PackRow, AgreesWithPixelByPixelRule) {
     SCOPED_TRACE(width);
     ASSERT_EQ(Pack(pixels), expected);
   }
+}
+
+TEST(PackRow, FastBlocksAgreeWithPortableOnes) {
+  std::mt19937 random(11);
+  std::vector<uint8_t> pixels(1000);
+  for (uint8_t& pixel : pixels) pixel = random() % 2 == 0 ? 0 : static_cast<uint8_t>(random());
+  std::vector<uint8_t> fast(pixels.size() / 8);
+  std::vector<uint8_t> portable(pixels.size() / 8);
+  EXPECT_EQ(PackBlocks(pixels.data(), pixels.size(), fast.data()), 992u);
+  EXPECT_EQ(PackBlocksPortable(pixels.data(), pixels.size(), portable.data()), 992u);
+  EXPECT_EQ(fast, portable);
 }
 
 TEST(PackRow, PackedBytesPerRow) {

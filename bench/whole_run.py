@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Whole-run throughput and peak memory of inkpack and tonesift, beside the
+same I/O done by standard tools on the same machine.
+
+Makes its own inputs in a temporary folder (removed afterwards): a gray-scale
+and a black-and-white RAW of each size; the converter's input is 256 x 256
+bitmaps. Each tool and each reference runs alternately, several times; the
+table quotes medians. A measurement, not a test: it never fails for a slow
+machine.
+
+usage: whole_run.py BUILD_DIR [--sizes 64,256,1024] [--runs 5]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MIB = 1 << 20
+BITMAP = 256 * 256
+
+
+def make_inputs(folder, size):
+    gray = os.path.join(folder, f"gray{size // MIB}.raw")
+    bw = os.path.join(folder, f"bw{size // MIB}.raw")
+    two_tone = bytes(0 if i < 128 else 255 for i in range(256))
+    with open(gray, "wb") as g, open(bw, "wb") as b:
+        left = size
+        while left:
+            chunk = os.urandom(min(left, 16 * MIB))
+            g.write(chunk)
+            b.write(chunk.translate(two_tone))
+            left -= len(chunk)
+    return gray, bw
+
+
+def timed(argv, cwd, stdin_path=None, shell=False):
+    """Runs a command to its end; returns (seconds, peak resident MiB)."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    start = time.perf_counter()
+    process = subprocess.Popen(argv, cwd=cwd, stdin=stdin, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, shell=shell,
+                               start_new_session=True)  # no terminal: the script console
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    if stdin_path:
+        stdin.close()
+    if status != 0:
+        raise SystemExit(f"failed ({status}): {argv}")
+    return seconds, usage.ru_maxrss / 1024
+
+
+def commands(build, folder, size):
+    gray, bw = make_inputs(folder, size)
+    ink_answers = os.path.join(folder, "inkpack.answers")
+    tone_answers = os.path.join(folder, "tonesift.answers")
+    with open(ink_answers, "w") as f:
+        f.write(f"{size // BITMAP}\nn\n256\n")
+    with open(tone_answers, "w") as f:
+        f.write("85\n170\n")
+    same_io = (f"cat {bw} > /dev/null; head -c {size // 8} {bw} > S; cat S > OUT; rm S")
+    runs = {
+        "inkpack": ([os.path.join(build, "inkpack"), bw], ink_answers, False),
+        "  same I/O (cat, head, cat)": (same_io, None, True),
+        "  cat IN > /dev/null": (f"cat {bw} > /dev/null", None, True),
+        "tonesift": ([os.path.join(build, "tonesift"), gray], tone_answers, False),
+        "  tee BLACK < IN > GRAY": (f"tee BLACK < {gray} > GRAY", None, True),
+    }
+    if shutil.which("rawtopgm") and shutil.which("pgmtopbm"):
+        runs["  netpbm rawtopgm | pgmtopbm"] = (
+            f"rawtopgm 256 {size // 256} {bw} | pgmtopbm -threshold > OUT.pbm", None, True)
+    return runs
+
+
+def measure(build, folder, size, repeats):
+    runs = commands(build, folder, size)
+    samples = {name: [] for name in runs}
+    for _ in range(repeats):
+        for name, (argv, answers, shell) in runs.items():
+            samples[name].append(timed(argv, folder, answers, shell))
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+    return {name: (statistics.median(s for s, _ in values), max(m for _, m in values))
+            for name, values in samples.items()}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--sizes", default="64,256,1024", help="input sizes in MiB")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+
+    print(f"{'input':>8}  {'run':<30} {'median s':>9} {'MB/s':>8} {'peak MiB':>9} {'ratio':>7}")
+    per_byte = {"inkpack": [], "tonesift": []}
+    with tempfile.TemporaryDirectory(prefix="psion-bench-") as folder:
+        for size_mib in (int(s) for s in args.sizes.split(",")):
+            size = size_mib * MIB
+            results = measure(build, folder, size, args.runs)
+            reference = {"inkpack": results["  same I/O (cat, head, cat)"][0],
+                         "tonesift": results["  tee BLACK < IN > GRAY"][0]}
+            tool = None
+            for name, (seconds, peak) in results.items():
+                if not name.startswith(" "):
+                    tool = name
+                    per_byte[tool].append(seconds / size * 1e9)
+                ratio = f"{results[tool][0] / seconds:6.2f}x" if name.startswith(" ") else ""
+                if not name.startswith(" "):
+                    ratio = f"{seconds / reference[tool]:6.2f}x"
+                print(f"{size_mib:>5} MiB  {name:<30} {seconds:9.3f} {size / seconds / 1e6:8.0f}"
+                      f" {peak:9.1f} {ratio:>7}")
+            sys.stdout.flush()
+    print("\nratio: a tool's time over its reference (same I/O for inkpack, tee for tonesift);")
+    print("on reference rows, the tool's time over that reference's.")
+    for tool, values in per_byte.items():
+        spread = (max(values) - min(values)) / min(values) * 100 if values else 0
+        print(f"{tool}: ns per input byte " + ", ".join(f"{v:.3f}" for v in values)
+              + f" (spread {spread:.0f} %)")
+
+
+if __name__ == "__main__":
+    main()

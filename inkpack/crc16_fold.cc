@@ -1,0 +1,118 @@
+// CRC-16 by folding, after the method for generic polynomials with carry-less
+// multiplication. Polynomials over GF(2) are held with bit i as the
+// coefficient of x^i; the data's first byte is the highest. The CRC of M
+// started from 0 is M * x^16 mod P, and M mod P is kept small by folding:
+// a 128-bit accumulator A followed by n more bits is congruent to
+// A * (x^n mod P), and x^n mod P has fewer than 16 bits.
+#include "inkpack/crc16.h"
+#include "inkpack/crc16_forms.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace psion {
+namespace {
+
+constexpr uint32_t kPolynomial = 0x11021;  // x^16 + x^12 + x^5 + 1
+
+// x^n mod P.
+constexpr uint64_t PowerModP(unsigned n) {
+  uint32_t value = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    value <<= 1;
+    if (value & 0x10000) value ^= kPolynomial;
+  }
+  return value;
+}
+
+}  // namespace
+
+#if defined(__x86_64__)
+
+namespace {
+
+#define PSION_CLMUL __attribute__((target("pclmul,ssse3,sse4.1")))
+
+// A * x^bits mod P, folded into 128 bits, for a shift of bits >= 128:
+// A = hi * x^64 + lo, so A * x^bits = hi * x^(bits+64) + lo * x^bits.
+PSION_CLMUL inline __m128i Fold(__m128i a, __m128i constants) {
+  // constants: low qword x^bits mod P, high qword x^(bits+64) mod P.
+  return _mm_xor_si128(_mm_clmulepi64_si128(a, constants, 0x11),
+                       _mm_clmulepi64_si128(a, constants, 0x00));
+}
+
+PSION_CLMUL inline __m128i LoadBlock(const uint8_t* p) {
+  // Byte-reversed, so that the first byte lands in the highest bits.
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
+}
+
+template <unsigned kBits>
+PSION_CLMUL inline __m128i Constants() {
+  constexpr uint64_t kLow = PowerModP(kBits);
+  constexpr uint64_t kHigh = PowerModP(kBits + 64);
+  return _mm_set_epi64x(static_cast<long long>(kHigh), static_cast<long long>(kLow));
+}
+
+// The CRC (from 0) of the 16-byte block whose polynomial is `a`: A * x^16
+// mod P. The 80-bit value hi * (x^80 mod P) + lo * x^16 is congruent to it,
+// and its first eight bytes run through the table give the rest.
+PSION_CLMUL uint16_t Finish(__m128i a) {
+  const __m128i folded = _mm_xor_si128(_mm_clmulepi64_si128(a, Constants<16>(), 0x11),
+                                       _mm_slli_si128(_mm_move_epi64(a), 2));
+  const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
+  const uint64_t high = static_cast<uint64_t>(_mm_extract_epi64(folded, 1));  // 16 bits
+  uint8_t bytes[8] = {static_cast<uint8_t>(high >> 8), static_cast<uint8_t>(high)};
+  for (int i = 0; i < 6; ++i) bytes[2 + i] = static_cast<uint8_t>(low >> (56 - 8 * i));
+  return static_cast<uint16_t>(Crc16UpdateTable(bytes, 0) ^ (low & 0xFFFF));
+}
+
+PSION_CLMUL uint16_t Folded(const uint8_t* p, size_t blocks, uint16_t crc) {
+  // The CRC so far joins the top 16 bits of the first block.
+  const __m128i start = _mm_set_epi64x(static_cast<long long>(uint64_t{crc} << 48), 0);
+  __m128i a0 = _mm_xor_si128(LoadBlock(p), start);
+  __m128i a1 = LoadBlock(p + 16);
+  __m128i a2 = LoadBlock(p + 32);
+  __m128i a3 = LoadBlock(p + 48);
+  p += 64;
+  blocks -= 4;
+  const __m128i by_four = Constants<512>();
+  for (; blocks >= 4; blocks -= 4, p += 64) {
+    a0 = _mm_xor_si128(Fold(a0, by_four), LoadBlock(p));
+    a1 = _mm_xor_si128(Fold(a1, by_four), LoadBlock(p + 16));
+    a2 = _mm_xor_si128(Fold(a2, by_four), LoadBlock(p + 32));
+    a3 = _mm_xor_si128(Fold(a3, by_four), LoadBlock(p + 48));
+  }
+  const __m128i by_one = Constants<128>();
+  __m128i a = _mm_xor_si128(Fold(a0, by_one), a1);
+  a = _mm_xor_si128(Fold(a, by_one), a2);
+  a = _mm_xor_si128(Fold(a, by_one), a3);
+  for (; blocks > 0; --blocks, p += 16) a = _mm_xor_si128(Fold(a, by_one), LoadBlock(p));
+  return Finish(a);
+}
+
+}  // namespace
+
+bool Crc16FoldingAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+
+uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
+  const size_t head = data.size() % 16;
+  crc = Crc16UpdateTable(data.first(head), crc);
+  return Folded(data.data() + head, (data.size() - head) / 16, crc);
+}
+
+#else
+
+bool Crc16FoldingAvailable() { return false; }
+
+uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
+  return Crc16UpdateTable(data, crc);
+}
+
+#endif
+
+}  // namespace psion

@@ -1,0 +1,24 @@
+// The two forms of Crc16Update, which picks one by the data's length and the
+// processor. Both give the same values for every input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace psion {
+
+// Folding needs at least four 16-byte blocks.
+inline constexpr size_t kFoldingMinimum = 64;
+
+// One table look-up per byte, sixteen bytes at a time (slicing by 16).
+uint16_t Crc16UpdateTable(std::span<const uint8_t> data, uint16_t crc);
+
+// True when this processor has carry-less multiplication (x86 PCLMULQDQ).
+bool Crc16FoldingAvailable();
+
+// Folds 16-byte blocks with carry-less multiplication, 64 bytes a round.
+// REQUIRES: Crc16FoldingAvailable() and data.size() >= kFoldingMinimum.
+uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc);
+
+}  // namespace psion
