@@ -17,7 +17,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 MIB = 1 << 20
 BITMAP = 256 * 256
@@ -37,20 +36,18 @@ def make_inputs(folder, size):
     return gray, bw
 
 
-def timed(argv, cwd, stdin_path=None, shell=False):
+def timed(launcher, argv, cwd, stdin_path=None, shell=False):
     """Runs a command to its end; returns (seconds, peak resident MiB)."""
-    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    start = time.perf_counter()
-    process = subprocess.Popen(argv, cwd=cwd, stdin=stdin, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, shell=shell,
-                               start_new_session=True)  # no terminal: the script console
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    if stdin_path:
-        stdin.close()
-    if status != 0:
-        raise SystemExit(f"failed ({status}): {argv}")
-    return seconds, usage.ru_maxrss / 1024
+    if shell:
+        argv = ["/bin/sh", "-c", argv]
+    # Each run starts with no dirty pages of the runs before it to write back.
+    os.sync()
+    result = subprocess.run([launcher, stdin_path or "-"] + argv, cwd=cwd,
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        raise SystemExit(f"failed ({result.returncode}): {argv}")
+    seconds, peak_kib = result.stdout.split()
+    return float(seconds), int(peak_kib) / 1024
 
 
 def commands(build, folder, size):
@@ -76,11 +73,12 @@ def commands(build, folder, size):
 
 
 def measure(build, folder, size, repeats):
+    launcher = os.path.join(build, "bench", "run_measured")
     runs = commands(build, folder, size)
     samples = {name: [] for name in runs}
     for _ in range(repeats):
         for name, (argv, answers, shell) in runs.items():
-            samples[name].append(timed(argv, folder, answers, shell))
+            samples[name].append(timed(launcher, argv, folder, answers, shell))
     for name in os.listdir(folder):
         os.remove(os.path.join(folder, name))
     return {name: (statistics.median(s for s, _ in values), max(m for _, m in values))
