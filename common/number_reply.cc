@@ -7,11 +7,22 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Cuts `text` after `count` characters, a UTF-8 character counting as one.
+// Cuts `text` after `count` characters. A character is a byte other than a
+// UTF-8 continuation byte with at most three continuation bytes after it;
+// any further ones count as characters of their own, so a cut reply is never
+// more than four bytes a character, whatever bytes it holds.
 std::string_view FirstCharacters(std::string_view text, size_t count) {
   size_t end = 0;
-  for (size_t seen = 0; end < text.size(); ++end) {
-    if (!IsContinuation(text[end]) && seen++ == count) break;
+  size_t seen = 0;
+  size_t trail = 0;
+  for (; end < text.size(); ++end) {
+    if (end > 0 && IsContinuation(text[end]) && trail < 3) {
+      ++trail;
+      continue;
+    }
+    if (seen == count) break;
+    ++seen;
+    trail = 0;
   }
   return text.substr(0, end);
 }

@@ -65,6 +65,15 @@ TEST(NumberReply, TokenIsFirstWordCutTo32Characters) {
   }
 }
 
+TEST(NumberReply, CutIsBoundedForAnyBytes) {
+  // Stray continuation bytes, which no typed line holds, still count.
+  const std::string line = "$F" + std::string(200, '\x9d');
+  const std::optional<std::string_view> token = ReplyToken(line);
+  ASSERT_TRUE(token);
+  EXPECT_LE(token->size(), 4 * kReplyCharacters);
+  EXPECT_EQ(ParseNumberReply(*token), std::nullopt);
+}
+
 TEST(NumberReply, KeepsLowBits) {
   EXPECT_EQ(Low16(70000), 4464);
   EXPECT_EQ(Low16(-1), 65535);

@@ -35,14 +35,17 @@ termios CookedMode() {
 }
 
 [[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, bool drop_root,
-                       const std::vector<std::string>& environment) {
+                       const SessionOptions& options) {
+  const std::string& folder = options.folder;
+  if (options.prepare && !options.prepare()) _exit(kCannotPrepare);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(121);
-  if (drop_root && getuid() == 0) {
+  if (options.drop_root && getuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(122);
   }
-  for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+  for (const std::string& setting : options.environment) {
+    putenv(const_cast<char*>(setting.c_str()));
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -64,7 +67,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     : start_mode_(CookedMode()) {
   winsize size = {25, 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, &start_mode_, &size);
-  if (pid_ == 0) Exec(program, arguments, options.folder, options.drop_root, options.environment);
+  if (pid_ == 0) Exec(program, arguments, options);
   if (pid_ > 0) slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
@@ -151,7 +154,9 @@ PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::s
     dup2(from_child[1], STDOUT_FILENO);
     close(to_child[1]);
     close(from_child[0]);
-    Exec(program, arguments, folder, false, {});
+    SessionOptions options;
+    options.folder = folder;
+    Exec(program, arguments, options);
   }
   close(to_child[0]);
   close(from_child[1]);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,12 @@ struct SessionOptions {
   std::string folder;                    // the tool's working folder
   bool drop_root = false;                // run as the unprivileged user "nobody"
   std::vector<std::string> environment;  // extra NAME=value settings
+  // Runs in the child before the tool starts; false ends the child with
+  // kCannotPrepare (for a test to skip what this machine cannot set up).
+  std::function<bool()> prepare;
 };
+
+inline constexpr int kCannotPrepare = 123;
 
 class PtySession {
  public:

@@ -1,0 +1,249 @@
+// Faults from outside: full and read-only devices, folders that cannot be
+// written, breaks and signals. Each run must end as promised: the exit
+// status and error-stop line, what the files hold, the input untouched and
+// the terminal back in its own mode.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "tests/e2e/tool_test.h"
+
+namespace psion::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
+const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
+
+using Steps = std::vector<std::pair<std::string, std::string>>;
+
+class Faults : public ToolTest {
+ protected:
+  struct Snapshot {
+    std::string bytes;
+    timespec modified = {};
+  };
+
+  Snapshot Take(const std::string& name) const {
+    struct stat info = {};
+    stat(Path(name).c_str(), &info);
+    return {Get(name), info.st_mtim};
+  }
+
+  void ExpectUnchanged(const std::string& name, const Snapshot& before) const {
+    const Snapshot after = Take(name);
+    EXPECT_EQ(after.bytes, before.bytes) << name << " was changed";
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  }
+
+  // Answers `steps`, then waits for the end; returns the exit status.
+  int Run(PtySession& session, const Steps& steps) {
+    for (const auto& [prompt, reply] : steps) {
+      if (!session.Expect(prompt)) {
+        ADD_FAILURE() << "no prompt " << prompt << " on the screen:\n" << session.screen();
+        break;
+      }
+      session.Type(reply);
+    }
+    const int status = session.Finish();
+    EXPECT_TRUE(session.ModeRestored());
+    return status;
+  }
+
+  // A copy of `program` that an unprivileged user can run.
+  std::string Reachable(const std::string& program) {
+    fs::create_directories(Path("bin"));
+    const std::string copy = Path("bin/" + fs::path(program).filename().string());
+    if (!fs::exists(copy)) fs::copy_file(program, copy);
+    return copy;
+  }
+};
+
+void ExpectErrorStop(const std::string& screen, const std::string& before, int number) {
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Runtime error %03d at ", number);
+  EXPECT_TRUE(std::regex_search(
+      screen, std::regex(before + "\r\n" + expected + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+      << screen;
+}
+
+// In a mount namespace of the child's own: a tmpfs at `folder`, of `size`
+// bytes, and read-only when asked (after `fill` has put what it needs there).
+std::function<bool()> PrivateTmpfs(const std::string& folder, const std::string& size,
+                                   bool read_only, std::function<bool()> fill = {}) {
+  return [=] {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) return false;
+    if (fill && !fill()) return false;
+    return !read_only ||
+           mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  };
+}
+
+TEST_F(Faults, OutputOnAFullDeviceIsDiskFull) {
+  Put("scan.raw", std::string(20, '\0'));
+  fs::create_symlink("/dev/full", Path("SCAN.PIC"));
+  const Snapshot input = Take("scan.raw");
+  auto session = Start(kInkpack, {"scan.raw"});
+  EXPECT_EQ(Run(*session, {{kBitmaps, "1\r"}, {"file: ", "2\r"}}), 101);
+  ExpectErrorStop(session->screen(), " --- Header written.", 101);
+  ExpectUnchanged("scan.raw", input);
+}
+
+TEST_F(Faults, PlaneOnAFullDeviceIsDiskFullAndTheOtherPlaneIsKept) {
+  Put("photo.raw", Bytes({0, 100, 200}));
+  fs::create_symlink("/dev/full", Path("PHOTO.BLK"));
+  const Snapshot input = Take("photo.raw");
+  auto session = Start(kTonesift, {"photo.raw"});
+  EXPECT_EQ(Run(*session, {{kLower, "50\r"}, {"255):  ", "150\r"}}), 101);
+  ExpectErrorStop(session->screen(), " --- There are 3 bytes in the file", 101);
+  EXPECT_EQ(Get("PHOTO.GRY"), Bytes({1, 0, 1}));
+  ExpectUnchanged("photo.raw", input);
+}
+
+TEST_F(Faults, ScratchOnAFullFileSystemIsDiskFull) {
+  // One bitmap of 1000 rows x 480 columns packs to 60000 bytes; the scratch
+  // file's file system holds 4 KiB.
+  Put("scan.raw", std::string(480000, '\0'));
+  fs::create_directory(Path("tmp"));
+  const Snapshot input = Take("scan.raw");
+  SessionOptions options;
+  options.environment = {"TMPDIR=" + Path("tmp")};
+  options.prepare = PrivateTmpfs(Path("tmp"), "4k", false);
+  auto session = Start(kInkpack, {"scan.raw"}, options);
+  const int status = Run(*session, {{kBitmaps, "1\r"}, {"file: ", "1000\r"}});
+  if (status == kCannotPrepare) GTEST_SKIP() << "no private tmpfs here";
+  EXPECT_EQ(status, 101);
+  ExpectErrorStop(session->screen(), " --- Header written.", 101);
+  // Header and descriptor were written before the data area failed.
+  const std::string pic = Get("SCAN.PIC");
+  ASSERT_EQ(pic.size(), 20u);
+  EXPECT_EQ(pic.substr(0, 8), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 1, 0}));
+  EXPECT_EQ(pic.substr(8), Bytes({0xE8, 0x8D, 0xE0, 0x01, 0xE8, 0x03, 0x60, 0xEA, 0, 0, 0, 0}));
+  ExpectUnchanged("scan.raw", input);
+}
+
+TEST_F(Faults, ReadOnlyFileSystemIsWriteProtected) {
+  struct Case {
+    std::string name;
+    std::string argument;
+    bool scratch_there;  // TMPDIR on the read-only file system
+    std::string before;  // the line before the error stop
+  };
+  const Case cases[] = {
+      {"output", "rofs/scan.raw", false, " --- Input file is:  ROFS/SCAN.RAW"},
+      {"scratch", "scan.raw", true, " --- There are 2 rows and 10 columns in SCAN.RAW."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_ / "rofs");
+    fs::create_directory(Path("rofs"));
+    Put("scan.raw", std::string(20, '\0'));
+    const Snapshot input = Take("scan.raw");
+    const std::string target = Path("scan.raw");
+    const std::string link = Path("rofs/scan.raw");
+    SessionOptions options;
+    options.prepare = PrivateTmpfs(Path("rofs"), "64k", true,
+                                   [=] { return symlink(target.c_str(), link.c_str()) == 0; });
+    if (c.scratch_there) options.environment = {"TMPDIR=" + Path("rofs")};
+    auto session = Start(kInkpack, {c.argument}, options);
+    const int status =
+        Run(*session, c.scratch_there ? Steps{{kBitmaps, "1\r"}, {"file: ", "2\r"}} : Steps{});
+    if (status == kCannotPrepare) GTEST_SKIP() << "no private read-only tmpfs here";
+    EXPECT_EQ(status, 150);
+    ExpectErrorStop(session->screen(), c.before, 150);
+    ExpectUnchanged("scan.raw", input);
+  }
+}
+
+TEST_F(Faults, FolderThatCannotBeWrittenIsAccessDenied) {
+  struct Case {
+    std::string program;
+    std::string before;
+  };
+  const Case cases[] = {{kInkpack, " --- Input file is:  LOCKED/SCAN.RAW"},
+                        {kTonesift, " --- Input file is:  LOCKED/SCAN.RAW"}};
+  Put("locked/scan.raw", std::string(20, '\0'));
+  chmod(Path("locked/scan.raw").c_str(), 0666);
+  chmod(Path("locked").c_str(), 0555);
+  const Snapshot input = Take("locked/scan.raw");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    SessionOptions options;
+    options.drop_root = true;
+    auto session = Start(Reachable(c.program), {"locked/scan.raw"}, options);
+    EXPECT_EQ(Run(*session, {}), 5);
+    ExpectErrorStop(session->screen(), c.before, 5);
+  }
+  ExpectUnchanged("locked/scan.raw", input);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"bin", "locked"}));
+  chmod(Path("locked").c_str(), 0755);
+}
+
+TEST_F(Faults, EndOfScriptAtAReplyReadsPastEnd) {
+  Put("photo.raw", "x");
+  const PlainRun run = RunWithoutTerminal(kTonesift, {"photo.raw"}, folder_.string(), "85\n");
+  EXPECT_EQ(run.status, 100);
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("< 255\\):  Runtime error 100 at ")))
+      << run.output;
+}
+
+TEST_F(Faults, BreakAtEveryWait) {
+  struct Case {
+    std::string name;
+    std::string program;
+    Steps steps;  // the dialogue up to the wait that is broken
+  };
+  const Case cases[] = {
+      {"bitmap count", kInkpack, {{kBitmaps, ""}}},
+      {"size question", kInkpack, {{kBitmaps, "2\r"}, {"[Y/N]:  ", ""}}},
+      {"rows of all", kInkpack, {{kBitmaps, "2\r"}, {"[Y/N]:  ", "n"}, {"files: ", "1"}}},
+      {"rows of one", kInkpack, {{kBitmaps, "2\r"}, {"[Y/N]:  ", "y"}, {"no. 1: ", ""}}},
+      {"columns of one",
+       kInkpack,
+       {{kBitmaps, "2\r"}, {"[Y/N]:  ", "y"}, {"no. 1: ", "1\r"}, {"no. 1: ", ""}}},
+      {"closing prompt", kInkpack, {{kBitmaps, "1\r"}, {"file: ", "2\r"}, {"finish.\r\n", ""}}},
+      {"lower threshold", kTonesift, {{kLower, "7"}}},
+      {"upper threshold", kTonesift, {{kLower, "7\r"}, {"255):  ", ""}}},
+      {"slicer's closing prompt",
+       kTonesift,
+       {{kLower, "7\r"}, {"255):  ", "9\r"}, {"finish.\r\n", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", std::string(20, '\0'));
+    const Snapshot input = Take("scan.raw");
+    auto session = Start(c.program, {"scan.raw"});
+    Steps steps = c.steps;
+    steps.back().second += "\x1c";  // the terminal's quit key
+    EXPECT_EQ(Run(*session, steps), 255);
+    const std::string& screen = session->screen();
+    EXPECT_EQ(screen.substr(screen.size() - 4), "^C\r\n");
+    EXPECT_EQ(screen.find("Runtime error"), std::string::npos);
+    EXPECT_EQ(session->UnreadKeys(), 0);
+    ExpectUnchanged("scan.raw", input);
+  }
+}
+
+TEST_F(Faults, TerminationSignalsEndTheSlicerToo) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    Put("photo.raw", "x");
+    auto session = Start(kTonesift, {"photo.raw"});
+    ASSERT_TRUE(session->Expect(kLower));
+    session->Signal(signal_number);
+    EXPECT_EQ(session->Finish(), 128 + signal_number);
+    EXPECT_TRUE(session->ModeRestored());
+  }
+}
+
+}  // namespace
+}  // namespace psion::testing
