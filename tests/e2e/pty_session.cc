@@ -72,7 +72,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && status_ < 0) {
+  if (pid_ > 0 && status_ == -1) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -107,16 +107,12 @@ void PtySession::Type(const std::string& keys) {
 
 void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
 
-int PtySession::Finish(int timeout_ms) {
+int PtySession::WaitForEnd(int timeout_ms) {
+  if (status_ >= 0) return status_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   int wait_status = 0;
   while (waitpid(pid_, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      status_ = -1;
-      return status_;
-    }
+    if (std::chrono::steady_clock::now() > deadline) return -1;
     ReadAvailable(10);
   }
   for (size_t before = 0; before != screen_.size();) {
@@ -125,6 +121,15 @@ int PtySession::Finish(int timeout_ms) {
   }
   status_ = DecodeStatus(wait_status);
   return status_;
+}
+
+int PtySession::Finish(int timeout_ms) {
+  const int status = WaitForEnd(timeout_ms);
+  if (status >= 0) return status;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  status_ = -2;  // reaped: nothing left to wait for
+  return -1;
 }
 
 int PtySession::UnreadKeys() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+
 namespace psion::testing {
 
 struct SessionOptions {
@@ -42,6 +43,9 @@ class PtySession {
   // Waits for the tool to end and returns its exit status, 128 + the signal
   // when a signal ended it, or -1 when it had to be killed after the limit.
   int Finish(int timeout_ms = 30000);
+  // Like Finish, but leaves a tool that is still running after the limit
+  // alone and returns -1.
+  int WaitForEnd(int timeout_ms);
 
   const std::string& screen() const { return screen_; }
   // Keys typed and not read by the tool (valid after Finish).
