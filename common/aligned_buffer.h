@@ -16,8 +16,7 @@ class AlignedBuffer {
   static constexpr size_t kAlignment = 4096;
 
   explicit AlignedBuffer(size_t size)
-      : bytes_(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, RoundUp(size)))),
-        size_(size) {
+      : bytes_(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, RoundUp(size)))), size_(size) {
     if (bytes_ == nullptr) std::abort();  // a few hundred KiB at start-up
   }
 

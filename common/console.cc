@@ -63,34 +63,36 @@ Status Console::ReadLine(std::string& line) {
   return Status::Ok();
 }
 
-Status Console::PromptNumber(std::string_view prompt, int32_t& value) {
-  PSION_TRY(Write(prompt));
+Status Console::PromptNumber(std::string_view prompt, int32_t& value, Where where) {
+  PSION_TRY(Write(prompt).At(where));
   std::string line;
   std::optional<std::string_view> reply;
   while (!reply) {
-    PSION_TRY(ReadLine(line));
+    PSION_TRY(ReadLine(line).At(where));
     reply = ReplyToken(line);
   }
   const std::optional<int32_t> number = ParseNumberReply(*reply);
-  if (!number) return Status::Error(ErrorNumber::kInvalidNumber);
+  if (!number) return Status::Error(ErrorNumber::kInvalidNumber, where);
   value = *number;
   return Status::Ok();
 }
 
-Status Console::PromptKey(std::string_view prompt, char& key) {
+Status Console::PromptKey(std::string_view prompt, char& key, Where where) {
   PSION_TRY(CheckBreak());
   terminal_.DiscardInput();
-  PSION_TRY(Write(prompt));
+  PSION_TRY(Write(prompt).At(where));
   Key typed;
-  PSION_TRY(ReadKey(typed));
-  if (!terminal_.Interactive() && typed.kind != Key::Kind::kEnter) PSION_TRY(SkipLineEnd());
+  PSION_TRY(ReadKey(typed).At(where));
+  if (!terminal_.Interactive() && typed.kind != Key::Kind::kEnter) {
+    PSION_TRY(SkipLineEnd().At(where));
+  }
   key = typed.kind == Key::Kind::kSpecial ? '\0' : static_cast<char>(typed.code);
   if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
   // Control keys are not echoed: on a terminal they would act, not show.
   std::string echo;
   if (typed.kind == Key::Kind::kText) echo = key != '\0' ? std::string(1, key) : typed.text;
   echo += "\r\n";
-  return Write(echo);
+  return Write(echo).At(where);
 }
 
 Status Console::SkipLineEnd() {

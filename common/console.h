@@ -37,14 +37,14 @@ class Console {
 
   // Writes `prompt`, then reads whole numbers from typed lines until one
   // holds a reply, and returns it in `value`. A reply that is no whole
-  // number fails with kInvalidNumber.
-  Status PromptNumber(std::string_view prompt, int32_t& value);
+  // number fails with kInvalidNumber. Failures name `where`, the caller.
+  Status PromptNumber(std::string_view prompt, int32_t& value, Where where = Where::Here());
 
   // Drops waiting keys, writes `prompt`, reads one key and echoes it
   // upper-cased on the prompt's line. `key` is the key's character, a to z
   // upper-cased, and 0 for an arrow or function key. From a script, the
   // rest of the key's line goes with it.
-  Status PromptKey(std::string_view prompt, char& key);
+  Status PromptKey(std::string_view prompt, char& key, Where where = Where::Here());
 
   // Writes each help line behind the continuation marker, then finishes as
   // FinishAndWait does.

@@ -202,8 +202,8 @@ Status OutputFile::AppendAll(InputFile& input, Where where) {
   // The kernel copies file to file without a round trip through us; where
   // it cannot (another file system, an old kernel), the loop below does.
   for (;;) {
-    const ssize_t n = copy_file_range(input.fd(), nullptr, handle_.fd(), nullptr,
-                                      size_t{1} << 30, 0);
+    const ssize_t n =
+        copy_file_range(input.fd(), nullptr, handle_.fd(), nullptr, size_t{1} << 30, 0);
     if (n == 0) return Status::Ok();
     if (n > 0) continue;
     if (errno == EINTR) continue;

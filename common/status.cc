@@ -31,6 +31,11 @@ Status Status::FromErrno(int error_code, Where where) {
   return Status(ErrorNumberFromErrno(error_code), Site::From(where));
 }
 
+Status Status::At(Where where) const {
+  if (ok() || is_break()) return *this;
+  return Status(number_, Site::From(where));
+}
+
 ErrorNumber ErrorNumberFromErrno(int error_code) {
   switch (error_code) {
     case ENOENT:

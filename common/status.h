@@ -54,6 +54,9 @@ class [[nodiscard]] Status {
   static Status FromErrno(int error_code, Where where = Where::Here());
   static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
 
+  // The same failure, told as happening at `where` (a break stays as it is).
+  Status At(Where where) const;
+
   bool ok() const { return number_ == ErrorNumber::kNone; }
   bool is_break() const { return number_ == ErrorNumber::kBreak; }
   ErrorNumber number() const { return number_; }

@@ -78,9 +78,10 @@ Status OpenFiles(ConverterRun& run, const std::string& typed) {
 
 // ---- Dialogue -----------------------------------------------------------
 
-Status AskCount(ConverterRun& run, std::string_view prompt, uint16_t& count) {
+Status AskCount(ConverterRun& run, std::string_view prompt, uint16_t& count,
+                Where where = Where::Here()) {
   int32_t reply = 0;
-  PSION_TRY(run.console.PromptNumber(prompt, reply));
+  PSION_TRY(run.console.PromptNumber(prompt, reply, where));
   count = Low16(reply);
   return Status::Ok();
 }

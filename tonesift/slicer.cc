@@ -43,9 +43,10 @@ Status OpenFiles(SlicerRun& run, const std::string& typed) {
   return run.console.WriteLine({kReport, "Output files are: ", black.shown, " and ", gray.shown});
 }
 
-Status AskThreshold(SlicerRun& run, const std::string& prompt, uint8_t& value) {
+Status AskThreshold(SlicerRun& run, const std::string& prompt, uint8_t& value,
+                    Where where = Where::Here()) {
   int32_t reply = 0;
-  PSION_TRY(run.console.PromptNumber(prompt, reply));
+  PSION_TRY(run.console.PromptNumber(prompt, reply, where));
   value = Low8(reply);
   return Status::Ok();
 }

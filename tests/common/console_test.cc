@@ -37,6 +37,19 @@ TEST(Console, NumberPromptRefusesNoWholeNumber) {
   EXPECT_EQ(asked.screen, " >>> n: 1.5\r\n");
 }
 
+TEST(Console, NumberPromptFailuresNameTheCaller) {
+  FakeTerminal terminal({"x\r"});
+  Console console(terminal);
+  int32_t value = 0;
+  const Status first = console.PromptNumber("?", value);
+  const Status second = Console(terminal).PromptNumber("?", value);
+  EXPECT_EQ(first.number(), ErrorNumber::kInvalidNumber);
+  EXPECT_EQ(second.number(), ErrorNumber::kReadPastEnd);
+  EXPECT_EQ(first.site().file, second.site().file);
+  EXPECT_EQ(first.site().line + 1, second.site().line);
+  EXPECT_EQ(first.site().file, Status::Error(ErrorNumber::kDiskFull).site().file);
+}
+
 TEST(Console, NumberPromptAtEndOfInputReadsPastEnd) {
   EXPECT_EQ(AskNumber({"12"}).status.number(), ErrorNumber::kReadPastEnd);
   EXPECT_EQ(AskNumber({}).status.number(), ErrorNumber::kReadPastEnd);
