@@ -70,7 +70,8 @@ PSION_CLMUL uint16_t Finish(__m128i a) {
 
 PSION_CLMUL uint16_t Folded(const uint8_t* p, size_t blocks, uint16_t crc) {
   // The CRC so far joins the top 16 bits of the first block.
-  const __m128i start = _mm_set_epi64x(static_cast<long long>(uint64_t{crc} << 48), 0);
+  const uint64_t top = uint64_t{crc} << 48;
+  const __m128i start = _mm_set_epi64x(static_cast<long long>(top), 0);
   __m128i a0 = _mm_xor_si128(LoadBlock(p), start);
   __m128i a1 = LoadBlock(p + 16);
   __m128i a2 = LoadBlock(p + 32);

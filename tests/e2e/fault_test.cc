@@ -60,7 +60,7 @@ class Faults : public ToolTest {
   // A copy of `program` that an unprivileged user can run.
   std::string Reachable(const std::string& program) {
     fs::create_directories(Path("bin"));
-    const std::string copy = Path("bin/" + fs::path(program).filename().string());
+    std::string copy = Path("bin/" + fs::path(program).filename().string());
     if (!fs::exists(copy)) fs::copy_file(program, copy);
     return copy;
   }
@@ -77,7 +77,7 @@ void ExpectErrorStop(const std::string& screen, const std::string& before, int n
 // In a mount namespace of the child's own: a tmpfs at `folder`, of `size`
 // bytes, and read-only when asked (after `fill` has put what it needs there).
 std::function<bool()> PrivateTmpfs(const std::string& folder, const std::string& size,
-                                   bool read_only, std::function<bool()> fill = {}) {
+                                   bool read_only, const std::function<bool()>& fill = {}) {
   return [=] {
     if (unshare(CLONE_NEWNS) != 0) return false;
     if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
