@@ -4,8 +4,9 @@ same I/O done by standard tools on the same machine.
 
 Makes its own inputs in a temporary folder (removed afterwards): a gray-scale
 and a black-and-white RAW of each size; the converter's input is 256 x 256
-bitmaps. Each tool and each reference runs alternately, several times; the
-table quotes medians. A measurement, not a test: it never fails for a slow
+bitmaps. Each tool and each reference runs alternately, several times, each
+run with its input in the page cache and no dirty pages left by the runs
+before it; the table quotes medians. A measurement, not a test: it never fails for a slow
 machine.
 
 usage: whole_run.py BUILD_DIR [--sizes 64,256,1024] [--runs 5]
@@ -36,11 +37,21 @@ def make_inputs(folder, size):
     return gray, bw
 
 
-def timed(launcher, argv, cwd, stdin_path=None, shell=False):
+def warm(path):
+    """Reads a file through, so that a run finds it in the page cache."""
+    with open(path, "rb") as f:
+        while f.read(MIB):
+            pass
+
+
+def timed(launcher, argv, cwd, stdin_path=None, shell=False, input_path=None):
     """Runs a command to its end; returns (seconds, peak resident MiB)."""
     if shell:
         argv = ["/bin/sh", "-c", argv]
-    # Each run starts with no dirty pages of the runs before it to write back.
+    # Each run starts alike: its input cached (the runs between may have
+    # pushed it out), no dirty pages of earlier runs left to write back.
+    if input_path:
+        warm(input_path)
     os.sync()
     result = subprocess.run([launcher, stdin_path or "-"] + argv, cwd=cwd,
                             capture_output=True, text=True)
@@ -60,15 +71,15 @@ def commands(build, folder, size):
         f.write("85\n170\n")
     same_io = (f"cat {bw} > /dev/null; head -c {size // 8} {bw} > S; cat S > OUT; rm S")
     runs = {
-        "inkpack": ([os.path.join(build, "inkpack"), bw], ink_answers, False),
-        "  same I/O (cat, head, cat)": (same_io, None, True),
-        "  cat IN > /dev/null": (f"cat {bw} > /dev/null", None, True),
-        "tonesift": ([os.path.join(build, "tonesift"), gray], tone_answers, False),
-        "  tee BLACK < IN > GRAY": (f"tee BLACK < {gray} > GRAY", None, True),
+        "inkpack": ([os.path.join(build, "inkpack"), bw], ink_answers, False, bw),
+        "  same I/O (cat, head, cat)": (same_io, None, True, bw),
+        "  cat IN > /dev/null": (f"cat {bw} > /dev/null", None, True, bw),
+        "tonesift": ([os.path.join(build, "tonesift"), gray], tone_answers, False, gray),
+        "  tee BLACK < IN > GRAY": (f"tee BLACK < {gray} > GRAY", None, True, gray),
     }
     if shutil.which("rawtopgm") and shutil.which("pgmtopbm"):
         runs["  netpbm rawtopgm | pgmtopbm"] = (
-            f"rawtopgm 256 {size // 256} {bw} | pgmtopbm -threshold > OUT.pbm", None, True)
+            f"rawtopgm 256 {size // 256} {bw} | pgmtopbm -threshold > OUT.pbm", None, True, bw)
     return runs
 
 
@@ -76,9 +87,14 @@ def measure(build, folder, size, repeats):
     launcher = os.path.join(build, "bench", "run_measured")
     runs = commands(build, folder, size)
     samples = {name: [] for name in runs}
-    for _ in range(repeats):
-        for name, (argv, answers, shell) in runs.items():
-            samples[name].append(timed(launcher, argv, folder, answers, shell))
+    for repeat in range(repeats):
+        # Every other round runs backwards, so that no command is always the
+        # one that follows the others' page-cache churn.
+        order = list(runs.items())
+        if repeat % 2:
+            order.reverse()
+        for name, (argv, answers, shell, input_path) in order:
+            samples[name].append(timed(launcher, argv, folder, answers, shell, input_path))
     for name in os.listdir(folder):
         os.remove(os.path.join(folder, name))
     return {name: (statistics.median(s for s, _ in values), max(m for _, m in values))

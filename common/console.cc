@@ -22,10 +22,16 @@ Status Console::Write(std::string_view text) {
 }
 
 Status Console::WriteLine(std::initializer_list<std::string_view> pieces) {
-  std::string line;
-  for (const std::string_view piece : pieces) line += piece;
-  line += "\r\n";
-  return Write(line);
+  return WriteLines({pieces});
+}
+
+Status Console::WriteLines(std::initializer_list<std::initializer_list<std::string_view>> lines) {
+  std::string text;
+  for (const auto& pieces : lines) {
+    for (const std::string_view piece : pieces) text += piece;
+    text += "\r\n";
+  }
+  return Write(text);
 }
 
 Status Console::ReadKey(Key& key) {

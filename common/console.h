@@ -34,6 +34,8 @@ class Console {
   Status Write(std::string_view text);
   // Writes the pieces one after another, then ends the line with CR LF.
   Status WriteLine(std::initializer_list<std::string_view> pieces);
+  // Writes several such lines at once.
+  Status WriteLines(std::initializer_list<std::initializer_list<std::string_view>> lines);
 
   // Writes `prompt`, then reads whole numbers from typed lines until one
   // holds a reply, and returns it in `value`. A reply that is no whole

@@ -168,6 +168,12 @@ Status OutputFile::Write(std::span<const uint8_t> bytes, Where where) {
   return Status::Ok();
 }
 
+Status OutputFile::Reserve(size_t count, std::span<uint8_t>& room, Where where) {
+  if (used_ + count > buffer_.size()) PSION_TRY(Flush(where));
+  room = std::span<uint8_t>(buffer_.data() + used_, count);
+  return Status::Ok();
+}
+
 Status OutputFile::Flush(Where where) {
   const size_t count = used_;
   used_ = 0;  // on failure the bytes are dropped: the run ends anyway

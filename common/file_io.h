@@ -96,6 +96,11 @@ class OutputFile {
   Status CreateAnonymous(Where where = Where::Here());
 
   Status Write(std::span<const uint8_t> bytes, Where where = Where::Here());
+  // Makes room for `count` bytes in the buffer and hands it out, so that
+  // they can be made in place; Commit(count) then takes them as written.
+  // REQUIRES: count <= kFileBufferSize.
+  Status Reserve(size_t count, std::span<uint8_t>& room, Where where = Where::Here());
+  void Commit(size_t count) { used_ += count; }
   Status Flush(Where where = Where::Here());
   // Drops what is buffered and empties the file.
   Status Truncate(Where where = Where::Here());

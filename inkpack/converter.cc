@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "common/aligned_buffer.h"
 #include "common/file_io.h"
 #include "common/names.h"
 #include "common/number_reply.h"
@@ -159,17 +158,19 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 
 // ---- Conversion ---------------------------------------------------------
 
-// Packs the bitmap's rows into `packed`, which holds a whole bitmap (the
-// shape check has made sure it fits), and stages them in the scratch file.
-// Rows are taken from the input as many at a time as one piece holds.
-Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape,
-                  std::span<uint8_t> packed, uint16_t& crc) {
+// Packs the bitmap's rows straight into the scratch file's buffer, which
+// holds a whole bitmap (the shape check has made sure of its size). Rows are
+// taken from the input as many at a time as one piece holds.
+Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape, uint16_t& crc) {
   const size_t width = static_cast<size_t>(shape.column_count);
   const size_t row_bytes = PackedRowBytes(width);
+  const size_t row_count = static_cast<size_t>(shape.row_count);
   const size_t rows_per_piece = width == 0 ? kMaxPiece : kMaxPiece / width;
+  std::span<uint8_t> packed;
+  PSION_TRY(scratch.Reserve(row_bytes * row_count, packed));
   size_t used = 0;
-  for (size_t row = 0; row < static_cast<size_t>(shape.row_count);) {
-    const size_t rows = std::min(rows_per_piece, static_cast<size_t>(shape.row_count) - row);
+  for (size_t row = 0; row < row_count;) {
+    const size_t rows = std::min(rows_per_piece, row_count - row);
     std::span<const uint8_t> pixels;
     PSION_TRY(input.Next(rows * width, pixels));
     for (size_t i = 0; i < rows; ++i, used += row_bytes) {
@@ -177,35 +178,32 @@ Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape,
     }
     row += rows;
   }
-  crc = Crc16Update(packed.first(used), 0);
-  return scratch.Write(packed.first(used));
+  crc = Crc16Update(packed, 0);
+  scratch.Commit(packed.size());
+  return Status::Ok();
 }
 
+// The two lines that report a bitmap go out in one write.
 Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_t bytes) {
-  const std::string rows = Decimal(shape.row_count);
-  const std::string per_row = Decimal(static_cast<int64_t>(PackedRowBytes(shape.column_count)));
-  if (!run.varying_sizes && index == 1) {
-    PSION_TRY(
-        run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
-                               " bytes per column in each bitmap of ", run.shown_output, ","}));
-    return run.console.WriteLine(
-        {kContinuation, "each bitmap is ", Decimal(bytes), " bytes long."});
-  }
-  PSION_TRY(run.console.WriteLine({kReport, "There are ", rows, " rows and ", per_row,
-                                   " bytes per column in bitmap no. ", Decimal(index), " of ",
-                                   run.shown_output, ","}));
-  return run.console.WriteLine({kContinuation, "the bitmap is ", Decimal(bytes), " bytes long."});
+  const bool first_of_one_size = !run.varying_sizes && index == 1;
+  std::string which = "in each bitmap of ";
+  if (!first_of_one_size) which = "in bitmap no. " + Decimal(index) + " of ";
+  return run.console.WriteLines(
+      {{kReport, "There are ", Decimal(shape.row_count), " rows and ",
+        Decimal(static_cast<int64_t>(PackedRowBytes(shape.column_count))), " bytes per column ",
+        which, run.shown_output, ","},
+       {kContinuation, first_of_one_size ? "each bitmap is " : "the bitmap is ", Decimal(bytes),
+        " bytes long."}});
 }
 
-Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, std::span<uint8_t> packed,
-                     int64_t index) {
+Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
   Shape shape = run.uniform;
   if (run.varying_sizes) {
     PSION_TRY(AskVaryingShape(run, index, shape));
     if (run.ended) return Status::Ok();
   }
   uint16_t crc = 0;
-  PSION_TRY(PackBitmap(run.input, scratch, shape, packed, crc));
+  PSION_TRY(PackBitmap(run.input, scratch, shape, crc));
   const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
   PSION_TRY(ReportBitmap(run, index, shape, bytes));
   const BitmapDescriptor descriptor{
@@ -237,10 +235,9 @@ Status Convert(ConverterRun& run) {
   // needs its bitmap's checksum, has been written.
   OutputFile scratch;
   PSION_TRY(scratch.CreateAnonymous());
-  AlignedBuffer packed(kMaxBitmapBytes + 1);
   PSION_TRY(run.output.Write(EncodeHeader(PicFileHeader{run.bitmap_count})));
   for (int64_t index = 1; index <= run.bitmap_count; ++index) {
-    PSION_TRY(ConvertBitmap(run, scratch, packed.span(), index));
+    PSION_TRY(ConvertBitmap(run, scratch, index));
     if (run.ended) return Status::Ok();
   }
   PSION_TRY(run.console.WriteLine({kReport, "Header written."}));
