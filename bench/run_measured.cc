@@ -1,5 +1,6 @@
-// Runs one command as the benchmark needs it and prints its wall time in
-// seconds and its peak resident memory in KiB:
+// Runs one command as the benchmark needs it and prints its wall time and
+// its processor time (user and system) in seconds and its peak resident
+// memory in KiB:
 //   run_measured STDIN_FILE PROGRAM [ARGUMENTS...]
 // The command starts in a session of its own (no controlling terminal, so
 // the tools take their answers from STDIN_FILE, "-" for none) with standard
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   rusage usage = {};
   wait4(pid, &status, 0, &usage);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  std::printf("%.6f %ld\n", seconds.count(), usage.ru_maxrss);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf("%.6f %.6f %ld\n", seconds.count(), cpu, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }

@@ -45,7 +45,7 @@ def warm(path):
 
 
 def timed(launcher, argv, cwd, stdin_path=None, shell=False, input_path=None):
-    """Runs a command to its end; returns (seconds, peak resident MiB)."""
+    """Runs a command to its end; returns (seconds, processor seconds, peak MiB)."""
     if shell:
         argv = ["/bin/sh", "-c", argv]
     # Each run starts alike: its input cached (the runs between may have
@@ -57,8 +57,8 @@ def timed(launcher, argv, cwd, stdin_path=None, shell=False, input_path=None):
                             capture_output=True, text=True)
     if result.returncode != 0:
         raise SystemExit(f"failed ({result.returncode}): {argv}")
-    seconds, peak_kib = result.stdout.split()
-    return float(seconds), int(peak_kib) / 1024
+    seconds, cpu, peak_kib = result.stdout.split()
+    return float(seconds), float(cpu), int(peak_kib) / 1024
 
 
 def commands(build, folder, size):
@@ -97,7 +97,8 @@ def measure(build, folder, size, repeats):
             samples[name].append(timed(launcher, argv, folder, answers, shell, input_path))
     for name in os.listdir(folder):
         os.remove(os.path.join(folder, name))
-    return {name: (statistics.median(s for s, _ in values), max(m for _, m in values))
+    return {name: (statistics.median(s for s, _, _ in values),
+                   statistics.median(c for _, c, _ in values), max(m for _, _, m in values))
             for name, values in samples.items()}
 
 
@@ -109,8 +110,10 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
 
-    print(f"{'input':>8}  {'run':<30} {'median s':>9} {'MB/s':>8} {'peak MiB':>9} {'ratio':>7}")
+    print(f"{'input':>8}  {'run':<30} {'median s':>9} {'CPU s':>7} {'MB/s':>7} {'peak MiB':>9}"
+          f" {'ratio':>7}")
     per_byte = {"inkpack": [], "tonesift": []}
+    cpu_per_byte = {"inkpack": [], "tonesift": []}
     with tempfile.TemporaryDirectory(prefix="psion-bench-") as folder:
         for size_mib in (int(s) for s in args.sizes.split(",")):
             size = size_mib * MIB
@@ -118,22 +121,24 @@ def main():
             reference = {"inkpack": results["  same I/O (cat, head, cat)"][0],
                          "tonesift": results["  tee BLACK < IN > GRAY"][0]}
             tool = None
-            for name, (seconds, peak) in results.items():
+            for name, (seconds, cpu, peak) in results.items():
                 if not name.startswith(" "):
                     tool = name
                     per_byte[tool].append(seconds / size * 1e9)
+                    cpu_per_byte[tool].append(cpu / size * 1e9)
                 ratio = f"{results[tool][0] / seconds:6.2f}x" if name.startswith(" ") else ""
                 if not name.startswith(" "):
                     ratio = f"{seconds / reference[tool]:6.2f}x"
-                print(f"{size_mib:>5} MiB  {name:<30} {seconds:9.3f} {size / seconds / 1e6:8.0f}"
-                      f" {peak:9.1f} {ratio:>7}")
+                print(f"{size_mib:>5} MiB  {name:<30} {seconds:9.3f} {cpu:7.3f}"
+                      f" {size / seconds / 1e6:7.0f} {peak:9.1f} {ratio:>7}")
             sys.stdout.flush()
     print("\nratio: a tool's time over its reference (same I/O for inkpack, tee for tonesift);")
     print("on reference rows, the tool's time over that reference's.")
-    for tool, values in per_byte.items():
-        spread = (max(values) - min(values)) / min(values) * 100 if values else 0
-        print(f"{tool}: ns per input byte " + ", ".join(f"{v:.3f}" for v in values)
-              + f" (spread {spread:.0f} %)")
+    for label, table in (("wall", per_byte), ("CPU", cpu_per_byte)):
+        for tool, values in table.items():
+            spread = (max(values) - min(values)) / min(values) * 100 if values else 0
+            print(f"{tool}: {label} ns per input byte " + ", ".join(f"{v:.3f}" for v in values)
+                  + f" (spread {spread:.0f} %)")
 
 
 if __name__ == "__main__":
