@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -41,7 +42,9 @@ termios CookedMode() {
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(121);
   if (options.drop_root && getuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(122);
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(122);
   }
   for (const std::string& setting : options.environment) {
     putenv(const_cast<char*>(setting.c_str()));
