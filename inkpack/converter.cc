@@ -113,7 +113,10 @@ Status CheckShape(ConverterRun& run, const Shape& shape, std::string_view which)
     return Refuse(run, {kError, "INKPACK: ", which, " is too large: ", Decimal(bytes),
                         " bytes, at most 65535."});
   }
-  if (DescriptorOffset(run.bitmap_count, 1, run.data_before + bytes) > kMaxOffset) {
+  // The last offset is the largest; in uniform mode every bitmap comes before it.
+  const int64_t before_last =
+      run.data_before + (run.varying_sizes ? bytes : (run.bitmap_count - 1) * bytes);
+  if (DescriptorOffset(run.bitmap_count, 1, before_last) > kMaxOffset) {
     return Refuse(run, {kError, "INKPACK: the PIC file would be too large."});
   }
   return Status::Ok();

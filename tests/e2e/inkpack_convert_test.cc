@@ -1,5 +1,7 @@
 // The converter's dialogue and the PIC files it writes. Expected bytes are
 // worked out by hand from the file layout, not by the code under test.
+#include <unistd.h>
+
 #include <regex>
 
 #include "tests/e2e/tool_test.h"
@@ -263,6 +265,19 @@ TEST_F(InkpackConvert, RefusesWhatThePicFileCannotHold) {
     EXPECT_EQ(screen_.find("written."), std::string::npos);
     EXPECT_EQ(Get("SCAN.PIC"), "");
   }
+}
+
+TEST_F(InkpackConvert, RefusesOffsetsBeyondTheirField) {
+  // 32767 bitmaps of 32767 rows x 16 columns, 65534 packed bytes each: the
+  // last descriptor's offset would pass 2^31 - 1. The input is sparse.
+  Put("scan.raw", "");
+  ASSERT_EQ(truncate(Path("scan.raw").c_str(), off_t{32767} * 32767 * 16), 0);
+  EXPECT_EQ(Converse(kInkpack, {"scan.raw"},
+                     {{kBitmaps, "32767\r"}, {kSizes, "n"}, {kRowsMany, "32767\r"}}),
+            0);
+  EXPECT_NE(screen_.find(" ### INKPACK: the PIC file would be too large.\r\n"), std::string::npos)
+      << screen_;
+  EXPECT_EQ(Get("SCAN.PIC"), "");
 }
 
 TEST_F(InkpackConvert, ShortInputStopsWithWhatWasWrittenAndNoScratchLeft) {

@@ -1,9 +1,9 @@
 #include "tests/e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
-#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
