@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+
+#include "common/posix_io.h"
 
 namespace psion {
 
@@ -16,21 +17,13 @@ std::string ErrorStopLine(const Status& status) {
 
 namespace {
 
-void WriteToStandardOutput(std::string_view rest) {
-  while (!rest.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 int ExitStatus(const Status& status) {
   if (status.ok()) return 0;
   if (status.is_break()) return static_cast<int>(ErrorNumber::kBreak);
   // Written while the terminal is still raw, so that its CR LF reaches the
   // screen as it stands when standard output is the terminal.
-  WriteToStandardOutput(ErrorStopLine(status));
+  // Nowhere is left to report a failure of this write.
+  WriteAll(STDOUT_FILENO, ErrorStopLine(status));
   return static_cast<int>(status.number());
 }
 

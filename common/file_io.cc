@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/posix_io.h"
+
 namespace psion {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
@@ -68,11 +70,8 @@ Status InputFile::Fill(size_t count, Where where) {
   begin_ = kMaxPiece - left;
   end_ = kMaxPiece;
   while (end_ - begin_ < count) {
-    const ssize_t n = read(handle_.fd(), buffer_.data() + end_, buffer_.size() - end_);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno(errno, where);
-    }
+    const ssize_t n = ReadRetrying(handle_.fd(), buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) return Status::FromErrno(errno, where);
     if (n == 0) return Status::Error(ErrorNumber::kReadPastEnd, where);
     end_ += static_cast<size_t>(n);
   }
@@ -93,14 +92,10 @@ Status InputFile::ReadSome(std::span<uint8_t> into, size_t& got, Where where) {
     begin_ += got;
     return Status::Ok();
   }
-  for (;;) {
-    const ssize_t n = read(handle_.fd(), into.data(), into.size());
-    if (n >= 0) {
-      got = static_cast<size_t>(n);
-      return Status::Ok();
-    }
-    if (errno != EINTR) return Status::FromErrno(errno, where);
-  }
+  const ssize_t n = ReadRetrying(handle_.fd(), into.data(), into.size());
+  if (n < 0) return Status::FromErrno(errno, where);
+  got = static_cast<size_t>(n);
+  return Status::Ok();
 }
 
 Status InputFile::DrainBuffered(OutputFile& output, Where where) {
@@ -145,16 +140,8 @@ Status OutputFile::CreateAnonymous(Where where) {
 }
 
 Status OutputFile::WriteOut(std::span<const uint8_t> bytes, Where where) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(handle_.fd(), bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno(errno, where);
-    }
-    if (n == 0) return Status::Error(ErrorNumber::kDiskFull, where);
-    bytes = bytes.subspan(static_cast<size_t>(n));
-  }
-  return Status::Ok();
+  const int error = WriteAll(handle_.fd(), bytes);
+  return error == 0 ? Status::Ok() : Status::FromErrno(error, where);
 }
 
 Status OutputFile::Write(std::span<const uint8_t> bytes, Where where) {

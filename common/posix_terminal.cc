@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "common/posix_io.h"
 #include "common/signals.h"
 
 namespace psion {
@@ -52,15 +53,8 @@ void PosixTerminal::Restore() {
 }
 
 Status PosixTerminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(out_fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno(errno);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return Status::Ok();
+  const int error = WriteAll(out_fd_, bytes);
+  return error == 0 ? Status::Ok() : Status::FromErrno(error);
 }
 
 Status PosixTerminal::Poll(int milliseconds, bool& ready) {
