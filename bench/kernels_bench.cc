@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "inkpack/crc16.h"
-#include "inkpack/crc16_forms.h"
-#include "inkpack/pack_row.h"
+#include "format/crc16.h"
+#include "format/crc16_forms.h"
+#include "format/pack_row.h"
 #include "tonesift/slice.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "inkpack/crc16.h"
-#include "inkpack/crc16_forms.h"
+#include "format/crc16.h"
+#include "format/crc16_forms.h"
 
 namespace {
 

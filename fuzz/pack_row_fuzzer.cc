@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "inkpack/pack_blocks.h"
-#include "inkpack/pack_row.h"
+#include "format/pack_blocks.h"
+#include "format/pack_row.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > psion::kMaxRowPixels) size = psion::kMaxRowPixels;

@@ -6,10 +6,10 @@
 #include "common/file_io.h"
 #include "common/names.h"
 #include "common/number_reply.h"
-#include "inkpack/crc16.h"
+#include "format/crc16.h"
+#include "format/pack_row.h"
+#include "format/pic_layout.h"
 #include "inkpack/help_text.h"
-#include "inkpack/pack_row.h"
-#include "inkpack/pic_layout.h"
 
 namespace psion {
 namespace {

@@ -1,4 +1,4 @@
-#include "inkpack/crc16.h"
+#include "format/crc16.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inkpack/crc16_forms.h"
+#include "format/crc16_forms.h"
 
 namespace psion {
 namespace {

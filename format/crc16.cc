@@ -1,6 +1,6 @@
-#include "inkpack/crc16.h"
+#include "format/crc16.h"
 
-#include "inkpack/crc16_forms.h"
+#include "format/crc16_forms.h"
 
 namespace psion {
 namespace {

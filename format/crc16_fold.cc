@@ -4,8 +4,8 @@
 // started from 0 is M * x^16 mod P, and M mod P is kept small by folding:
 // a 128-bit accumulator A followed by n more bits is congruent to
 // A * (x^n mod P), and x^n mod P has fewer than 16 bits.
-#include "inkpack/crc16.h"
-#include "inkpack/crc16_forms.h"
+#include "format/crc16.h"
+#include "format/crc16_forms.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -1,11 +1,11 @@
-#include "inkpack/pack_row.h"
+#include "format/pack_row.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "inkpack/pack_blocks.h"
+#include "format/pack_blocks.h"
 
 namespace psion {
 namespace {

@@ -1,4 +1,4 @@
-#include "inkpack/pic_layout.h"
+#include "format/pic_layout.h"
 
 namespace psion {
 namespace {

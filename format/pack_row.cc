@@ -1,9 +1,9 @@
-#include "inkpack/pack_row.h"
+#include "format/pack_row.h"
 
 #include <bit>
 #include <cstring>
 
-#include "inkpack/pack_blocks.h"
+#include "format/pack_blocks.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
