@@ -18,7 +18,7 @@ std::string ErrorStopLine(const Status& status) {
 namespace {
 
 int ExitStatus(const Status& status) {
-  if (status.ok()) return 0;
+  if (status.ok() || status.is_finished()) return 0;
   if (status.is_break()) return static_cast<int>(ErrorNumber::kBreak);
   // Written while the terminal is still raw, so that its CR LF reaches the
   // screen as it stands when standard output is the terminal.

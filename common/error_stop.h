@@ -1,5 +1,5 @@
-// The one way out of both tools. An orderly end exits with 0, a break with
-// 255; any other failure is an error stop: the line
+// The one way out of both tools. An orderly end (Status::Finished()) exits
+// with 0, a break with 255; any other failure is an error stop: the line
 // "Runtime error NNN at FFFF:LLLL." on standard output and the exit status
 // NNN, where FFFF numbers the source file and LLLL is the failing line.
 #pragma once

@@ -32,7 +32,7 @@ Status Status::FromErrno(int error_code, Where where) {
 }
 
 Status Status::At(Where where) const {
-  if (ok() || is_break()) return *this;
+  if (ok() || is_break() || is_finished()) return *this;
   return Status(number_, Site::From(where));
 }
 

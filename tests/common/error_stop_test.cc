@@ -27,6 +27,31 @@ TEST(ErrorStop, SitesTellCallersApart) {
   EXPECT_NE(a.site().line, b.site().line);
 }
 
+Status PassOn(const Status& status, bool& went_on) {
+  PSION_TRY(status);
+  went_on = true;
+  return Status::Ok();
+}
+
+TEST(ErrorStop, EndsOfTheRunPassUpAsTheyAre) {
+  const Status ends[] = {Status::Finished(), Status::Break(),
+                         Status::Error(ErrorNumber::kDiskFull)};
+  for (const Status& end : ends) {
+    SCOPED_TRACE(static_cast<int>(end.number()));
+    EXPECT_FALSE(end.ok());
+    bool went_on = false;
+    const Status passed = PassOn(end, went_on);
+    EXPECT_FALSE(went_on);
+    EXPECT_EQ(passed.is_finished(), end.is_finished());
+    EXPECT_EQ(passed.number(), end.number());
+  }
+  const Status moved = Status::Error(ErrorNumber::kDiskFull).At(Where::Here());
+  EXPECT_NE(moved.site().line, ends[2].site().line);
+  EXPECT_TRUE(Status::Finished().At(Where::Here()).is_finished());
+  EXPECT_EQ(Status::Finished().At(Where::Here()).site().line, 0);
+  EXPECT_EQ(Status::Break().At(Where::Here()).site().line, 0);
+}
+
 TEST(ErrorStop, MapsSystemErrors) {
   struct Case {
     int error_code;
