@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "common/posix_io.h"
-#include "common/signals.h"
+#include "common/posix_signals.h"
 
 namespace psion {
 namespace {

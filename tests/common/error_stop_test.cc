@@ -52,6 +52,26 @@ TEST(ErrorStop, EndsOfTheRunPassUpAsTheyAre) {
   EXPECT_EQ(Status::Break().At(Where::Here()).site().line, 0);
 }
 
+TEST(ErrorStop, OnlyAFailureWritesALineAndExitsWithItsNumber) {
+  struct Case {
+    Status status;
+    bool line;
+    int exit_status;
+  };
+  const Case cases[] = {
+      {Status::Finished(), false, 0},
+      {Status::Ok(), false, 0},
+      {Status::Break(), false, 255},
+      {Status::Error(ErrorNumber::kReadPastEnd), true, 100},
+      {Status::Error(ErrorNumber::kGeneralFailure), true, 162},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exit_status);
+    EXPECT_EQ(!ErrorStopLine(c.status).empty(), c.line);
+    EXPECT_EQ(ExitStatus(c.status), c.exit_status);
+  }
+}
+
 TEST(ErrorStop, MapsSystemErrors) {
   struct Case {
     int error_code;
