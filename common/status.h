@@ -52,8 +52,6 @@ class [[nodiscard]] Status {
 
   static Status Ok() { return Status(); }
   static Status Error(ErrorNumber number, Where where = Where::Here());
-  // Maps a system error code to its error number.
-  static Status FromErrno(int error_code, Where where = Where::Here());
   static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
   // The run has ended in order: its closing prompt has been answered.
   static Status Finished() {
@@ -79,9 +77,6 @@ class [[nodiscard]] Status {
   Site site_;
   bool finished_ = false;
 };
-
-// Returns the error number that a system error code stands for.
-ErrorNumber ErrorNumberFromErrno(int error_code);
 
 }  // namespace psion
 

@@ -164,7 +164,7 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 // Packs the bitmap's rows straight into the scratch file's buffer, which
 // holds a whole bitmap (the shape check has made sure of its size). Rows are
 // taken from the input as many at a time as one piece holds.
-Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape, uint16_t& crc) {
+Status PackBitmap(InputFile& input, ScratchFile& scratch, const Shape& shape, uint16_t& crc) {
   const size_t width = static_cast<size_t>(shape.column_count);
   const size_t row_bytes = PackedRowBytes(width);
   const size_t row_count = static_cast<size_t>(shape.row_count);
@@ -199,7 +199,7 @@ Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_
         " bytes long."}});
 }
 
-Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
+Status ConvertBitmap(ConverterRun& run, ScratchFile& scratch, int64_t index) {
   Shape shape = run.uniform;
   if (run.varying_sizes) PSION_TRY(AskVaryingShape(run, index, shape));
   uint16_t crc = 0;
@@ -214,27 +214,23 @@ Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
   return run.output.Write(EncodeDescriptor(descriptor));
 }
 
-Status WriteDataArea(ConverterRun& run, OutputFile& scratch) {
+Status WriteDataArea(ConverterRun& run, ScratchFile& scratch) {
   PSION_TRY(run.input.Close());
-  FileHandle staged;
-  PSION_TRY(scratch.Rewind(staged));
-  InputFile data;
-  data.Adopt(std::move(staged));
-  PSION_TRY(run.output.AppendAll(data));
+  PSION_TRY(scratch.AppendTo(run.output));
   if (run.bitmap_count == 1) {
     PSION_TRY(run.console.WriteLine({kReport, "Bitmap written."}));
   } else {
     PSION_TRY(run.console.WriteLine({kReport, Decimal(run.bitmap_count), " bitmaps written."}));
   }
-  PSION_TRY(data.Close());
+  PSION_TRY(scratch.Close());
   return run.output.Close();
 }
 
 Status Convert(ConverterRun& run) {
   // The packed rows wait in the scratch file until every descriptor, which
   // needs its bitmap's checksum, has been written.
-  OutputFile scratch;
-  PSION_TRY(scratch.CreateAnonymous());
+  ScratchFile scratch;
+  PSION_TRY(scratch.Create("inkpack"));
   PSION_TRY(run.output.Write(EncodeHeader(PicFileHeader{run.bitmap_count})));
   for (int64_t index = 1; index <= run.bitmap_count; ++index) {
     PSION_TRY(ConvertBitmap(run, scratch, index));

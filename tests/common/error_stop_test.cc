@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <regex>
 
 namespace psion {
@@ -69,27 +68,6 @@ TEST(ErrorStop, OnlyAFailureWritesALineAndExitsWithItsNumber) {
     SCOPED_TRACE(c.exit_status);
     EXPECT_EQ(!ErrorStopLine(c.status).empty(), c.line);
     EXPECT_EQ(ExitStatus(c.status), c.exit_status);
-  }
-}
-
-TEST(ErrorStop, MapsSystemErrors) {
-  struct Case {
-    int error_code;
-    ErrorNumber number;
-  };
-  const Case cases[] = {
-      {ENOENT, ErrorNumber::kFileNotFound},     {ENOTDIR, ErrorNumber::kPathNotFound},
-      {EMFILE, ErrorNumber::kTooManyOpenFiles}, {ENFILE, ErrorNumber::kTooManyOpenFiles},
-      {EACCES, ErrorNumber::kAccessDenied},     {EPERM, ErrorNumber::kAccessDenied},
-      {EISDIR, ErrorNumber::kAccessDenied},     {ENOSPC, ErrorNumber::kDiskFull},
-      {EDQUOT, ErrorNumber::kDiskFull},         {EFBIG, ErrorNumber::kDiskFull},
-      {EROFS, ErrorNumber::kWriteProtected},    {ENXIO, ErrorNumber::kDriveNotReady},
-      {ENOMEDIUM, ErrorNumber::kDriveNotReady}, {EIO, ErrorNumber::kGeneralFailure},
-      {EPIPE, ErrorNumber::kGeneralFailure},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.error_code);
-    EXPECT_EQ(ErrorNumberFromErrno(c.error_code), c.number);
   }
 }
 
