@@ -23,6 +23,20 @@ Status Opened(int fd, SystemHandle& handle, Where where) {
   return Status::Ok();
 }
 
+// Why the open `fd` is no input (an errno), or 0. A RAW image is measured by
+// its size alone, which only a regular file has: a FIFO, a socket, a device
+// or a folder is answered as not there. A regular file is then read with
+// reads that wait, as every file of the tools is.
+int RefusedInput(int fd) {
+  struct stat info = {};
+  if (fstat(fd, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return ENOENT;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
+}
+
 // A file in `folder` that has no name from the start, or else one with a
 // unique name that is unlinked at once, so that no end of the run can leave
 // it behind.
@@ -68,7 +82,16 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 }
 
 Status SystemFile::OpenInput(const std::string& path, Where where) {
-  return Opened(open(path.c_str(), O_RDWR | O_CLOEXEC), handle_, where);
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
+  // O_NOCTTY a terminal named as the input from becoming ours.
+  const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno, where);
+  const int error = RefusedInput(fd);
+  if (error != 0) {
+    close(fd);
+    return StatusFromErrno(error, where);
+  }
+  return Opened(fd, handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {

@@ -31,7 +31,8 @@ class SystemFile {
 
   // Opens the existing file `path` at its start, for reading. Every input
   // of the tools is opened here, with write access asked too (as inputs
-  // have always been opened): a read-only file does not open.
+  // have always been opened): a read-only file does not open. Only a
+  // regular file opens; anything else fails as a missing file does.
   Status OpenInput(const std::string& path, Where where);
   // Creates `path` empty for writing, truncating an existing file.
   Status CreateOutput(const std::string& path, Where where);

@@ -1,0 +1,76 @@
+// Whole runs of both tools in this process against what a POSIX file system
+// holds besides regular files: FIFOs, sockets, devices and folders.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "common/names.h"
+#include "inkpack/converter.h"
+#include "inkpack/help_text.h"
+#include "tests/run_folder.h"
+#include "tonesift/slicer.h"
+
+namespace psion {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFinish = Lines({" >>> Press any key to finish."});
+
+// A socket bound to `name`; it stays in the folder after the descriptor is
+// closed.
+bool MakeSocket(const std::string& name) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}
+
+class PosixFilesTest : public RunFolderTest {};
+
+TEST_F(PosixFilesTest, OnlyARegularFileIsAnInput) {
+  struct Case {
+    std::string name;
+    std::function<bool()> make;
+  };
+  const Case cases[] = {
+      {"pipe.raw", [] { return mkfifo("pipe.raw", 0666) == 0; }},
+      {"socket.raw", [] { return MakeSocket("socket.raw"); }},
+      {"null.raw", [] { return symlink("/dev/null", "null.raw") == 0; }},
+      {"zero.raw", [] { return symlink("/dev/zero", "zero.raw") == 0; }},
+      {"folder.raw", [] { return mkdir("folder.raw", 0777) == 0; }},
+  };
+  std::string help;
+  for (const std::string_view line : kInkpackHelp) help += Lines({"     " + std::string(line)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    ASSERT_TRUE(c.make());
+    const std::string shown = UpperCase(c.name);
+    // Replies enough for a run that went on regardless.
+    const std::deque<std::string> replies = {"1\r", "2\r", "100\r", "200\r", "k"};
+    const Ran packed = RunOn(RunConverter, c.name, replies);
+    EXPECT_TRUE(packed.status.is_finished());
+    EXPECT_EQ(packed.screen,
+              Lines({"", " --- Inkpack", " ### File " + c.name + " not found."}) + help + kFinish);
+    const Ran sliced = RunOn(RunSlicer, c.name, replies);
+    EXPECT_TRUE(sliced.status.is_finished());
+    EXPECT_EQ(sliced.screen, Lines({"", " --- Tonesift", " --- Input file is:  " + shown,
+                                    " ### File " + shown + " not found."}) +
+                                 kFinish);
+    EXPECT_EQ(Listing(), std::vector<std::string>{c.name});  // no output was created
+  }
+}
+
+}  // namespace
+}  // namespace psion
