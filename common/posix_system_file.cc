@@ -84,9 +84,14 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 Status SystemFile::OpenInput(const std::string& path, Where where) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
   // O_NOCTTY a terminal named as the input from becoming ours.
-  const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return StatusFromErrno(errno, where);
-  const int error = RefusedInput(fd);
+  int error = RefusedInput(fd);
+  // A file that the user may not write still counts as missing, as when
+  // inputs were opened for writing too; asking is no write access, which
+  // would copy the file up on an overlay file system. Root may write a
+  // read-only file, as its open for writing could.
+  if (error == 0 && access(path.c_str(), W_OK) != 0) error = errno;
   if (error != 0) {
     close(fd);
     return StatusFromErrno(error, where);

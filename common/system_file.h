@@ -29,10 +29,10 @@ class SystemFile {
 
   bool is_open() const { return handle_ != SystemHandle::kNone; }
 
-  // Opens the existing file `path` at its start, for reading. Every input
-  // of the tools is opened here, with write access asked too (as inputs
-  // have always been opened): a read-only file does not open. Only a
-  // regular file opens; anything else fails as a missing file does.
+  // Opens the existing file `path` at its start, for reading only. Every
+  // input of the tools is opened here. A file that the user may not write
+  // does not open (inputs have always been opened so), nor anything but a
+  // regular file: each fails as a missing file does.
   Status OpenInput(const std::string& path, Where where);
   // Creates `path` empty for writing, truncating an existing file.
   Status CreateOutput(const std::string& path, Where where);

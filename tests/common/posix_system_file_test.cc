@@ -1,6 +1,7 @@
 // Whole runs of both tools in this process against what a POSIX file system
 // holds besides regular files: FIFOs, sockets, devices and folders.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -70,6 +71,31 @@ TEST_F(PosixFilesTest, OnlyARegularFileIsAnInput) {
                                  kFinish);
     EXPECT_EQ(Listing(), std::vector<std::string>{c.name});  // no output was created
   }
+}
+
+TEST_F(PosixFilesTest, InputIsOpenedForReadingOnly) {
+  // Opening for writing would, on an overlay file system, copy the whole
+  // input up into the writable layer; the kernel tells which way it was
+  // opened when it is closed.
+  Put("photo.raw", std::string(20, '\0'));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "photo.raw", IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
+  EXPECT_TRUE(RunOn(RunConverter, "photo.raw", {"1\r", "2\r", "k"}).status.is_finished());
+  EXPECT_TRUE(RunOn(RunSlicer, "photo.raw", {"100\r", "200\r", "k"}).status.is_finished());
+  alignas(inotify_event) char events[4096];
+  const ssize_t size = read(watch, events, sizeof events);
+  close(watch);
+  int read_only = 0;
+  int for_writing = 0;
+  for (ssize_t at = 0; at < size;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+    read_only += (event->mask & IN_CLOSE_NOWRITE) != 0;
+    for_writing += (event->mask & IN_CLOSE_WRITE) != 0;
+    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+  }
+  EXPECT_GT(read_only, 0);  // the kernel merges the same event twice in a row
+  EXPECT_EQ(for_writing, 0);
 }
 
 }  // namespace
