@@ -1,7 +1,8 @@
 // The dialogue with the user, the same in both tools: messages, number
 // prompts, the single-key prompt, the help screen and the closing prompt.
 // Every operation first looks for a break; on one it writes "^C", drops the
-// waiting keys and returns Status::Break(), which ends the run.
+// waiting keys and returns Status::Break(), which ends the run. So it does
+// too when a break ends a wait inside the terminal.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,11 @@ class Console {
   // when the run has thus ended in order; never Ok.
   Status FinishAndWait();
 
+  // Writes "^C" and drops the waiting keys, once in a run: for a break that
+  // ended the run elsewhere (inside a file's wait), and at each operation
+  // after a break. Returns Status::Break().
+  Status ShowBreak();
+
  private:
   Status CheckBreak();
   Status ReadKey(Key& key);
@@ -67,6 +73,7 @@ class Console {
   Terminal& terminal_;
   KeyDecoder decoder_;
   LineEditor editor_;
+  bool break_shown_ = false;
 };
 
 // Decimal text of a number, for message pieces.

@@ -8,6 +8,7 @@
 
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
+#include "common/posix_signals.h"
 #include "common/system_file.h"
 
 namespace psion {
@@ -56,7 +57,7 @@ bool CopyInKernel(int from, int to, Status& status, Where where) {
   for (;;) {
     const ssize_t n = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
     if (n == 0) return true;
-    if (n > 0 || errno == EINTR) continue;
+    if (n > 0 || (errno == EINTR && !signals::BreakRequested())) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
         errno == EBADF) {
       return false;

@@ -24,6 +24,10 @@ int RunTool(int argc, char** argv, ToolRun& run) {
   PosixTerminal terminal;
   Console console(terminal);
   const Status status = run(console, FirstArgument(argc, argv));
+  // A break that ended a file's wait has not been shown yet.
+  if (status.is_break()) {
+    [[maybe_unused]] const Status shown = console.ShowBreak();
+  }
   // Written while the terminal is still raw, so that its CR LF reaches the
   // screen as it stands when standard output is the terminal.
   // Nowhere is left to report a failure of this write.

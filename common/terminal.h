@@ -14,7 +14,8 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Writes all of `bytes` to the screen before returning.
+  // Writes all of `bytes` to the screen before returning. Returns
+  // Status::Break() when a break arrives while the screen holds it up.
   virtual Status Write(std::string_view bytes) = 0;
 
   // Takes the next input byte, waiting for it. Fails with kReadPastEnd at

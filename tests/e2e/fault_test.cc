@@ -233,6 +233,42 @@ TEST_F(Faults, BreakAtEveryWait) {
   }
 }
 
+TEST_F(Faults, BreakInsideAWaitingOpenOrWrite) {
+  struct Case {
+    std::string name;
+    bool reader;         // a reader holds the plane's FIFO open, reading nothing
+    std::string before;  // the last text before the tool waits
+  };
+  const Case cases[] = {
+      {"open waits for a reader", false, " --- Input file is:  PHOTO.RAW\r\n"},
+      {"write waits for the reader", true, " bytes in the file\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    Put("photo.raw", std::string(size_t{1} << 20, '\x80'));
+    ASSERT_EQ(mkfifo(Path("PHOTO.BLK").c_str(), 0666), 0);
+    const int reader = c.reader ? open(Path("PHOTO.BLK").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const Snapshot input = Take("photo.raw");
+    auto session = Start(kTonesift, {"photo.raw"});
+    if (c.reader) {
+      ASSERT_TRUE(session->Expect(kLower));
+      session->Type("50\r150\r");
+    }
+    ASSERT_TRUE(session->Expect(c.before));
+    usleep(200 * 1000);  // into the wait
+    session->Type("\x1c");
+    EXPECT_EQ(session->Finish(10000), 255);
+    const std::string& screen = session->screen();
+    EXPECT_EQ(screen.find("^C"), screen.size() - 4) << screen;  // once, at the end
+    EXPECT_EQ(screen.find("Runtime error"), std::string::npos);
+    EXPECT_TRUE(session->ModeRestored());
+    ExpectUnchanged("photo.raw", input);
+    if (reader >= 0) close(reader);
+  }
+}
+
 TEST_F(Faults, TerminationSignalsEndTheSlicerToo) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
