@@ -1,6 +1,8 @@
 // RunTool on a POSIX system: signals first, then the terminal in raw mode.
 #include <unistd.h>
 
+#include <new>
+
 #include "common/error_stop.h"
 #include "common/posix_io.h"
 #include "common/posix_signals.h"
@@ -17,13 +19,24 @@ std::optional<std::string> FirstArgument(int argc, char** argv) {
   return std::string(argv[1]);
 }
 
+// The run. A failed allocation (under an address-space limit, say) is the
+// general failure that it is, an error stop, not an abort that would leave
+// the terminal raw; unwinding has given back the run's buffers by then.
+Status RunCatching(ToolRun& run, Console& console, int argc, char** argv) {
+  try {
+    return run(console, FirstArgument(argc, argv));
+  } catch (const std::bad_alloc&) {
+    return Status::Error(ErrorNumber::kGeneralFailure);
+  }
+}
+
 }  // namespace
 
 int RunTool(int argc, char** argv, ToolRun& run) {
   signals::Install();
   PosixTerminal terminal;
   Console console(terminal);
-  const Status status = run(console, FirstArgument(argc, argv));
+  const Status status = RunCatching(run, console, argc, argv);
   // A break that ended a file's wait has not been shown yet.
   if (status.is_break()) {
     [[maybe_unused]] const Status shown = console.ShowBreak();

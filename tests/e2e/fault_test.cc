@@ -6,9 +6,11 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
 
 #include "tests/e2e/tool_test.h"
@@ -129,6 +131,85 @@ TEST_F(Faults, ScratchOnAFullFileSystemIsDiskFull) {
   EXPECT_EQ(pic.substr(0, 8), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 1, 0}));
   EXPECT_EQ(pic.substr(8), Bytes({0xE8, 0x8D, 0xE0, 0x01, 0xE8, 0x03, 0x60, 0xEA, 0, 0, 0, 0}));
   ExpectUnchanged("scan.raw", input);
+}
+
+// The address space that process `pid` has mapped, in KiB, or -1.
+long MappedKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+std::function<bool()> Limit(int resource, rlim_t bytes) {
+  return [=] {
+    const rlimit limit = {bytes, bytes};
+    return setrlimit(resource, &limit) == 0;
+  };
+}
+
+TEST_F(Faults, FileSizeLimitIsDiskFull) {
+  struct Case {
+    std::string program;
+    std::string argument;
+    size_t input_size;
+    Steps steps;
+    rlim_t limit;
+    std::string before;  // the line before the error stop
+    std::string output;  // the file that took bytes up to the limit
+  };
+  const Case cases[] = {
+      {kTonesift,
+       "photo.raw",
+       4000,
+       {{kLower, "50\r"}, {"255):  ", "150\r"}},
+       1000,
+       " --- There are 4000 bytes in the file",
+       "PHOTO.BLK"},
+      {kInkpack,
+       "scan.raw",
+       20,
+       {{kBitmaps, "1\r"}, {"file: ", "2\r"}},
+       10,
+       " --- Header written.",
+       "SCAN.PIC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Put(c.argument, std::string(c.input_size, '\x80'));
+    const Snapshot input = Take(c.argument);
+    SessionOptions options;
+    options.prepare = Limit(RLIMIT_FSIZE, c.limit);
+    auto session = Start(c.program, {c.argument}, options);
+    EXPECT_EQ(Run(*session, c.steps), 101);
+    ExpectErrorStop(session->screen(), c.before, 101);
+    EXPECT_EQ(Get(c.output).size(), c.limit);
+    ExpectUnchanged(c.argument, input);
+  }
+}
+
+TEST_F(Faults, FailedAllocationIsAnErrorStop) {
+  Put("photo.raw", std::string(4000, '\x80'));
+  const Snapshot input = Take("photo.raw");
+  // The slicer takes its slicing buffers after the thresholds: an address
+  // space of what it has mapped at its first prompt, and a little, holds
+  // everything before them.
+  long mapped_kib = -1;
+  {
+    auto probe = Start(kTonesift, {"photo.raw"});
+    ASSERT_TRUE(probe->Expect(kLower));
+    mapped_kib = MappedKib(probe->pid());
+  }
+  ASSERT_GT(mapped_kib, 0);
+  if (mapped_kib > (1L << 20))
+    GTEST_SKIP() << "a sanitizer's shadow memory fills the address space";
+  SessionOptions options;
+  options.prepare = Limit(RLIMIT_AS, static_cast<rlim_t>(mapped_kib + 128) * 1024);
+  auto session = Start(kTonesift, {"photo.raw"}, options);
+  EXPECT_EQ(Run(*session, {{kLower, "50\r"}, {"255):  ", "150\r"}}), 162);
+  ExpectErrorStop(session->screen(), " --- There are 4000 bytes in the file", 162);
+  ExpectUnchanged("photo.raw", input);
 }
 
 TEST_F(Faults, ReadOnlyFileSystemIsWriteProtected) {

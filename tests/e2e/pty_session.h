@@ -46,6 +46,7 @@ class PtySession {
   // alone and returns -1.
   int WaitForEnd(int timeout_ms);
 
+  pid_t pid() const { return pid_; }
   const std::string& screen() const { return screen_; }
   // Keys typed and not read by the tool (valid after Finish).
   int UnreadKeys() const;
