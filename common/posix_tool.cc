@@ -1,6 +1,9 @@
-// RunTool on a POSIX system: signals first, then the terminal in raw mode.
+// RunTool on a POSIX system: the standard descriptors first, then signals,
+// then the terminal in raw mode.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 
 #include "common/error_stop.h"
@@ -11,6 +14,18 @@
 
 namespace psion {
 namespace {
+
+// Opens /dev/null on each of the standard descriptors that the tool was
+// started without, as careful programs do: else the next descriptor opened
+// (the break's wake-up pipe, an output file) would take the place of
+// standard input or output. Opened in order, each takes the lowest free one.
+void OpenStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) close(opened);  // a lower one is still closed
+  }
+}
 
 std::optional<std::string> FirstArgument(int argc, char** argv) {
   // The shell has already split and unquoted the command line, so the first
@@ -33,6 +48,7 @@ Status RunCatching(ToolRun& run, Console& console, int argc, char** argv) {
 }  // namespace
 
 int RunTool(int argc, char** argv, ToolRun& run) {
+  OpenStandardDescriptors();
   signals::Install();
   PosixTerminal terminal;
   Console console(terminal);

@@ -277,6 +277,34 @@ TEST_F(Faults, EndOfScriptAtAReplyReadsPastEnd) {
       << run.output;
 }
 
+TEST_F(Faults, ClosedStandardDescriptorsStandForNothing) {
+  struct Case {
+    std::string name;
+    std::vector<int> closed;
+    std::string input;
+    int status;
+    std::string output;  // a pattern
+    size_t pic_size;     // SCAN.PIC's
+  };
+  const Case cases[] = {
+      {"input", {0}, "", 100, "input: Runtime error 100 at [0-9A-F:]{9}\\.\r\n$", 0},
+      {"output", {1}, "1\n2\n", 0, "^$", 24},
+      {"all three", {0, 1, 2}, "", 100, "^$", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", std::string(20, '\0'));
+    const Snapshot input = Take("scan.raw");
+    const PlainRun run =
+        RunWithoutTerminal(kInkpack, {"scan.raw"}, folder_.string(), c.input, c.closed);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(c.output))) << run.output;
+    // No file of the run took a closed descriptor's place.
+    EXPECT_EQ(Get("SCAN.PIC").size(), c.pic_size);
+    ExpectUnchanged("scan.raw", input);
+  }
+}
+
 TEST_F(Faults, BreakAtEveryWait) {
   struct Case {
     std::string name;
