@@ -67,7 +67,14 @@ Status Console::ReadLine(std::string& line) {
   editor_.Clear();
   for (;;) {
     Key key;
-    PSION_TRY(ReadKey(key));
+    const Status read = ReadKey(key);
+    // A last line that the end of input cuts off is ended as Enter would;
+    // the next read then meets the end.
+    if (read.number() == ErrorNumber::kReadPastEnd && editor_.character_count() > 0) {
+      key = Key{Key::Kind::kEnter, '\r', {}};
+    } else {
+      PSION_TRY(read);
+    }
     std::string echo;
     const bool done = editor_.Apply(key, echo);
     if (!echo.empty()) PSION_TRY(Write(echo));

@@ -270,5 +270,16 @@ TEST_F(InkpackStartup, WithoutTerminalTheDialogueUsesStandardStreams) {
       << cut.output;
 }
 
+TEST_F(InkpackStartup, ScriptWithoutItsLastLineEndIsWholeToo) {
+  Put("photo.all", std::string(size_t{2} * 160 * 8, '\0'));
+  const PlainRun run = RunWithoutTerminal(kInkpack, {"photo.all"}, folder_.string(), "2\nn\n160");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find(Lines({" >>> Enter the number of rows in the input files: 160",
+                                   " --- There are 160 rows and 8 columns in each bitmap."})),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(Get("PHOTO.PIC").size(), 8u + 2 * 12 + 2 * 160 * 2);
+}
+
 }  // namespace
 }  // namespace psion::testing
