@@ -137,6 +137,10 @@ bool SystemFile::IsSameFileAs(const std::string& path) const {
 }
 
 Status SystemFile::Truncate(Where where) {
+  struct stat info = {};
+  if (fstat(Fd(handle_), &info) != 0) return StatusFromErrno(errno, where);
+  // A FIFO or a device (a link to /dev/null) holds nothing to empty.
+  if (!S_ISREG(info.st_mode)) return Status::Ok();
   if (ftruncate(Fd(handle_), 0) != 0 || lseek(Fd(handle_), 0, SEEK_SET) != 0) {
     return StatusFromErrno(errno, where);
   }

@@ -48,7 +48,8 @@ class SystemFile {
   Status Size(int64_t& size, Where where) const;
   // True when `path` names this very file (by any link or spelling).
   bool IsSameFileAs(const std::string& path) const;
-  // Empties the file; the next write goes to its start.
+  // Empties the file; the next write goes to its start. A file that is not
+  // a regular one (a FIFO, a device) is left as it is.
   Status Truncate(Where where);
   // The next read comes from the file's start.
   Status Rewind(Where where);

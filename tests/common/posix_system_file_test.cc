@@ -73,6 +73,36 @@ TEST_F(PosixFilesTest, OnlyARegularFileIsAnInput) {
   }
 }
 
+TEST_F(PosixFilesTest, RefusalLeavesAnOutputThatIsNoRegularFile) {
+  struct Case {
+    std::string name;
+    std::function<bool()> make;
+  };
+  const Case cases[] = {
+      {"link to /dev/null", [] { return symlink("/dev/null", "SCAN.PIC") == 0; }},
+      {"FIFO", [] { return mkfifo("SCAN.PIC", 0666) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    Put("scan.raw", std::string(21, '\0'));
+    ASSERT_TRUE(c.make());
+    // Someone reads the FIFO, so that the converter can open it.
+    const int reader = open("SCAN.PIC", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Ran ran = RunOn(RunConverter, "scan.raw", {"1\r", "2\r", "k"});
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0);  // nothing was written
+    close(reader);
+    EXPECT_TRUE(ran.status.is_finished()) << ran.screen;
+    EXPECT_NE(ran.screen.find(Lines({" ### INKPACK: wrong file size: ",
+                                     "     FileSize = 21, rows * columns * maps = 2 * 10 * 1 = 20.",
+                                     " >>> Press any key to finish."})),
+              std::string::npos)
+        << ran.screen;
+  }
+}
+
 TEST_F(PosixFilesTest, InputIsOpenedForReadingOnly) {
   // Opening for writing would, on an overlay file system, copy the whole
   // input up into the writable layer; the kernel tells which way it was
