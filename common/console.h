@@ -54,7 +54,8 @@ class Console {
   Status ShowHelp(std::span<const std::string_view> lines);
 
   // Writes the closing prompt and waits until a key is waiting, without
-  // taking it: it stays for whatever runs next. Returns Status::Finished()
+  // taking it: it stays for whatever runs next, but for the terminal's
+  // end-of-file key (Terminal::WaitForInput). Returns Status::Finished()
   // when the run has thus ended in order; never Ok.
   Status FinishAndWait();
 

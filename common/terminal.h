@@ -28,7 +28,9 @@ class Terminal {
   virtual bool InputWithin(int milliseconds) = 0;
 
   // Waits until a key is waiting, or the input has ended, without taking
-  // it. Returns Status::Break() when a break arrives while waiting.
+  // it; only the terminal's end-of-file key, which would end the shell that
+  // reads next, may be taken. Returns Status::Break() when a break arrives
+  // while waiting.
   virtual Status WaitForInput() = 0;
 
   // Drops every key typed so far and not yet taken.
