@@ -1,0 +1,131 @@
+#include "inkpeek/listing.h"
+
+#include <cstdio>
+
+namespace psion {
+namespace {
+
+std::string Hex16(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", value);
+  return text;
+}
+
+std::string Plural(uint64_t count, std::string_view one) {
+  return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+}
+
+std::string Size(const BitmapDescriptor& d) {
+  return std::to_string(d.width) + " x " + std::to_string(d.height);
+}
+
+std::string PlacementText(Placement placement) {
+  switch (placement) {
+    case Placement::kInside:
+      return "";
+    case Placement::kPartlyOutside:
+      return ", partly outside the file";
+    case Placement::kOutside:
+      return ", outside the file";
+  }
+  return "";
+}
+
+std::string CrcText(const BitmapCheck& bitmap) {
+  const std::string stored = "crc " + Hex16(bitmap.descriptor.crc);
+  if (!bitmap.data_crc) return stored + " not checked";
+  if (bitmap.CrcMatches()) return stored + " matches";
+  return stored + ", the data's is " + Hex16(*bitmap.data_crc);
+}
+
+std::string BitmapLine(size_t index, const BitmapCheck& bitmap) {
+  const BitmapDescriptor& d = bitmap.descriptor;
+  std::string line =
+      "bitmap " + std::to_string(index + 1) + ": " + Size(d) + ", size " + std::to_string(d.size);
+  if (!bitmap.size_matches)
+    line += " (" + Size(d) + " packs to " + std::to_string(bitmap.data_bytes) + ")";
+  line += ", offset " + std::to_string(d.offset) + ": data at " + std::to_string(bitmap.data_at) +
+          " (" + Plural(bitmap.data_bytes, "byte") + ")" + PlacementText(bitmap.placement) + ", " +
+          CrcText(bitmap);
+  return line;
+}
+
+std::string VersionText(const std::array<uint8_t, 2>& version) {
+  const auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F; };
+  if (printable(version[0]) && printable(version[1])) {
+    return "\"" + std::string(1, static_cast<char>(version[0])) + static_cast<char>(version[1]) +
+           "\"";
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X 0x%02X", version[0], version[1]);
+  return text;
+}
+
+void BitmapFindings(size_t index, const BitmapCheck& bitmap, std::vector<Finding>& findings) {
+  const std::string name = "bitmap " + std::to_string(index + 1) + ": ";
+  if (!bitmap.size_matches) {
+    findings.push_back({name + "the size field says " + std::to_string(bitmap.descriptor.size) +
+                        ", but " + Size(bitmap.descriptor) + " packs to " +
+                        Plural(bitmap.data_bytes, "byte")});
+  }
+  if (bitmap.placement == Placement::kOutside) {
+    findings.push_back({name + "its data lies outside the file"});
+  } else if (bitmap.placement == Placement::kPartlyOutside) {
+    findings.push_back({name + "its data lies partly outside the file"});
+  } else if (!bitmap.CrcMatches()) {
+    findings.push_back({name + "the CRC does not match (stored " + Hex16(bitmap.descriptor.crc) +
+                        ", data " + Hex16(*bitmap.data_crc) + ")"});
+  }
+}
+
+}  // namespace
+
+std::string PictureBitmaps(const Picture& picture) {
+  if (!picture.gray) return "bitmap " + std::to_string(picture.black + 1);
+  return "bitmaps " + std::to_string(picture.black + 1) + " and " +
+         std::to_string(*picture.gray + 1);
+}
+
+bool Drawable(const PicCheck& check, const Picture& picture) {
+  const auto inside = [&](size_t i) { return check.bitmaps[i].placement == Placement::kInside; };
+  return inside(picture.black) && (!picture.gray || inside(*picture.gray));
+}
+
+std::string ListingText(std::string_view name, const PicCheck& check, const Pairing& pairing) {
+  std::string text = std::string(name) + ": " + Plural(check.header.header.bitmap_count, "bitmap") +
+                     ", " + Plural(check.file_size, "byte") + "\n";
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) text += BitmapLine(i, check.bitmaps[i]) + "\n";
+  for (size_t i = 0; i < pairing.pictures.size(); ++i) {
+    const Picture& picture = pairing.pictures[i];
+    text += "picture " + std::to_string(i + 1) + ": " + PictureBitmaps(picture) + ", " +
+            Size(check.bitmaps[picture.black].descriptor) +
+            (picture.gray ? ", three tones" : ", two tones") +
+            (Drawable(check, picture) ? "" : ", its data is not all in the file") + "\n";
+  }
+  return text;
+}
+
+std::vector<Finding> Findings(const PicCheck& check) {
+  std::vector<Finding> findings;
+  if (check.header_cut_short) {
+    findings.push_back(
+        {"the header is cut short (" + std::to_string(check.file_size) + " of 8 bytes)"});
+    return findings;
+  }
+  if (check.header.verdict == HeaderVerdict::kUnknownVersion) {
+    findings.push_back(
+        {"unknown version " + VersionText(check.header.version) + ", read as \"00\""});
+  }
+  if (check.TableCutShort()) {
+    findings.push_back(
+        {"the descriptor table is cut short: " + std::to_string(check.bitmaps.size()) + " of " +
+         Plural(check.header.header.bitmap_count, "descriptor") + " in the file"});
+  }
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) BitmapFindings(i, check.bitmaps[i], findings);
+  if (check.trailing_bytes > 0) {
+    findings.push_back({Plural(check.trailing_bytes, "byte") + " beyond the last bitmap", false});
+  }
+  return findings;
+}
+
+}  // namespace psion

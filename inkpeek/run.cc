@@ -1,0 +1,253 @@
+#include "inkpeek/run.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "format/picture_rows.h"
+#include "inkpeek/arguments.h"
+#include "inkpeek/file_access.h"
+#include "inkpeek/help_text.h"
+#include "inkpeek/listing.h"
+#include "inkpeek/netpbm_writer.h"
+#include "inkpeek/png_writer.h"
+#include "inkpeek/show.h"
+
+#ifndef INKPEEK_VERSION
+#define INKPEEK_VERSION "0"
+#endif
+
+namespace psion {
+namespace {
+
+struct CheckedFile {
+  std::string name;
+  InputFile input;
+  PicCheck check;
+  Pairing pairing;
+};
+
+void Say(RunIo& io, std::string_view name, std::string_view message) {
+  io.err << "inkpeek: " << name << ": " << message << "\n";
+}
+
+// Opens, checks and pairs one file and reports its faults. Returns the
+// status so far; kNotDone when it is no PIC file or cannot be read.
+int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
+  file.name = name;
+  std::string error;
+  if (!file.input.Open(name, error)) {
+    Say(io, name, error);
+    return kNotDone;
+  }
+  file.check = CheckPicFile(file.input);
+  if (file.check.read_failed) {
+    Say(io, name, "read error");
+    return kNotDone;
+  }
+  if (!file.check.IsPic()) {
+    Say(io, name, "not a PIC file");
+    return kNotDone;
+  }
+  std::vector<BitmapSize> sizes;
+  sizes.reserve(file.check.bitmaps.size());
+  for (const BitmapCheck& b : file.check.bitmaps) {
+    sizes.push_back({b.descriptor.width, b.descriptor.height});
+  }
+  file.pairing = PairBitmaps(sizes, mode);
+  return file.check.Sound() ? kSound : kFaults;
+}
+
+void ReportFindings(const CheckedFile& file, RunIo& io) {
+  for (const Finding& finding : Findings(file.check)) Say(io, file.name, finding.text);
+}
+
+// Says why --pairs all refused; returns kNotDone.
+int RefusePairing(const CheckedFile& file, RunIo& io) {
+  if (file.pairing.odd_count) {
+    Say(io, file.name, "cannot pair every bitmap: the count is odd");
+  } else {
+    const size_t i = file.pairing.unequal;
+    Say(io, file.name,
+        "cannot pair every bitmap: bitmaps " + std::to_string(i + 1) + " and " +
+            std::to_string(i + 2) + " differ in size");
+  }
+  return kNotDone;
+}
+
+// Streams one picture's rows into `sink`; says what failed.
+bool WritePicture(CheckedFile& file, const Picture& picture, PictureSink& sink, RunIo& io) {
+  const BitmapCheck* gray = picture.gray ? &file.check.bitmaps[*picture.gray] : nullptr;
+  PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
+  std::vector<uint8_t> pixels(rows.width());
+  if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return false;
+  for (uint16_t y = 0; y < rows.height(); ++y) {
+    if (!rows.Next(pixels)) {
+      Say(io, file.name, "read error");
+      return false;
+    }
+    if (!sink.Row(pixels)) return false;
+  }
+  return sink.End();
+}
+
+int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
+  const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
+    const Picture& picture = file.pairing.pictures[i];
+    if (!Drawable(file.check, picture)) continue;
+    io.out << file.name << ", picture " << i + 1 << ":\n";
+    std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
+    if (!WritePicture(file, picture, *drawing, io)) {
+      if (!drawing->error().empty()) Say(io, file.name, drawing->error());
+      return kNotDone;
+    }
+  }
+  return kSound;
+}
+
+int ListFile(const std::string& name, const Options& options, RunIo& io) {
+  CheckedFile file;
+  int status = Examine(name, options.pairing, io, file);
+  if (status == kNotDone) return status;
+  io.out << ListingText(name, file.check, file.pairing);
+  ReportFindings(file, io);
+  if (file.pairing.refused) return RefusePairing(file, io);
+  if (options.show) status = std::max(status, ShowPictures(file, options, io));
+  return status;
+}
+
+int ListFiles(const Options& options, RunIo& io) {
+  int status = kSound;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    if (i > 0) io.out << "\n";
+    status = std::max(status, ListFile(options.files[i], options, io));
+  }
+  return status;
+}
+
+// ---- Writing -------------------------------------------------------------
+
+std::string OutputName(const Options& options, size_t number, size_t count) {
+  return count == 1 ? *options.output : NumberedName(*options.output, number);
+}
+
+// Refuses the job before anything is written: no picture, a kind the
+// output cannot hold, or an output that is the input.
+bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
+  const std::vector<Picture>& pictures = file.pairing.pictures;
+  if (pictures.empty()) {
+    Say(io, file.name, "holds no picture; nothing written");
+    return false;
+  }
+  const bool three = std::any_of(pictures.begin(), pictures.end(),
+                                 [](const Picture& p) { return p.ThreeTones(); });
+  if (options.output_kind == OutputKind::kPbm && three) {
+    Say(io, *options.output, "a three-tone picture needs .pgm, .pnm or .png");
+    return false;
+  }
+  if (options.output_kind == OutputKind::kStream) return true;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string name = OutputName(options, i + 1, pictures.size());
+    if (SameFile(name, file.name)) {
+      Say(io, name, "is the input; nothing written");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<PictureSink> MakeWriter(OutputKind kind, ByteSink& out) {
+  if (kind == OutputKind::kPng) return std::make_unique<PngWriter>(out);
+  return std::make_unique<NetpbmWriter>(out, kind == OutputKind::kPgm);
+}
+
+bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
+                  const Options& options, RunIo& io) {
+  ReplacingFile output;
+  std::string error;
+  if (!output.Create(name, error)) {
+    Say(io, name, error);
+    return false;
+  }
+  const std::unique_ptr<PictureSink> writer = MakeWriter(options.output_kind, output);
+  const bool written = WritePicture(file, picture, *writer, io);
+  if (!output.Commit(error) || !written) {
+    Say(io, name, error.empty() ? writer->error() : error);
+    return false;
+  }
+  io.out << name << ": " << PictureBitmaps(picture) << "\n";
+  return true;
+}
+
+int WriteFiles(CheckedFile& file, const Options& options, RunIo& io) {
+  const std::vector<Picture>& pictures = file.pairing.pictures;
+  int status = kSound;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (!Drawable(file.check, pictures[i])) {
+      Say(io, file.name,
+          "picture " + std::to_string(i + 1) + " not written: its data is not all in the file");
+      status = kFaults;
+      continue;
+    }
+    const std::string name = OutputName(options, i + 1, pictures.size());
+    if (!WriteOneFile(file, pictures[i], name, options, io)) return kNotDone;
+  }
+  return status;
+}
+
+int WriteStream(CheckedFile& file, RunIo& io) {
+  StreamSink out(io.out);
+  NetpbmWriter writer(out, false);
+  int status = kSound;
+  for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
+    const Picture& picture = file.pairing.pictures[i];
+    if (!Drawable(file.check, picture)) {
+      Say(io, file.name,
+          "picture " + std::to_string(i + 1) + " not written: its data is not all in the file");
+      status = kFaults;
+    } else if (!WritePicture(file, picture, writer, io)) {
+      Say(io, "standard output", "cannot be written");
+      return kNotDone;
+    }
+  }
+  io.out.flush();
+  return io.out.good() ? status : kNotDone;
+}
+
+int WritePictures(const Options& options, RunIo& io) {
+  CheckedFile file;
+  const int checked = Examine(options.files[0], options.pairing, io, file);
+  if (checked == kNotDone) return checked;
+  ReportFindings(file, io);
+  if (file.pairing.refused) return RefusePairing(file, io);
+  if (!CanWrite(file, options, io)) return kNotDone;
+  const int written = options.output_kind == OutputKind::kStream ? WriteStream(file, io)
+                                                                 : WriteFiles(file, options, io);
+  if (written == kNotDone || !options.show) return std::max(checked, written);
+  return std::max({checked, written, ShowPictures(file, options, io)});
+}
+
+}  // namespace
+
+int RunInkpeek(std::span<const std::string_view> arguments, RunIo& io) {
+  const ParsedArguments parsed = ParseArguments(arguments);
+  switch (parsed.action) {
+    case ParsedArguments::Action::kHelp:
+      io.out << kInkpeekHelp;
+      return kSound;
+    case ParsedArguments::Action::kVersion:
+      io.out << "inkpeek " INKPEEK_VERSION "\n";
+      return kSound;
+    case ParsedArguments::Action::kRefused:
+      io.err << "inkpeek: " << parsed.error << "\nTry 'inkpeek --help' for more information.\n";
+      return kNotDone;
+    case ParsedArguments::Action::kRun:
+      break;
+  }
+  if (parsed.options.output) return WritePictures(parsed.options, io);
+  return ListFiles(parsed.options, io);
+}
+
+}  // namespace psion
