@@ -107,6 +107,10 @@ bool ReplacingFile::Commit(std::string& error) {
   return true;
 }
 
+std::string ReplacingFile::WriteError() const {
+  return write_errno_ != 0 ? ErrnoText(write_errno_) : std::string();
+}
+
 void ReplacingFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;

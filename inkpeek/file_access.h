@@ -48,6 +48,8 @@ class ReplacingFile : public ByteSink {
   // what was there. Returns false, with `error` saying why, when any write
   // or this fails; the temporary file is then removed.
   bool Commit(std::string& error);
+  // Why a write failed, or empty when none has.
+  std::string WriteError() const;
 
  private:
   void Discard();

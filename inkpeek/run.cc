@@ -76,20 +76,26 @@ int RefusePairing(const CheckedFile& file, RunIo& io) {
   return kNotDone;
 }
 
-// Streams one picture's rows into `sink`; says what failed.
-bool WritePicture(CheckedFile& file, const Picture& picture, PictureSink& sink, RunIo& io) {
+enum class Streamed { kDone, kReadFailed, kSinkFailed };
+
+// Streams one picture's rows from the file into `sink`.
+Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& sink) {
   const BitmapCheck* gray = picture.gray ? &file.check.bitmaps[*picture.gray] : nullptr;
   PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
   std::vector<uint8_t> pixels(rows.width());
-  if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return false;
+  if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return Streamed::kSinkFailed;
   for (uint16_t y = 0; y < rows.height(); ++y) {
-    if (!rows.Next(pixels)) {
-      Say(io, file.name, "read error");
-      return false;
-    }
-    if (!sink.Row(pixels)) return false;
+    if (!rows.Next(pixels)) return Streamed::kReadFailed;
+    if (!sink.Row(pixels)) return Streamed::kSinkFailed;
   }
-  return sink.End();
+  return sink.End() ? Streamed::kDone : Streamed::kSinkFailed;
+}
+
+// Says what failed, the file's reading or the sink named `sink_name`.
+void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sink_name,
+                std::string_view sink_error, RunIo& io) {
+  if (streamed == Streamed::kReadFailed) Say(io, file.name, "read error");
+  if (streamed == Streamed::kSinkFailed) Say(io, sink_name, sink_error);
 }
 
 int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
@@ -99,8 +105,9 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
     if (!Drawable(file.check, picture)) continue;
     io.out << file.name << ", picture " << i + 1 << ":\n";
     std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
-    if (!WritePicture(file, picture, *drawing, io)) {
-      if (!drawing->error().empty()) Say(io, file.name, drawing->error());
+    const Streamed streamed = StreamPicture(file, picture, *drawing);
+    if (streamed != Streamed::kDone) {
+      SayFailure(streamed, file, "standard output", drawing->error(), io);
       return kNotDone;
     }
   }
@@ -172,48 +179,67 @@ bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& 
     return false;
   }
   const std::unique_ptr<PictureSink> writer = MakeWriter(options.output_kind, output);
-  const bool written = WritePicture(file, picture, *writer, io);
-  if (!output.Commit(error) || !written) {
-    Say(io, name, error.empty() ? writer->error() : error);
+  const Streamed streamed = StreamPicture(file, picture, *writer);
+  if (streamed != Streamed::kDone) {
+    // The temporary file goes with `output`; the final name is untouched.
+    const std::string why = output.WriteError();
+    SayFailure(streamed, file, name, why.empty() ? writer->error() : why, io);
+    return false;
+  }
+  if (!output.Commit(error)) {
+    Say(io, name, error);
     return false;
   }
   io.out << name << ": " << PictureBitmaps(picture) << "\n";
   return true;
 }
 
+// Says that a picture is left out; returns kFaults.
+int SkipPicture(const CheckedFile& file, size_t index, RunIo& io) {
+  Say(io, file.name,
+      "picture " + std::to_string(index + 1) + " not written: its data is not all in the file");
+  return kFaults;
+}
+
+// When no picture could be written at all, the job is not done.
+int StatusOf(int status, size_t written) { return written == 0 ? kNotDone : status; }
+
 int WriteFiles(CheckedFile& file, const Options& options, RunIo& io) {
   const std::vector<Picture>& pictures = file.pairing.pictures;
   int status = kSound;
+  size_t written = 0;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (!Drawable(file.check, pictures[i])) {
-      Say(io, file.name,
-          "picture " + std::to_string(i + 1) + " not written: its data is not all in the file");
-      status = kFaults;
+      status = SkipPicture(file, i, io);
       continue;
     }
     const std::string name = OutputName(options, i + 1, pictures.size());
     if (!WriteOneFile(file, pictures[i], name, options, io)) return kNotDone;
+    ++written;
   }
-  return status;
+  return StatusOf(status, written);
 }
 
 int WriteStream(CheckedFile& file, RunIo& io) {
   StreamSink out(io.out);
   NetpbmWriter writer(out, false);
   int status = kSound;
+  size_t written = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
     const Picture& picture = file.pairing.pictures[i];
     if (!Drawable(file.check, picture)) {
-      Say(io, file.name,
-          "picture " + std::to_string(i + 1) + " not written: its data is not all in the file");
-      status = kFaults;
-    } else if (!WritePicture(file, picture, writer, io)) {
-      Say(io, "standard output", "cannot be written");
+      status = SkipPicture(file, i, io);
+      continue;
+    }
+    const Streamed streamed = StreamPicture(file, picture, writer);
+    if (streamed != Streamed::kDone) {
+      SayFailure(streamed, file, "standard output", "cannot be written", io);
       return kNotDone;
     }
+    ++written;
   }
   io.out.flush();
-  return io.out.good() ? status : kNotDone;
+  return io.out.good() ? StatusOf(status, written) : kNotDone;
 }
 
 int WritePictures(const Options& options, RunIo& io) {
