@@ -30,8 +30,7 @@ struct ChafaDeleter {
 template <typename T>
 using ChafaPtr = std::unique_ptr<T, ChafaDeleter>;
 
-ChafaPixelMode PixelModeOf(const ChafaTermInfo* info, bool terminal) {
-  if (!terminal) return CHAFA_PIXEL_MODE_SYMBOLS;
+ChafaPixelMode PixelModeOf(const ChafaTermInfo* info) {
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
     return CHAFA_PIXEL_MODE_KITTY;
   }
@@ -42,7 +41,8 @@ ChafaPixelMode PixelModeOf(const ChafaTermInfo* info, bool terminal) {
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-// The richest colours the terminal's sequences allow.
+// The richest colours the terminal's sequences allow; 256 colours where
+// they name none, so that the symbols keep their tones.
 ChafaCanvasMode CanvasModeOf(const ChafaTermInfo* info) {
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
     return CHAFA_CANVAS_MODE_TRUECOLOR;
@@ -53,19 +53,33 @@ ChafaCanvasMode CanvasModeOf(const ChafaTermInfo* info) {
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) {
     return CHAFA_CANVAS_MODE_INDEXED_16;
   }
-  return CHAFA_CANVAS_MODE_FGBG;
+  return CHAFA_CANVAS_MODE_INDEXED_256;
 }
 
-// The terminal's sequences as the environment names it, with what is
-// missing taken from chafa's fallback (colour, at least), as chafa itself
-// draws.
-ChafaPtr<ChafaTermInfo> DetectTerminal() {
-  ChafaPtr<gchar*> environment(g_get_environ());
+struct Terminal {
+  ChafaPtr<ChafaTermInfo> info;
+  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
+  ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_INDEXED_256;
+};
+
+// What the terminal that the environment names can draw. Its sequences are
+// completed from chafa's fallback, as chafa itself draws, but the modes come
+// from what the terminal has. Without a terminal: symbols in full colour.
+Terminal DetectTerminal(bool at_terminal) {
   ChafaTermDb* db = chafa_term_db_get_default();
-  ChafaPtr<ChafaTermInfo> info(chafa_term_db_detect(db, environment.get()));
-  const ChafaPtr<ChafaTermInfo> fallback(chafa_term_db_get_fallback_info(db));
-  chafa_term_info_supplement(info.get(), fallback.get());
-  return info;
+  Terminal terminal;
+  terminal.info.reset(chafa_term_db_get_fallback_info(db));
+  if (!at_terminal) {
+    terminal.canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+    return terminal;
+  }
+  const ChafaPtr<gchar*> environment(g_get_environ());
+  ChafaPtr<ChafaTermInfo> detected(chafa_term_db_detect(db, environment.get()));
+  terminal.pixel_mode = PixelModeOf(detected.get());
+  terminal.canvas_mode = CanvasModeOf(detected.get());
+  chafa_term_info_supplement(detected.get(), terminal.info.get());
+  terminal.info = std::move(detected);
+  return terminal;
 }
 
 class Drawing : public PictureSink {
@@ -88,7 +102,7 @@ class Drawing : public PictureSink {
  private:
   int CellWidth() const { return settings_.cell_width > 0 ? settings_.cell_width : kCellWidth; }
   int CellHeight() const { return settings_.cell_height > 0 ? settings_.cell_height : kCellHeight; }
-  ChafaPtr<ChafaCanvasConfig> Configure(const ChafaTermInfo* info) const;
+  ChafaPtr<ChafaCanvasConfig> Configure(const Terminal& terminal) const;
 
   ShowSettings settings_;
   std::ostream& out_;
@@ -96,7 +110,7 @@ class Drawing : public PictureSink {
   std::string error_;
 };
 
-ChafaPtr<ChafaCanvasConfig> Drawing::Configure(const ChafaTermInfo* info) const {
+ChafaPtr<ChafaCanvasConfig> Drawing::Configure(const Terminal& terminal) const {
   ChafaPtr<ChafaCanvasConfig> config(chafa_canvas_config_new());
   const ScaledSize size = scaler_->size();
   gint columns = settings_.columns;
@@ -106,14 +120,14 @@ ChafaPtr<ChafaCanvasConfig> Drawing::Configure(const ChafaTermInfo* info) const 
                              &columns, &rows, font_ratio, TRUE, FALSE);
   chafa_canvas_config_set_geometry(config.get(), columns, rows);
   chafa_canvas_config_set_cell_geometry(config.get(), CellWidth(), CellHeight());
-  chafa_canvas_config_set_pixel_mode(config.get(), PixelModeOf(info, settings_.terminal));
-  chafa_canvas_config_set_canvas_mode(config.get(), CanvasModeOf(info));
+  chafa_canvas_config_set_pixel_mode(config.get(), terminal.pixel_mode);
+  chafa_canvas_config_set_canvas_mode(config.get(), terminal.canvas_mode);
   return config;
 }
 
 bool Drawing::End() {
-  const ChafaPtr<ChafaTermInfo> info = DetectTerminal();
-  const ChafaPtr<ChafaCanvasConfig> config = Configure(info.get());
+  const Terminal terminal = DetectTerminal(settings_.terminal);
+  const ChafaPtr<ChafaCanvasConfig> config = Configure(terminal);
   ChafaPtr<ChafaCanvas> canvas(chafa_canvas_new(config.get()));
   const ScaledSize size = scaler_->size();
   std::vector<uint8_t> rgb(size.width * size.height * 3);
@@ -122,7 +136,7 @@ bool Drawing::End() {
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(),
                                static_cast<gint>(size.width), static_cast<gint>(size.height),
                                static_cast<gint>(size.width * 3));
-  const ChafaPtr<GString> text(chafa_canvas_print(canvas.get(), info.get()));
+  const ChafaPtr<GString> text(chafa_canvas_print(canvas.get(), terminal.info.get()));
   out_.write(text->str, static_cast<std::streamsize>(text->len));
   out_ << "\n";
   out_.flush();
