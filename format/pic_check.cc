@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "format/crc16.h"
 #include "format/pack_row.h"
@@ -36,7 +37,7 @@ BitmapCheck Describe(const BitmapDescriptor& descriptor, size_t index, uint64_t 
   return bitmap;
 }
 
-bool ReadTable(ByteSource& source, PicCheck& check, std::vector<uint8_t>& block) {
+bool ReadTable(ByteSource& source, PicCheck& check, std::span<uint8_t> block) {
   const uint64_t room = check.file_size - kHeaderBytes;
   const size_t present = static_cast<size_t>(
       std::min<uint64_t>(check.header.header.bitmap_count, room / kDescriptorBytes));
@@ -45,26 +46,26 @@ bool ReadTable(ByteSource& source, PicCheck& check, std::vector<uint8_t>& block)
   for (size_t first = 0; first < present; first += per_block) {
     const size_t count = std::min(per_block, present - first);
     const uint64_t at = kHeaderBytes + kDescriptorBytes * first;
-    if (!source.ReadAt(at, std::span(block).first(count * kDescriptorBytes))) return false;
+    if (!source.ReadAt(at, block.first(count * kDescriptorBytes))) return false;
     for (size_t i = 0; i < count; ++i) {
-      const auto bytes = std::span(block).subspan(i * kDescriptorBytes).first<kDescriptorBytes>();
+      const auto bytes = block.subspan(i * kDescriptorBytes).first<kDescriptorBytes>();
       check.bitmaps.push_back(Describe(DecodeDescriptor(bytes), first + i, check.file_size));
     }
   }
   return true;
 }
 
-bool CheckData(ByteSource& source, BitmapCheck& bitmap, std::vector<uint8_t>& block) {
+bool CheckData(ByteSource& source, BitmapCheck& bitmap, std::span<uint8_t> block) {
   if (bitmap.placement != Placement::kInside) return true;
   uint16_t crc = 0;
   uint64_t at = static_cast<uint64_t>(bitmap.data_at);
   for (uint64_t left = bitmap.data_bytes; left > 0;) {
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-    const auto bytes = std::span(block).first(count);
-    if (!source.ReadAt(at, bytes)) return false;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX));
+    const std::span<const uint8_t> bytes = source.View(at, want, block);
+    if (bytes.empty()) return false;
     crc = Crc16Update(bytes, crc);
-    at += count;
-    left -= count;
+    at += bytes.size();
+    left -= bytes.size();
   }
   bitmap.data_crc = crc;
   return true;
@@ -110,7 +111,9 @@ PicCheck CheckPicFile(ByteSource& source) {
     return check;
   }
   if (check.header.verdict == HeaderVerdict::kNotPic) return check;
-  std::vector<uint8_t> block(kBlockBytes);
+  // Not cleared: every byte used is read first.
+  const auto storage = std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
+  const std::span<uint8_t> block(storage.get(), kBlockBytes);
   check.read_failed = !ReadTable(source, check, block);
   for (BitmapCheck& bitmap : check.bitmaps) {
     if (check.read_failed) break;

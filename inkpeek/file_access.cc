@@ -1,5 +1,6 @@
 #include "inkpeek/file_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,13 @@ namespace {
 
 // How many temporary names are tried beside one final name.
 constexpr int kTemporaryTries = 100;
+
+// Small enough to stay in the processor's cache while the CRC runs over it.
+constexpr size_t kWindowBytes = size_t{256} * 1024;
+// The kernel copies into a page-aligned buffer several times as fast as
+// into one that is not; the window starts at the first page boundary of
+// its storage.
+constexpr size_t kPageBytes = 4096;
 
 std::string ErrnoText(int number) { return std::strerror(number); }
 
@@ -42,14 +50,47 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   size_ = static_cast<uint64_t>(end);
+  position_ = size_;
   return true;
 }
 
 bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) {
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(offset));
+  if (out.size() >= kWindowBytes) return ReadFile(offset, out);
+  if (!Cover(offset, out.size())) return false;
+  if (!out.empty()) std::memcpy(out.data(), &window_[offset - window_at_], out.size());
+  return true;
+}
+
+std::span<const uint8_t> InputFile::View(uint64_t offset, size_t count, std::span<uint8_t>) {
+  if (!Cover(offset, 1)) return {};
+  const size_t at = static_cast<size_t>(offset - window_at_);
+  return window_.subspan(at, std::min(count, window_bytes_ - at));
+}
+
+bool InputFile::Cover(uint64_t offset, size_t count) {
+  if (offset >= window_at_ && offset + count <= window_at_ + window_bytes_) return true;
+  if (window_.empty()) {
+    storage_.resize(kWindowBytes + kPageBytes);
+    const auto address = reinterpret_cast<uintptr_t>(storage_.data());
+    const size_t skip = (kPageBytes - address % kPageBytes) % kPageBytes;
+    window_ = std::span(storage_).subspan(skip, kWindowBytes);
+  }
+  window_at_ = offset;
+  window_bytes_ = static_cast<size_t>(std::min<uint64_t>(kWindowBytes, size_ - offset));
+  if (ReadFile(offset, window_.first(window_bytes_))) return true;
+  window_bytes_ = 0;
+  return false;
+}
+
+bool InputFile::ReadFile(uint64_t offset, std::span<uint8_t> out) {
+  if (offset != position_) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+  }
   in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return in_.gcount() == static_cast<std::streamsize>(out.size());
+  const bool whole = in_.gcount() == static_cast<std::streamsize>(out.size());
+  position_ = whole ? offset + out.size() : UINT64_MAX;  // unknown after a failure
+  return whole;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -73,6 +114,9 @@ bool ReplacingFile::Create(const std::string& path, std::string& error) {
     temporary_.clear();
     return false;
   }
+  // A picture in a few large writes rather than many of the default size.
+  buffer_.resize(kWindowBytes);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "inkpeek/listing.h"
 
+#include <charconv>
+#include <concepts>
 #include <cstdio>
 
 namespace psion {
@@ -19,7 +21,38 @@ std::string Size(const BitmapDescriptor& d) {
   return std::to_string(d.width) + " x " + std::to_string(d.height);
 }
 
-std::string PlacementText(Placement placement) {
+// Appends texts and numbers to a string: the listing of a large file has
+// tens of thousands of them.
+class Appender {
+ public:
+  explicit Appender(std::string& out) : out_(out) {}
+  Appender& operator<<(std::string_view text) {
+    out_ += text;
+    return *this;
+  }
+  template <std::integral T>
+  Appender& operator<<(T number) {
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    return *this;
+  }
+  Appender& Hex(uint16_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const char text[] = {'0',
+                         'x',
+                         kDigits[value >> 12],
+                         kDigits[value >> 8 & 15],
+                         kDigits[value >> 4 & 15],
+                         kDigits[value & 15]};
+    out_.append(text, sizeof text);
+    return *this;
+  }
+
+ private:
+  std::string& out_;
+};
+
+std::string_view PlacementText(Placement placement) {
   switch (placement) {
     case Placement::kInside:
       return "";
@@ -31,30 +64,41 @@ std::string PlacementText(Placement placement) {
   return "";
 }
 
-std::string CrcText(const BitmapCheck& bitmap) {
-  const std::string stored = "crc " + Hex16(bitmap.descriptor.crc);
-  if (!bitmap.data_crc) return stored + " not checked";
-  if (bitmap.CrcMatches()) return stored + " matches";
-  return stored + ", the data's is " + Hex16(*bitmap.data_crc);
+void AppendBitmapLine(size_t index, const BitmapCheck& bitmap, std::string& out) {
+  const BitmapDescriptor& d = bitmap.descriptor;
+  Appender line(out);
+  line << "bitmap " << index + 1 << ": " << d.width << " x " << d.height << ", size " << d.size;
+  if (!bitmap.size_matches) {
+    line << " (" << d.width << " x " << d.height << " packs to " << bitmap.data_bytes << ")";
+  }
+  line << ", offset " << d.offset << ": data at " << bitmap.data_at << " (" << bitmap.data_bytes
+       << (bitmap.data_bytes == 1 ? " byte)" : " bytes)") << PlacementText(bitmap.placement);
+  line << ", crc ";
+  line.Hex(d.crc);
+  if (!bitmap.data_crc) {
+    line << " not checked\n";
+  } else if (bitmap.CrcMatches()) {
+    line << " matches\n";
+  } else {
+    line << ", the data's is ";
+    line.Hex(*bitmap.data_crc) << "\n";
+  }
 }
 
-std::string BitmapLine(size_t index, const BitmapCheck& bitmap) {
-  const BitmapDescriptor& d = bitmap.descriptor;
-  std::string line =
-      "bitmap " + std::to_string(index + 1) + ": " + Size(d) + ", size " + std::to_string(d.size);
-  if (!bitmap.size_matches)
-    line += " (" + Size(d) + " packs to " + std::to_string(bitmap.data_bytes) + ")";
-  line += ", offset " + std::to_string(d.offset) + ": data at " + std::to_string(bitmap.data_at) +
-          " (" + Plural(bitmap.data_bytes, "byte") + ")" + PlacementText(bitmap.placement) + ", " +
-          CrcText(bitmap);
-  return line;
+void AppendPictureLine(size_t index, const PicCheck& check, const Picture& picture,
+                       std::string& out) {
+  const BitmapDescriptor& d = check.bitmaps[picture.black].descriptor;
+  Appender line(out);
+  line << "picture " << index + 1 << ": " << PictureBitmaps(picture) << ", " << d.width << " x "
+       << d.height << (picture.gray ? ", three tones" : ", two tones")
+       << (Drawable(check, picture) ? "" : ", its data is not all in the file") << "\n";
 }
 
 std::string VersionText(const std::array<uint8_t, 2>& version) {
   const auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F; };
   if (printable(version[0]) && printable(version[1])) {
-    return "\"" + std::string(1, static_cast<char>(version[0])) + static_cast<char>(version[1]) +
-           "\"";
+    const char quoted[] = {'"', static_cast<char>(version[0]), static_cast<char>(version[1]), '"'};
+    return std::string(quoted, sizeof quoted);
   }
   char text[16];
   std::snprintf(text, sizeof text, "0x%02X 0x%02X", version[0], version[1]);
@@ -92,15 +136,15 @@ bool Drawable(const PicCheck& check, const Picture& picture) {
 }
 
 std::string ListingText(std::string_view name, const PicCheck& check, const Pairing& pairing) {
-  std::string text = std::string(name) + ": " + Plural(check.header.header.bitmap_count, "bitmap") +
-                     ", " + Plural(check.file_size, "byte") + "\n";
-  for (size_t i = 0; i < check.bitmaps.size(); ++i) text += BitmapLine(i, check.bitmaps[i]) + "\n";
+  // About a hundred characters a line: grown once, not line by line.
+  constexpr size_t kLineBytes = 100;
+  std::string text;
+  text.reserve(kLineBytes * (1 + check.bitmaps.size() + pairing.pictures.size()));
+  text += std::string(name) + ": " + Plural(check.header.header.bitmap_count, "bitmap") + ", " +
+          Plural(check.file_size, "byte") + "\n";
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) AppendBitmapLine(i, check.bitmaps[i], text);
   for (size_t i = 0; i < pairing.pictures.size(); ++i) {
-    const Picture& picture = pairing.pictures[i];
-    text += "picture " + std::to_string(i + 1) + ": " + PictureBitmaps(picture) + ", " +
-            Size(check.bitmaps[picture.black].descriptor) +
-            (picture.gray ? ", three tones" : ", two tones") +
-            (Drawable(check, picture) ? "" : ", its data is not all in the file") + "\n";
+    AppendPictureLine(i, check, pairing.pictures[i], text);
   }
   return text;
 }

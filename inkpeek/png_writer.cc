@@ -1,6 +1,7 @@
 #include "inkpeek/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -9,8 +10,10 @@
 
 namespace psion {
 
-// Pictures are sent as they are read, so speed counts more than the last
-// few percent of size: zlib's fastest level.
+// Speed counts more here than the last few percent of size. The pictures
+// are runs of at most three tones, which run-length matching packs about as
+// well as a full search, and the filters that help photographs find little
+// to do in them.
 constexpr int kCompressionLevel = 1;
 
 struct PngWriter::Png {
@@ -38,6 +41,14 @@ void OnWrite(png_structp png, png_bytep data, size_t length) {
 
 void OnFlush(png_structp) {}
 
+png_voidp OnAllocate(png_structp png, png_alloc_size_t bytes) {
+  return static_cast<PngMemory*>(png_get_mem_ptr(png))->Allocate(bytes);
+}
+
+void OnFree(png_structp png, png_voidp block) {
+  static_cast<PngMemory*>(png_get_mem_ptr(png))->Free(block);
+}
+
 // libpng reports errors by longjmp. Each call runs in a function of its own
 // that holds no object with a destructor, so that the jump skips none.
 bool WriteHeader(png_structp png, png_infop info, uint16_t width, uint16_t height, int depth) {
@@ -45,6 +56,8 @@ bool WriteHeader(png_structp png, png_infop info, uint16_t width, uint16_t heigh
   png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, kCompressionLevel);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   return true;
 }
@@ -63,7 +76,8 @@ bool WriteEnd(png_structp png) {
 
 }  // namespace
 
-PngWriter::PngWriter(ByteSink& out) : out_(out), png_(std::make_unique<Png>()) {}
+PngWriter::PngWriter(ByteSink& out, PngMemory& memory)
+    : out_(out), memory_(memory), png_(std::make_unique<Png>()) {}
 
 PngWriter::~PngWriter() {
   if (png_->write != nullptr) png_destroy_write_struct(&png_->write, &png_->info);
@@ -71,7 +85,8 @@ PngWriter::~PngWriter() {
 
 bool PngWriter::Begin(uint16_t width, uint16_t height, bool three_tones) {
   three_tones_ = three_tones;
-  png_->write = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
+  png_->write = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning, &memory_,
+                                          OnAllocate, OnFree);
   if (png_->write != nullptr) png_->info = png_create_info_struct(png_->write);
   if (png_->info == nullptr) {
     error_ = "out of memory";

@@ -8,13 +8,14 @@
 
 #include "inkpeek/byte_sink.h"
 #include "inkpeek/picture_sink.h"
+#include "inkpeek/png_memory.h"
 
 namespace psion {
 
 class PngWriter : public PictureSink {
  public:
-  // `out` outlives this; it takes one picture.
-  explicit PngWriter(ByteSink& out);
+  // `out` and `memory` outlive this; it takes one picture.
+  PngWriter(ByteSink& out, PngMemory& memory);
   ~PngWriter() override;
 
   bool Begin(uint16_t width, uint16_t height, bool three_tones) override;
@@ -29,6 +30,7 @@ class PngWriter : public PictureSink {
  private:
   struct Png;  // libpng's write and info structures
   ByteSink& out_;
+  PngMemory& memory_;
   std::unique_ptr<Png> png_;
   bool three_tones_ = false;
   std::vector<uint8_t> row_;

@@ -165,20 +165,20 @@ bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
   return true;
 }
 
-std::unique_ptr<PictureSink> MakeWriter(OutputKind kind, ByteSink& out) {
-  if (kind == OutputKind::kPng) return std::make_unique<PngWriter>(out);
+std::unique_ptr<PictureSink> MakeWriter(OutputKind kind, ByteSink& out, PngMemory& memory) {
+  if (kind == OutputKind::kPng) return std::make_unique<PngWriter>(out, memory);
   return std::make_unique<NetpbmWriter>(out, kind == OutputKind::kPgm);
 }
 
 bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
-                  const Options& options, RunIo& io) {
+                  const Options& options, PngMemory& memory, RunIo& io) {
   ReplacingFile output;
   std::string error;
   if (!output.Create(name, error)) {
     Say(io, name, error);
     return false;
   }
-  const std::unique_ptr<PictureSink> writer = MakeWriter(options.output_kind, output);
+  const std::unique_ptr<PictureSink> writer = MakeWriter(options.output_kind, output, memory);
   const Streamed streamed = StreamPicture(file, picture, *writer);
   if (streamed != Streamed::kDone) {
     // The temporary file goes with `output`; the final name is untouched.
@@ -208,13 +208,14 @@ int WriteFiles(CheckedFile& file, const Options& options, RunIo& io) {
   const std::vector<Picture>& pictures = file.pairing.pictures;
   int status = kSound;
   size_t written = 0;
+  PngMemory memory;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (!Drawable(file.check, pictures[i])) {
       status = SkipPicture(file, i, io);
       continue;
     }
     const std::string name = OutputName(options, i + 1, pictures.size());
-    if (!WriteOneFile(file, pictures[i], name, options, io)) return kNotDone;
+    if (!WriteOneFile(file, pictures[i], name, options, memory, io)) return kNotDone;
     ++written;
   }
   return StatusOf(status, written);

@@ -149,15 +149,16 @@ TEST(CheckPicFile, TruncatedAtEveryByte) {
 }
 
 // Fails its reads from the `fail_from`-th on.
-class FailingSource : public MemorySource {
+class FailingSource : public ByteSource {
  public:
-  FailingSource(std::span<const uint8_t> bytes, int fail_from)
-      : MemorySource(bytes), left_(fail_from) {}
+  FailingSource(std::span<const uint8_t> bytes, int fail_from) : bytes_(bytes), left_(fail_from) {}
+  uint64_t Size() const override { return bytes_.Size(); }
   bool ReadAt(uint64_t offset, std::span<uint8_t> out) override {
-    return left_-- > 0 && MemorySource::ReadAt(offset, out);
+    return left_-- > 0 && bytes_.ReadAt(offset, out);
   }
 
  private:
+  MemorySource bytes_;
   int left_;
 };
 

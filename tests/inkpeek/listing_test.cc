@@ -96,7 +96,7 @@ TEST_F(Listing, Pictures) {
     const RunResult run = Run(arguments);
     EXPECT_EQ(run.status, kSound);
     EXPECT_EQ(LinesFrom(run.out, "picture"), c.pictures);
-    EXPECT_EQ(LinesFrom(run.out, "bitmap ").size() > 0, !c.bitmaps.empty());
+    EXPECT_EQ(LinesFrom(run.out, "bitmap ").empty(), c.bitmaps.empty());
   }
 }
 

@@ -246,7 +246,8 @@ TEST(PngWriter, SaysWhenItsSinkFails) {
   for (const size_t room : {0, 20, 60, 200}) {
     SCOPED_TRACE(room);
     FullSink sink(room);
-    PngWriter writer(sink);
+    PngMemory memory;
+    PngWriter writer(sink, memory);
     bool ok = writer.Begin(480, 100, true);
     for (int y = 0; y < 100 && ok; ++y) ok = writer.Row(row);
     ok = ok && writer.End();
