@@ -7,11 +7,12 @@
 
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
-#include "inkpeek/file_access.h"
 #include "inkpeek/help_text.h"
+#include "inkpeek/input_file.h"
 #include "inkpeek/listing.h"
 #include "inkpeek/netpbm_writer.h"
 #include "inkpeek/png_writer.h"
+#include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
 
 #ifndef INKPEEK_VERSION

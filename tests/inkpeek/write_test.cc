@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "format/unpack_row.h"
-#include "inkpeek/file_access.h"
+#include "inkpeek/replacing_file.h"
 #include "inkpeek/png_writer.h"
 #include "inkpeek/run.h"
 #include "tests/format/pic_fixture.h"

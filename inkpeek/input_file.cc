@@ -1,4 +1,4 @@
-#include "inkpeek/file_access.h"
+#include "inkpeek/input_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,17 +12,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How many temporary names are tried beside one final name.
-constexpr int kTemporaryTries = 100;
-
 // Small enough to stay in the processor's cache while the CRC runs over it.
 constexpr size_t kWindowBytes = size_t{256} * 1024;
+// Reads this large go straight to the file: a picture streams two planes
+// that may lie far apart, and a window would be read for each block.
+constexpr size_t kDirectBytes = size_t{64} * 1024;
 // The kernel copies into a page-aligned buffer several times as fast as
 // into one that is not; the window starts at the first page boundary of
 // its storage.
 constexpr size_t kPageBytes = 4096;
-
-std::string ErrnoText(int number) { return std::strerror(number); }
 
 }  // namespace
 
@@ -40,7 +38,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
   errno = 0;
   in_.open(path, std::ios::binary);
   if (!in_.is_open()) {
-    error = errno != 0 ? ErrnoText(errno) : "cannot be opened";
+    error = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
   in_.seekg(0, std::ios::end);
@@ -55,7 +53,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
 }
 
 bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) {
-  if (out.size() >= kWindowBytes) return ReadFile(offset, out);
+  if (out.size() >= kDirectBytes) return ReadFile(offset, out);
   if (!Cover(offset, out.size())) return false;
   if (!out.empty()) std::memcpy(out.data(), &window_[offset - window_at_], out.size());
   return true;
@@ -91,75 +89,6 @@ bool InputFile::ReadFile(uint64_t offset, std::span<uint8_t> out) {
   const bool whole = in_.gcount() == static_cast<std::streamsize>(out.size());
   position_ = whole ? offset + out.size() : UINT64_MAX;  // unknown after a failure
   return whole;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code code;
-  return fs::equivalent(a, b, code) && !code;
-}
-
-ReplacingFile::~ReplacingFile() { Discard(); }
-
-bool ReplacingFile::Create(const std::string& path, std::string& error) {
-  path_ = path;
-  errno = 0;
-  for (int n = 0; n < kTemporaryTries && file_ == nullptr; ++n) {
-    temporary_ = path + "." + std::to_string(n) + ".tmp";
-    // "x": never a file that exists, so nothing of anyone's is overwritten.
-    file_ = std::fopen(temporary_.c_str(), "wbx");
-    if (file_ == nullptr && errno != EEXIST) break;
-  }
-  if (file_ == nullptr) {
-    error = errno != 0 ? ErrnoText(errno) : "no temporary name is free";
-    temporary_.clear();
-    return false;
-  }
-  // A picture in a few large writes rather than many of the default size.
-  buffer_.resize(kWindowBytes);
-  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  return true;
-}
-
-bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
-  if (write_errno_ != 0) return false;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-  write_errno_ = errno != 0 ? errno : EIO;
-  return false;
-}
-
-bool ReplacingFile::Commit(std::string& error) {
-  errno = 0;
-  const bool flushed = std::fflush(file_) == 0;
-  if (!flushed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!closed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
-  if (write_errno_ != 0) {
-    error = ErrnoText(write_errno_);
-    Discard();
-    return false;
-  }
-  std::error_code code;
-  fs::rename(temporary_, path_, code);
-  if (code) {
-    error = code.message();
-    Discard();
-    return false;
-  }
-  temporary_.clear();
-  return true;
-}
-
-std::string ReplacingFile::WriteError() const {
-  return write_errno_ != 0 ? ErrnoText(write_errno_) : std::string();
-}
-
-void ReplacingFile::Discard() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
-  temporary_.clear();
 }
 
 }  // namespace psion
