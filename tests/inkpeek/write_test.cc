@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "format/unpack_row.h"
-#include "inkpeek/replacing_file.h"
 #include "inkpeek/png_writer.h"
+#include "inkpeek/replacing_file.h"
 #include "inkpeek/run.h"
 #include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
