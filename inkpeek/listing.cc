@@ -105,20 +105,21 @@ std::string VersionText(const std::array<uint8_t, 2>& version) {
   return text;
 }
 
-void BitmapFindings(size_t index, const BitmapCheck& bitmap, std::vector<Finding>& findings) {
+void BitmapFindings(size_t index, const BitmapCheck& bitmap,
+                    const std::function<void(const Finding&)>& found) {
+  if (bitmap.Sound()) return;
   const std::string name = "bitmap " + std::to_string(index + 1) + ": ";
   if (!bitmap.size_matches) {
-    findings.push_back({name + "the size field says " + std::to_string(bitmap.descriptor.size) +
-                        ", but " + Size(bitmap.descriptor) + " packs to " +
-                        Plural(bitmap.data_bytes, "byte")});
+    found({name + "the size field says " + std::to_string(bitmap.descriptor.size) + ", but " +
+           Size(bitmap.descriptor) + " packs to " + Plural(bitmap.data_bytes, "byte")});
   }
   if (bitmap.placement == Placement::kOutside) {
-    findings.push_back({name + "its data lies outside the file"});
+    found({name + "its data lies outside the file"});
   } else if (bitmap.placement == Placement::kPartlyOutside) {
-    findings.push_back({name + "its data lies partly outside the file"});
+    found({name + "its data lies partly outside the file"});
   } else if (!bitmap.CrcMatches()) {
-    findings.push_back({name + "the CRC does not match (stored " + Hex16(bitmap.descriptor.crc) +
-                        ", data " + Hex16(*bitmap.data_crc) + ")"});
+    found({name + "the CRC does not match (stored " + Hex16(bitmap.descriptor.crc) + ", data " +
+           Hex16(*bitmap.data_crc) + ")"});
   }
 }
 
@@ -135,41 +136,46 @@ bool Drawable(const PicCheck& check, const Picture& picture) {
   return inside(picture.black) && (!picture.gray || inside(*picture.gray));
 }
 
-std::string ListingText(std::string_view name, const PicCheck& check, const Pairing& pairing) {
-  // About a hundred characters a line: grown once, not line by line.
-  constexpr size_t kLineBytes = 100;
+void WriteListing(std::ostream& out, std::string_view name, const PicCheck& check,
+                  const Pairing& pairing) {
+  // Lines gather in a block that goes out when full.
+  constexpr size_t kBlockBytes = size_t{64} * 1024;
   std::string text;
-  text.reserve(kLineBytes * (1 + check.bitmaps.size() + pairing.pictures.size()));
+  text.reserve(kBlockBytes + 256);
+  const auto flush_if_full = [&] {
+    if (text.size() < kBlockBytes) return;
+    out << text;
+    text.clear();
+  };
   text += std::string(name) + ": " + Plural(check.header.header.bitmap_count, "bitmap") + ", " +
           Plural(check.file_size, "byte") + "\n";
-  for (size_t i = 0; i < check.bitmaps.size(); ++i) AppendBitmapLine(i, check.bitmaps[i], text);
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) {
+    AppendBitmapLine(i, check.bitmaps[i], text);
+    flush_if_full();
+  }
   for (size_t i = 0; i < pairing.pictures.size(); ++i) {
     AppendPictureLine(i, check, pairing.pictures[i], text);
+    flush_if_full();
   }
-  return text;
+  out << text;
 }
 
-std::vector<Finding> Findings(const PicCheck& check) {
-  std::vector<Finding> findings;
+void ForEachFinding(const PicCheck& check, const std::function<void(const Finding&)>& found) {
   if (check.header_cut_short) {
-    findings.push_back(
-        {"the header is cut short (" + std::to_string(check.file_size) + " of 8 bytes)"});
-    return findings;
+    found({"the header is cut short (" + std::to_string(check.file_size) + " of 8 bytes)"});
+    return;
   }
   if (check.header.verdict == HeaderVerdict::kUnknownVersion) {
-    findings.push_back(
-        {"unknown version " + VersionText(check.header.version) + ", read as \"00\""});
+    found({"unknown version " + VersionText(check.header.version) + ", read as \"00\""});
   }
   if (check.TableCutShort()) {
-    findings.push_back(
-        {"the descriptor table is cut short: " + std::to_string(check.bitmaps.size()) + " of " +
-         Plural(check.header.header.bitmap_count, "descriptor") + " in the file"});
+    found({"the descriptor table is cut short: " + std::to_string(check.bitmaps.size()) + " of " +
+           Plural(check.header.header.bitmap_count, "descriptor") + " in the file"});
   }
-  for (size_t i = 0; i < check.bitmaps.size(); ++i) BitmapFindings(i, check.bitmaps[i], findings);
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) BitmapFindings(i, check.bitmaps[i], found);
   if (check.trailing_bytes > 0) {
-    findings.push_back({Plural(check.trailing_bytes, "byte") + " beyond the last bitmap", false});
+    found({Plural(check.trailing_bytes, "byte") + " beyond the last bitmap", false});
   }
-  return findings;
 }
 
 }  // namespace psion

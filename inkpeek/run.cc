@@ -30,7 +30,8 @@ struct CheckedFile {
 };
 
 void Say(RunIo& io, std::string_view name, std::string_view message) {
-  io.err << "inkpeek: " << name << ": " << message << "\n";
+  // One write a message: standard error is unbuffered.
+  io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
 }
 
 // Opens, checks and pairs one file and reports its faults. Returns the
@@ -61,7 +62,7 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
 }
 
 void ReportFindings(const CheckedFile& file, RunIo& io) {
-  for (const Finding& finding : Findings(file.check)) Say(io, file.name, finding.text);
+  ForEachFinding(file.check, [&](const Finding& finding) { Say(io, file.name, finding.text); });
 }
 
 // Says why --pairs all refused; returns kNotDone.
@@ -119,7 +120,7 @@ int ListFile(const std::string& name, const Options& options, RunIo& io) {
   CheckedFile file;
   int status = Examine(name, options.pairing, io, file);
   if (status == kNotDone) return status;
-  io.out << ListingText(name, file.check, file.pairing);
+  WriteListing(io.out, name, file.check, file.pairing);
   ReportFindings(file, io);
   if (file.pairing.refused) return RefusePairing(file, io);
   if (options.show) status = std::max(status, ShowPictures(file, options, io));
