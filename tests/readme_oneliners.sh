@@ -90,7 +90,7 @@ if [ -n "$magick" ]; then
   "$magick" xc:black xc:'gray(128)' xc:white +append -colorspace Gray three.png
   for dither in "-dither FloydSteinberg -remap three.png" "-ordered-dither o8x8,3"; do
     # shellcheck disable=SC2086  # the dithering options are words apart
-    "$magick" photo.png -resize 480x160 -background white -alpha remove -colorspace Gray \
+    "$magick" colour.png -resize 480x160 -background white -alpha remove -colorspace Gray \
       $dither -depth 8 gray:dithered.raw
     levels=$(od -An -v -tu1 dithered.raw | tr -s ' ' '\n' | grep -v '^$' | sort -un | tr '\n' ' ')
     case "$levels" in
