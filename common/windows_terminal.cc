@@ -6,6 +6,7 @@
 
 #include "common/windows_break.h"
 #include "common/windows_errors.h"
+#include "common/windows_text.h"
 
 namespace psion {
 namespace {
@@ -81,12 +82,7 @@ Status WindowsTerminal::Write(std::string_view bytes) {
 }
 
 Status WindowsTerminal::WriteConsoleText(std::string_view bytes) {
-  if (bytes.empty()) return Status::Ok();
-  const int size = static_cast<int>(bytes.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-  if (units <= 0) return LastWindowsError();
-  std::wstring text(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), units);
+  const std::wstring text = WideFromUtf8(bytes);
   for (size_t at = 0; at < text.size();) {
     const DWORD count = static_cast<DWORD>(std::min(kConsoleChunk, text.size() - at));
     DWORD written = 0;
