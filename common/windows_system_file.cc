@@ -80,10 +80,10 @@ Status SystemFile::OpenInput(const std::string& path, Where where) {
   // Others may read the input meanwhile, but not write it: an output
   // created under its name (by any spelling) fails with a sharing
   // violation rather than truncating it.
-  return Opened(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                            nullptr),
-                handle_, where);
+  return Opened(
+      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+      handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
