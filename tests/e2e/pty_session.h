@@ -36,6 +36,9 @@ class PtySession {
   // Waits until `text` appears on the screen after the last text waited for.
   // Returns false when it does not within the time limit.
   bool Expect(const std::string& text, int timeout_ms = 10000);
+  // Takes in what the tool writes within `timeout_ms`, for callers that
+  // look at the screen themselves.
+  void Pump(int timeout_ms) { ReadAvailable(timeout_ms); }
   void Type(const std::string& keys);
   void Signal(int signal_number);
 

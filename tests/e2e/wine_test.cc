@@ -3,6 +3,7 @@
 // the same keys, and write the same bytes.
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -18,16 +19,22 @@ const std::string kInkpackExe = INKPACK_EXE;
 const std::string kTonesiftExe = TONESIFT_EXE;
 const std::string kPhoto = SAMPLE_PHOTO;
 
-// Wine's console redraws its screen on the terminal with controls of its
-// own: it hides the cursor around each update, clears the rest of a line,
-// and ends each line with CR CR LF. Takes them out again, leaving the text
-// as the tool wrote it.
+// Wine's console draws its screen on the terminal with controls of its
+// own: it hides the cursor around each update, sends a line's trailing
+// blanks as "clear to the end of the line" (and the blank after a prompt
+// as a step of the cursor), and ends each line with CR CR LF. Takes them
+// out again, leaving the text as the tool wrote it, but for blanks at the
+// end of a line.
 std::string Plain(const std::string& screen) {
   std::string text;
   for (size_t i = 0; i < screen.size(); ++i) {
-    if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
+    if (screen.compare(i, 2, "\x1b[") == 0) {
       size_t end = i + 2;
       while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7E)) ++end;
+      if (end < screen.size() && screen[end] == 'C') {
+        const std::string count = screen.substr(i + 2, end - i - 2);
+        text.append(count.empty() ? 1 : std::stoul(count), ' ');
+      }
       i = end;
       continue;
     }
@@ -36,6 +43,44 @@ std::string Plain(const std::string& screen) {
   }
   return text;
 }
+
+// The screen without blanks at the ends of its lines, which wine's
+// console does not send.
+std::string Trimmed(const std::string& screen) {
+  std::string text;
+  for (const char c : screen) {
+    if (c == '\r') {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+    }
+    text.push_back(c);
+  }
+  return text;
+}
+
+// Waits until `text` shows on the plain screen after the last text waited
+// for there.
+class PlainScreen {
+ public:
+  explicit PlainScreen(PtySession& session) : session_(session) {}
+
+  bool Expect(const std::string& text, int timeout_ms = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      const std::string plain = Plain(session_.screen());
+      const size_t found = plain.find(text, matched_);
+      if (found != std::string::npos) {
+        matched_ = found + text.size();
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      session_.Pump(20);
+    }
+  }
+
+ private:
+  PtySession& session_;
+  size_t matched_ = 0;
+};
 
 // A Windows path for `path`, through wine's drive Z:, which is the root.
 std::string WindowsPath(const std::string& path) {
@@ -72,19 +117,20 @@ class WineRun : public ToolTest {
   }
 
   // Leads one dialogue: before each reply it waits for its prompt, and it
-  // answers the closing prompt with a key.
-  Ending Talk(std::unique_ptr<PtySession> session, const Steps& steps) {
+  // answers the closing prompt with a key, unless the run `stops` before.
+  Ending Talk(std::unique_ptr<PtySession> session, const Steps& steps, bool stops = false) {
+    PlainScreen screen(*session);
     for (const auto& [prompt, keys] : steps) {
-      if (!session->Expect(prompt, 30000)) {
+      if (!screen.Expect(prompt)) {
         ADD_FAILURE() << "no prompt " << prompt << " on the screen:\n" << session->screen();
         break;
       }
       session->Type(keys);
     }
-    if (session->Expect("Press any key to finish.", 30000)) session->Type("k");
+    if (!stops && screen.Expect("Press any key to finish.")) session->Type("k");
     Ending ending;
     ending.status = session->Finish(60000);
-    ending.screen = Plain(session->screen());
+    ending.screen = Trimmed(Plain(session->screen()));
     EXPECT_TRUE(session->ModeRestored());
     return ending;
   }
@@ -93,17 +139,18 @@ class WineRun : public ToolTest {
   // folder of its own holding `files`; both must end alike.
   void ExpectAlike(const std::string& exe, const std::string& program,
                    const std::vector<std::string>& arguments, const Steps& steps,
-                   const std::vector<std::pair<std::string, std::string>>& files) {
+                   const std::vector<std::pair<std::string, std::string>>& files,
+                   bool stops = false) {
     for (const char* side : {"windows", "linux"}) {
       fs::create_directories(Path(side));
       for (const auto& [name, bytes] : files) Put(std::string(side) + "/" + name, bytes);
     }
     std::vector<std::string> wine_arguments = {exe};
     wine_arguments.insert(wine_arguments.end(), arguments.begin(), arguments.end());
-    windows_ = Talk(StartWine(wine_arguments, Path("windows")), steps);
+    windows_ = Talk(StartWine(wine_arguments, Path("windows")), steps, stops);
     SessionOptions options;
     options.folder = Path("linux");
-    linux_ = Talk(Start(program, arguments, options), steps);
+    linux_ = Talk(Start(program, arguments, options), steps, stops);
     EXPECT_EQ(windows_.status, linux_.status);
     EXPECT_EQ(windows_.screen, linux_.screen);
   }
@@ -162,7 +209,7 @@ TEST_F(WineRun, TypeAheadIsDiscardedBeforeTheSizeQuestion) {
 
 TEST_F(WineRun, ErrorStopLineAndStatusAsOnLinux) {
   ExpectAlike(kInkpackExe, kInkpack, {"scan.raw"}, {{kBitmaps, "12a\r"}},
-              {{"scan.raw", std::string(20, '\0')}});
+              {{"scan.raw", std::string(20, '\0')}}, /*stops=*/true);
   EXPECT_EQ(windows_.status, 106);
   EXPECT_NE(windows_.screen.find("Runtime error 106 at "), std::string::npos) << windows_.screen;
 }
@@ -172,9 +219,10 @@ TEST_F(WineRun, ErrorStopLineAndStatusAsOnLinux) {
 TEST_F(WineRun, ClosingKeyStaysQueued) {
   const std::string tool = WindowsPath(kTonesiftExe);
   auto session = StartWine({"cmd", "/c", tool + " & " + tool});
-  ASSERT_TRUE(session->Expect("Press any key to finish.", 30000)) << session->screen();
+  PlainScreen screen(*session);
+  ASSERT_TRUE(screen.Expect("Press any key to finish.")) << session->screen();
   session->Type("k");
-  ASSERT_TRUE(session->Expect("Press any key to finish.", 30000)) << session->screen();
+  ASSERT_TRUE(screen.Expect("Press any key to finish.")) << session->screen();
   EXPECT_EQ(session->Finish(30000), 0);
   EXPECT_TRUE(session->ModeRestored());
 }
@@ -193,7 +241,7 @@ TEST_F(WineRun, BreakEndsTheRun) {
   for (const auto& [arguments, wait_for] : cases) {
     SCOPED_TRACE(wait_for);
     auto session = StartWine(arguments);
-    ASSERT_TRUE(session->Expect(wait_for, 30000)) << session->screen();
+    ASSERT_TRUE(PlainScreen(*session).Expect(wait_for)) << session->screen();
     session->Signal(SIGINT);
     EXPECT_EQ(session->Finish(30000), 255);
     const std::string screen = Plain(session->screen());
