@@ -150,7 +150,8 @@ bool PtySession::ModeRestored() const {
 }
 
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& folder, const std::string& input) {
+                            const std::string& folder, const std::string& input,
+                            const std::vector<std::string>& environment) {
   int to_child[2];
   int from_child[2];
   PlainRun run;
@@ -164,6 +165,7 @@ PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::s
     close(from_child[0]);
     SessionOptions options;
     options.folder = folder;
+    options.environment = environment;
     Exec(program, arguments, options);
   }
   close(to_child[0]);

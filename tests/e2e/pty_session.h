@@ -73,9 +73,11 @@ struct PlainRun {
 };
 
 // Runs `program` with no controlling terminal (a new session), `input` as
-// its standard input and a pipe as its standard output.
+// its standard input and a pipe as its standard output, with the extra
+// NAME=value settings of `environment`.
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& folder, const std::string& input);
+                            const std::string& folder, const std::string& input,
+                            const std::vector<std::string>& environment = {});
 
 // Stands for CR LF in expected screens, to keep them readable.
 std::string Lines(std::initializer_list<std::string> lines);

@@ -251,6 +251,32 @@ TEST_F(WineRun, BreakEndsTheRun) {
   }
 }
 
+// Without a console (no terminal at all: wine then gives the program none)
+// the dialogue runs on the standard streams, byte for byte as on Linux,
+// also when the script ends too soon.
+TEST_F(WineRun, WithoutConsoleTheDialogueUsesStandardStreams) {
+  fs::create_directories(Path("windows"));
+  fs::create_directories(Path("linux"));
+  struct Case {
+    std::string script;
+    int status;
+  };
+  const Case cases[] = {{"1\n2\n", 0}, {"2\nn\n1\n", 0}, {"1\n", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Put("windows/scan.raw", std::string(20, '\0'));
+    Put("linux/scan.raw", std::string(20, '\0'));
+    const PlainRun windows =
+        RunWithoutTerminal(kWine, {kInkpackExe, "scan.raw"}, Path("windows"), c.script,
+                           {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all"});
+    const PlainRun linux = RunWithoutTerminal(kInkpack, {"scan.raw"}, Path("linux"), c.script);
+    EXPECT_EQ(windows.status, c.status);
+    EXPECT_EQ(windows.output, linux.output);
+    EXPECT_NE(windows.output.find(" --- Output file is: SCAN.PIC\r\n"), std::string::npos);
+    EXPECT_EQ(Get("windows/SCAN.PIC"), Get("linux/SCAN.PIC"));
+  }
+}
+
 // Names on Windows' file systems ignore case: an input that a plane's
 // name would also name is refused and stays as it was.
 TEST_F(WineRun, InputThatAnOutputWouldNameIsRefused) {
