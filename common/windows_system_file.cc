@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "common/system_file.h"
 #include "common/windows_errors.h"
@@ -15,16 +16,14 @@ namespace {
 // ReadFile and WriteFile move at most this many bytes per call.
 constexpr size_t kMaxTransfer = size_t{1} << 30;
 
-HANDLE Native(SystemHandle handle) {
-  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle));
-}
+HANDLE Native(SystemHandle handle) { return std::bit_cast<HANDLE>(static_cast<intptr_t>(handle)); }
 
 // Takes `opened` in place of the file that `handle` names, when the open
 // worked. INVALID_HANDLE_VALUE is SystemHandle::kNone.
 Status Opened(HANDLE opened, SystemHandle& handle, Where where) {
   if (opened == INVALID_HANDLE_VALUE) return LastWindowsError(where);
   if (handle != SystemHandle::kNone) CloseHandle(Native(handle));
-  handle = static_cast<SystemHandle>(reinterpret_cast<intptr_t>(opened));
+  handle = static_cast<SystemHandle>(std::bit_cast<intptr_t>(opened));
   return Status::Ok();
 }
 

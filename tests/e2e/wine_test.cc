@@ -108,7 +108,7 @@ class WineRun : public ToolTest {
  protected:
   // Starts a Windows program under wine in `folder` (the test's folder
   // when empty).
-  std::unique_ptr<PtySession> StartWine(std::vector<std::string> arguments,
+  std::unique_ptr<PtySession> StartWine(const std::vector<std::string>& arguments,
                                         const std::string& folder = "") {
     SessionOptions options;
     options.folder = folder;
