@@ -53,9 +53,10 @@ WindowsTerminal::WindowsTerminal() {
                                    ENABLE_VIRTUAL_TERMINAL_INPUT);
     mode_set_ = SetConsoleMode(in, keys) != 0;
     // Wine's console starts reading the Unix terminal behind it only when a
-    // program first waits on its input; until then keys typed ahead would
-    // be echoed by that terminal instead of queued.
-    WaitForSingleObject(in, 0);
+    // program first asks about its input; until then keys typed ahead would
+    // be echoed by that terminal instead of queued. Asked here, at the start.
+    DWORD waiting = 0;
+    GetNumberOfConsoleInputEvents(in, &waiting);
     return;
   }
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);

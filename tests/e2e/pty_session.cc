@@ -149,6 +149,11 @@ bool PtySession::ModeRestored() const {
          std::memcmp(now.c_cc, start_mode_.c_cc, sizeof now.c_cc) == 0;
 }
 
+bool PtySession::ReadsLines() const {
+  termios now = {};
+  return tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) != 0;
+}
+
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& folder, const std::string& input,
                             const std::vector<std::string>& environment) {

@@ -54,6 +54,9 @@ class PtySession {
   int UnreadKeys() const;
   // True when the terminal is back in the mode it was started in.
   bool ModeRestored() const;
+  // True while the terminal still reads whole lines (the tool has not yet
+  // switched it to single keys).
+  bool ReadsLines() const;
 
  private:
   void ReadAvailable(int timeout_ms);

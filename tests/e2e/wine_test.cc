@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "tests/e2e/tool_test.h"
 
@@ -104,6 +105,15 @@ struct Ending {
   std::string screen;  // plain text
 };
 
+// Types `keys` once the terminal takes single keys. Wine's console switches
+// it so only when its reader starts, a moment after the tool asks for
+// input first; keys typed before would be echoed by the terminal itself.
+void Type(PtySession& session, const std::string& keys) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (session.ReadsLines() && std::chrono::steady_clock::now() < deadline) session.Pump(10);
+  session.Type(keys);
+}
+
 class WineRun : public ToolTest {
  protected:
   // Starts a Windows program under wine in `folder` (the test's folder
@@ -125,9 +135,9 @@ class WineRun : public ToolTest {
         ADD_FAILURE() << "no prompt " << prompt << " on the screen:\n" << session->screen();
         break;
       }
-      session->Type(keys);
+      Type(*session, keys);
     }
-    if (!stops && screen.Expect("Press any key to finish.")) session->Type("k");
+    if (!stops && screen.Expect("Press any key to finish.")) Type(*session, "k");
     Ending ending;
     ending.status = session->Finish(60000);
     ending.screen = Trimmed(Plain(session->screen()));
@@ -161,6 +171,7 @@ class WineRun : public ToolTest {
 
 const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
 const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
+const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
 const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
 const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 
@@ -207,6 +218,30 @@ TEST_F(WineRun, TypeAheadIsDiscardedBeforeTheSizeQuestion) {
   EXPECT_NE(windows_.screen.find(kSizes + "N\r\n"), std::string::npos) << windows_.screen;
 }
 
+// Esc empties the line; arrow and function keys, which the console gives
+// as keys of code 0, type nothing.
+TEST_F(WineRun, EscapeArrowAndFunctionKeysInALine) {
+  Put("scan.raw", std::string(20, '\0'));
+  auto session = StartWine({kInkpackExe, "scan.raw"});
+  PlainScreen screen(*session);
+  ASSERT_TRUE(screen.Expect(kBitmaps)) << session->screen();
+  Type(*session, "9");
+  ASSERT_TRUE(screen.Expect("9")) << session->screen();
+  Type(*session, "\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a lone Esc, not a sequence
+  Type(*session, "\x1b[A");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Type(*session, "\x1bOP1\r");
+  ASSERT_TRUE(screen.Expect(kRowsOne)) << session->screen();
+  Type(*session, "2\r");
+  ASSERT_TRUE(screen.Expect("Press any key to finish.")) << session->screen();
+  Type(*session, "k");
+  EXPECT_EQ(session->Finish(30000), 0);
+  EXPECT_NE(Plain(session->screen()).find(" --- There are 2 rows and 10 columns in SCAN.RAW.\r\n"),
+            std::string::npos)
+      << session->screen();
+}
+
 TEST_F(WineRun, ErrorStopLineAndStatusAsOnLinux) {
   ExpectAlike(kInkpackExe, kInkpack, {"scan.raw"}, {{kBitmaps, "12a\r"}},
               {{"scan.raw", std::string(20, '\0')}}, /*stops=*/true);
@@ -221,7 +256,7 @@ TEST_F(WineRun, ClosingKeyStaysQueued) {
   auto session = StartWine({"cmd", "/c", tool + " & " + tool});
   PlainScreen screen(*session);
   ASSERT_TRUE(screen.Expect("Press any key to finish.")) << session->screen();
-  session->Type("k");
+  Type(*session, "k");
   ASSERT_TRUE(screen.Expect("Press any key to finish.")) << session->screen();
   EXPECT_EQ(session->Finish(30000), 0);
   EXPECT_TRUE(session->ModeRestored());
