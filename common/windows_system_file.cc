@@ -27,6 +27,53 @@ Status Opened(HANDLE opened, SystemHandle& handle, Where where) {
   return Status::Ok();
 }
 
+// Why the open `file` is no input (a Windows error), or ERROR_SUCCESS. A
+// RAW image is measured by its size alone, which only a file on a disk has:
+// a device (NUL, COM1) or a pipe is answered as not there. The read-only
+// mark refuses writing to everyone, whatever the rights of the user.
+DWORD RefusedInput(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return ERROR_FILE_NOT_FOUND;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return GetLastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+// Whether the user may write the file `name` (its access list may say no):
+// ERROR_SUCCESS, or why not. Opening it for writing and closing it again
+// changes nothing in it.
+DWORD WriteAllowed(const std::wstring& name) {
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(file);
+  return ERROR_SUCCESS;
+}
+
+// Opens `name` for reading as an input, or sets `error` and returns
+// INVALID_HANDLE_VALUE. A file that the user may not write still counts as
+// missing, as when inputs were opened for writing too. Once it is open,
+// others may read it but not write it: so an output created under its name
+// (by any spelling) fails with a sharing violation rather than emptying it.
+HANDLE OpenAsInput(const std::wstring& name, DWORD& error) {
+  const HANDLE looked_at =
+      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (looked_at == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    return INVALID_HANDLE_VALUE;
+  }
+  error = RefusedInput(looked_at);
+  if (error == ERROR_SUCCESS) error = WriteAllowed(name);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (error == ERROR_SUCCESS) {
+    file = ReOpenFile(looked_at, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+    if (file == INVALID_HANDLE_VALUE) error = GetLastError();
+  }
+  CloseHandle(looked_at);
+  return file;
+}
+
 // The file's identity: its volume and its number there. The 128-bit id
 // where the file system gives one (ReFS needs it), else the 64-bit index.
 struct FileIdentity {
@@ -76,13 +123,10 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 }
 
 Status SystemFile::OpenInput(const std::string& path, Where where) {
-  // Others may read the input meanwhile, but not write it: an output
-  // created under its name (by any spelling) fails with a sharing
-  // violation rather than truncating it.
-  return Opened(
-      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-      handle_, where);
+  DWORD error = ERROR_SUCCESS;
+  const HANDLE file = OpenAsInput(WideFromUtf8(path), error);
+  if (file == INVALID_HANDLE_VALUE) return WindowsError(error, where);
+  return Opened(file, handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
@@ -149,6 +193,8 @@ bool SystemFile::IsSameFileAs(const std::string& path) const {
 }
 
 Status SystemFile::Truncate(Where where) {
+  // A device (NUL) holds nothing to empty.
+  if (GetFileType(Native(handle_)) != FILE_TYPE_DISK) return Status::Ok();
   PSION_TRY(Rewind(where));
   if (!SetEndOfFile(Native(handle_))) return LastWindowsError(where);
   return Status::Ok();

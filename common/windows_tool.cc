@@ -5,6 +5,8 @@
 // After <windows.h>, which it needs.
 #include <shellapi.h>
 
+#include <new>
+
 #include "common/error_stop.h"
 #include "common/tool.h"
 #include "common/windows_break.h"
@@ -26,6 +28,16 @@ std::optional<std::string> FirstArgument() {
   return first;
 }
 
+// The run. A failed allocation is the general failure that it is, an
+// error stop, not an abort that would leave the console's modes changed.
+Status RunCatching(ToolRun& run, Console& console) {
+  try {
+    return run(console, FirstArgument());
+  } catch (const std::bad_alloc&) {
+    return Status::Error(ErrorNumber::kGeneralFailure);
+  }
+}
+
 }  // namespace
 
 int RunTool(int, char**, ToolRun& run) {
@@ -35,7 +47,11 @@ int RunTool(int, char**, ToolRun& run) {
   windows_break::Install();
   WindowsTerminal terminal;
   Console console(terminal);
-  const Status status = run(console, FirstArgument());
+  const Status status = RunCatching(run, console);
+  // A break noticed outside the console has not been shown yet.
+  if (status.is_break()) {
+    [[maybe_unused]] const Status shown = console.ShowBreak();
+  }
   // Nowhere is left to report a failure of this write.
   const std::string line = ErrorStopLine(status);
   DWORD written = 0;

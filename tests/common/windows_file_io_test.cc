@@ -26,6 +26,31 @@ TEST_F(FileLayerTest, MissingFolderIsPathNotFound) {
   EXPECT_EQ(input.Open(Path("missing/x")).number(), ErrorNumber::kPathNotFound);
 }
 
+// Only a file on a disk that the user may write is an input; anything else
+// fails to open, as a missing file does.
+TEST_F(FileLayerTest, OnlyAWritableFileOnADiskIsAnInput) {
+  Put("locked.raw", "x");
+  ASSERT_TRUE(SetFileAttributesW((dir_ / "locked.raw").c_str(), FILE_ATTRIBUTE_READONLY));
+  fs::create_directory(dir_ / "folder.raw");
+  for (const std::string& name :
+       {std::string("NUL"), std::string("CON"), Path("locked.raw"), Path("folder.raw")}) {
+    SCOPED_TRACE(name);
+    InputFile input;
+    EXPECT_FALSE(input.Open(name).ok());
+  }
+  SetFileAttributesW((dir_ / "locked.raw").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Get("locked.raw"), "x");
+}
+
+// A device named as the output holds nothing to empty.
+TEST_F(FileLayerTest, TruncatingADeviceIsNothingToDo) {
+  OutputFile output;
+  ASSERT_TRUE(output.Create("NUL").ok());
+  ASSERT_TRUE(output.Write(AsBytes("x")).ok());
+  EXPECT_TRUE(output.Truncate().ok());
+  EXPECT_TRUE(output.Close().ok());
+}
+
 TEST_F(FileLayerTest, NamesInAnyLanguage) {
   const std::u8string name = u8"gr\u00fc\u00dfe-\u65e5\u672c.raw";
   const std::string utf8(name.begin(), name.end());

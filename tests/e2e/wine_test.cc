@@ -302,7 +302,7 @@ TEST_F(WineRun, WithoutConsoleTheDialogueUsesStandardStreams) {
     Put("windows/scan.raw", std::string(20, '\0'));
     Put("linux/scan.raw", std::string(20, '\0'));
     const PlainRun windows =
-        RunWithoutTerminal(kWine, {kInkpackExe, "scan.raw"}, Path("windows"), c.script,
+        RunWithoutTerminal(kWine, {kInkpackExe, "scan.raw"}, Path("windows"), c.script, {},
                            {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all"});
     const PlainRun linux = RunWithoutTerminal(kInkpack, {"scan.raw"}, Path("linux"), c.script);
     EXPECT_EQ(windows.status, c.status);
