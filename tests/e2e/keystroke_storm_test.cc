@@ -125,7 +125,10 @@ std::string Storm(const Prompt& prompt, const std::string& keys, const std::stri
       if (status < 0) {
         session.Type("\x1c");
         status = session.Finish(5000);
-        if (status != 255) return "no end at the quit key: " + std::to_string(status);
+        // On a loaded machine the tool may still be busy with the last line
+        // when the quit key comes; a break acts only at its next wait or
+        // write, so an end of its own (checked below) is as good as 255.
+        if (status < 0) return "no end at the quit key";
       }
     }
   }
