@@ -1,0 +1,352 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, served from the built site on 127.0.0.1.
+
+Usage: page_test.py --site build/web/site --tools build/check --shots DIR
+
+The tools folder holds the built tonesift and inkpack: a picture through the
+page must give the bytes of the command-line road. Screenshots of each state
+go to DIR.
+"""
+import argparse
+import functools
+import http.server
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+ARGS = None
+SITE_FILES = {"/", "/page.css", "/page.js", "/psion.js", "/psion.wasm"}
+
+
+def png(width, height, pixels, channels):
+    """A PNG of 8-bit samples: 1 channel gray, 3 RGB, 4 RGBA; no colour chunks."""
+    colour_type = {1: 0, 3: 2, 4: 6}[channels]
+    row = width * channels
+    raw = b"".join(b"\0" + bytes(pixels[y * row:(y + 1) * row]) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(
+            ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
+
+
+def known_gray(width, height):
+    """Every value 0..255, the thresholds' neighbours among them, in a fixed order."""
+    values = list(range(256)) * (width * height // 256 + 1)
+    random.Random(7).shuffle(values)
+    return values[:width * height]
+
+
+def pic_shapes(pic):
+    """(width, height) of each bitmap, from the descriptors."""
+    count = struct.unpack_from("<H", pic, 6)[0]
+    return [struct.unpack_from("<HH", pic, 8 + 12 * k + 2) for k in range(count)]
+
+
+class Server:
+    """The site over HTTP on 127.0.0.1, noting every path asked for."""
+
+    def __init__(self, site):
+        self.paths = []
+        outer = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                outer.paths.append(self.path)
+
+        self.httpd = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(Handler, directory=site))
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def start_chromium(profile, downloads):
+    options = webdriver.ChromeOptions()
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
+                 "--window-size=1000,1300", "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to start as root
+    options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                              "download.prompt_for_download": False})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": downloads})
+    return driver
+
+
+def command_line_road(work, name, gray, width, height, lower, upper):
+    """The PIC that tonesift, cat and inkpack make of the gray pixels."""
+    folder = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(folder, name + ".raw"), "wb") as raw:
+        raw.write(bytes(gray))
+    tools = ARGS.tools
+    run = functools.partial(subprocess.run, cwd=folder, check=True, stdout=subprocess.DEVNULL,
+                            stdin=None)
+    run(["setsid", "-w", os.path.join(tools, "tonesift"), name + ".raw"],
+        input=b"%d\n%d\n" % (lower, upper))
+    upper_name = name.upper()
+    with open(os.path.join(folder, name + ".all"), "wb") as joined:
+        for plane in (".BLK", ".GRY"):
+            with open(os.path.join(folder, upper_name + plane), "rb") as part:
+                joined.write(part.read())
+    run(["setsid", "-w", os.path.join(tools, "inkpack"), name + ".all"],
+        input=b"2\nn\n%d\n" % height)
+    with open(os.path.join(folder, upper_name + ".PIC"), "rb") as pic:
+        return pic.read()
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="page_test.")
+        cls.downloads = os.path.join(cls.work, "downloads")
+        os.mkdir(cls.downloads)
+        cls.server = Server(ARGS.site)
+        cls.driver = start_chromium(os.path.join(cls.work, "profile"), cls.downloads)
+        cls.wait = WebDriverWait(cls.driver, 20)
+        os.makedirs(ARGS.shots, exist_ok=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    # ---- Helpers ----------------------------------------------------------
+
+    def setUp(self):
+        self.driver.get(self.server.url)
+        self.wait.until(lambda d: d.execute_script("return document.body.dataset.ready === 'yes'"))
+
+    def element(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def shoot(self, name):
+        self.driver.save_screenshot(os.path.join(ARGS.shots, name + ".png"))
+
+    def fixture(self, name, data):
+        path = os.path.join(self.work, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        return path
+
+    def idle(self):
+        self.wait.until(lambda d: d.execute_script("return !document.body.dataset.busy"))
+
+    def choose(self, path, fit="fit"):
+        Select(self.element("fit")).select_by_value(fit)
+        self.element("picture").send_keys(path)
+        self.idle()
+
+    def type_into(self, id_, text):
+        field = self.element(id_)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.BACKSPACE)
+        if text:
+            field.send_keys(text)
+
+    def download_pic(self):
+        """Clicks the download link; returns the file's name and bytes."""
+        link = self.element("download-pic")
+        self.assertTrue(link.is_displayed())
+        name = link.get_attribute("download")
+        link.click()
+        path = os.path.join(self.downloads, name)
+        try:
+            self.wait.until(lambda d: os.path.exists(path))
+        except TimeoutException:
+            self.fail("no download of " + name)
+        with open(path, "rb") as pic:
+            data = pic.read()
+        os.remove(path)
+        return name, data
+
+    def message(self):
+        return self.element("writer-message").text
+
+    # ---- Picture to PIC ---------------------------------------------------
+
+    def test_gray_picture_gives_the_bytes_of_the_command_line_road(self):
+        cases = [  # width, height, fit, lower, upper
+            (37, 11, "keep", 85, 170),    # rows that end inside a byte and a word
+            (37, 11, "keep", 1, 2),
+            (37, 11, "keep", 252, 253),
+            (16, 16, "keep", 127, 128),   # whole words
+            (480, 160, "fit", 100, 200),  # the screen's size fits unscaled
+        ]
+        for width, height, fit, lower, upper in cases:
+            with self.subTest(width=width, height=height, fit=fit, lower=lower, upper=upper):
+                gray = known_gray(width, height)
+                self.choose(self.fixture("road.png", png(width, height, gray, 1)), fit)
+                self.type_into("lower", str(lower))
+                self.type_into("upper", str(upper))
+                name, pic = self.download_pic()
+                self.assertEqual(name, "ROAD.PIC")
+                want = command_line_road(self.work, "road", gray, width, height, lower, upper)
+                self.assertEqual(pic, want)
+        self.shoot("writer-gray")
+
+    def test_colour_picture_fills_the_screen(self):
+        width, height = 300, 200
+        pixels = []
+        for y in range(height):
+            for x in range(width):
+                pixels += [x * 255 // width, y * 255 // height, (x + y) % 256]
+        self.choose(self.fixture("colours.png", png(width, height, pixels, 3)), "fill")
+        name, pic = self.download_pic()
+        self.assertEqual(name, "COLOURS.PIC")
+        self.assertEqual(pic_shapes(pic), [(480, 160), (480, 160)])
+        self.assertEqual(len(pic), 8 + 2 * 12 + 2 * 60 * 160)
+        self.shoot("writer-colour-fill")
+        self.driver.set_window_size(390, 844)  # a phone's screen
+        self.driver.execute_script("document.getElementById('result').scrollIntoView()")
+        self.shoot("writer-phone")
+        self.driver.set_window_size(1000, 1300)
+
+    def test_fit_keeps_the_proportions(self):
+        cases = [((960, 640), (240, 160)), ((100, 20), (480, 96)), ((2, 300), (1, 160))]
+        for (width, height), shape in cases:
+            with self.subTest(width=width, height=height):
+                white = [255] * (width * height)
+                self.choose(self.fixture("shape.png", png(width, height, white, 1)), "fit")
+                self.assertEqual(pic_shapes(self.download_pic()[1]), [shape, shape])
+
+    def test_colours_gray_as_the_readme_netpbm_line_does(self):
+        if not shutil.which("pngtopnm") or not shutil.which("ppmtopgm"):
+            self.skipTest("netpbm is not installed")
+        width, height = 41, 9
+        rng = random.Random(11)
+        pixels = [rng.randrange(256) for _ in range(3 * width * height)]
+        path = self.fixture("paint.png", png(width, height, pixels, 3))
+        self.choose(path, "keep")
+        gray = subprocess.run("pngtopnm '%s' | ppmtopgm | tail -n +4" % path, shell=True,
+                              check=True, capture_output=True).stdout
+        self.assertEqual(self.download_pic()[1],
+                         command_line_road(self.work, "paint", gray, width, height, 85, 170))
+
+    def test_transparent_pixels_lie_over_white(self):
+        # Black at alpha 0, 255 and 128: white, black and the middle.
+        pixels = [0, 0, 0, 0] + [0, 0, 0, 255] + [0, 0, 0, 128]
+        self.choose(self.fixture("glass.png", png(3, 1, pixels, 4)), "keep")
+        self.type_into("lower", "100")
+        self.type_into("upper", "200")
+        pic = self.download_pic()[1]
+        black, gray = pic[32:34], pic[34:36]
+        self.assertEqual((black, gray), (bytes([0b010, 0]), bytes([0b100, 0])))
+
+    def test_dithering_mixes_tones_in_a_flat_area(self):
+        self.choose(self.fixture("flat.png", png(64, 32, [50] * (64 * 32), 1)), "keep")
+        plain = self.download_pic()[1]
+        self.element("dither").click()
+        self.idle()
+        dithered = self.download_pic()[1]
+        self.shoot("writer-dithered")
+        data = 8 + 24
+        plain_gray, dithered_gray = plain[data + 256:], dithered[data + 256:]
+        self.assertEqual(plain_gray, bytes(256))  # 50 <= 85: all black, no gray
+        set_bits = sum(bin(b).count("1") for b in dithered_gray)
+        # 50 lies at 39% of the way from black to the gray tone (127.5).
+        self.assertAlmostEqual(set_bits / (64 * 32), 50 / 127.5, delta=0.05)
+
+    def test_sliders_keep_the_thresholds_in_order(self):
+        self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
+        lower_slider = self.element("lower-slider")
+        lower_slider.send_keys(Keys.END)  # 252
+        self.assertEqual((self.element("lower").get_attribute("value"),
+                          self.element("upper").get_attribute("value")), ("252", "253"))
+        self.element("upper-slider").send_keys(Keys.HOME)  # 2
+        self.assertEqual((self.element("lower").get_attribute("value"),
+                          self.element("upper").get_attribute("value")), ("1", "2"))
+
+    def test_refusals(self):
+        not_a_picture = self.fixture("notes.png", b"this is text, not a picture\n")
+        wide = self.fixture("wide.png", png(1100, 500, [0] * 550000, 1))
+        cases = [  # fixture, fit, lower, upper, words of the message
+            (not_a_picture, "fit", "85", "170", "no picture that this browser can read"),
+            (wide, "keep", "85", "170", "too large"),
+            (wide, "fit", "0", "170", "lower threshold is a whole number from 1 to 252"),
+            (wide, "fit", "253", "254", "lower threshold is a whole number from 1 to 252"),
+            (wide, "fit", "85", "85", "upper threshold is a whole number above the lower"),
+            (wide, "fit", "85", "254", "upper threshold is a whole number above the lower"),
+            (wide, "fit", "85", "", "upper threshold is a whole number above the lower"),
+        ]
+        for path, fit, lower, upper, words in cases:
+            with self.subTest(path=os.path.basename(path), fit=fit, lower=lower, upper=upper):
+                self.driver.get(self.server.url)
+                self.wait.until(lambda d: d.execute_script(
+                    "return document.body.dataset.ready === 'yes'"))
+                self.choose(path, fit)
+                self.type_into("lower", lower)
+                self.type_into("upper", upper)
+                self.assertIn(words, self.message())
+                self.assertFalse(self.element("download-pic").is_displayed())
+        self.shoot("writer-refusal")
+
+    # ---- The page as a whole ----------------------------------------------
+
+    def test_keyboard_reaches_every_control_in_order(self):
+        self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
+        self.driver.find_element(By.TAG_NAME, "h1").click()  # tabbing starts there
+        seen = []
+        for _ in range(12):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            seen.append(self.driver.switch_to.active_element.get_attribute("id"))
+        want = ["picture", "fit", "lower-slider", "lower", "upper-slider", "upper", "dither",
+                "download-pic"]
+        self.assertEqual([i for i in seen if i in want][:len(want)], want)
+
+    def test_no_request_leaves_the_page_after_loading(self):
+        self.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+        self.server.paths.clear()
+        self.driver.get(self.server.url)
+        self.wait.until(lambda d: d.execute_script("return document.body.dataset.ready === 'yes'"))
+        loaded = set(self.server.paths)
+        self.assertEqual(loaded, SITE_FILES)
+        self.choose(self.fixture("colours.png", png(4, 4, [9] * 48, 3)), "fill")
+        self.element("dither").click()
+        self.download_pic()
+        time.sleep(0.5)
+        self.assertEqual(len(self.server.paths), len(SITE_FILES))
+        origins = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map(e => new URL(e.name).origin)")
+        self.assertEqual(set(origins) - {self.server.url.rstrip("/")}, set())
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--tools", required=True)
+    parser.add_argument("--shots", required=True)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.site, ARGS.tools, ARGS.shots = map(os.path.abspath, (ARGS.site, ARGS.tools, ARGS.shots))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
