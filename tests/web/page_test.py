@@ -8,6 +8,7 @@ page must give the bytes of the command-line road. Screenshots of each state
 go to DIR.
 """
 import argparse
+import base64
 import functools
 import http.server
 import os
@@ -158,10 +159,27 @@ class PageTest(unittest.TestCase):
     def idle(self):
         self.wait.until(lambda d: d.execute_script("return !document.body.dataset.busy"))
 
+    def done(self):
+        return self.driver.execute_script("return document.body.dataset.done || ''")
+
     def choose(self, path, fit="fit"):
         Select(self.element("fit")).select_by_value(fit)
+        before = self.done()
         self.element("picture").send_keys(path)
-        self.idle()
+        self.wait.until(lambda d: self.done() != before)
+
+    def drop(self, name, data):
+        """Drops a file of that name and content on the page."""
+        before = self.done()
+        self.driver.execute_script("""
+            const [name, base64] = arguments;
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], name));
+            document.querySelector('h1').dispatchEvent(new DragEvent('drop',
+                {dataTransfer: transfer, bubbles: true, cancelable: true}));
+        """, name, base64.b64encode(data).decode())
+        self.wait.until(lambda d: self.done() != before)
 
     def type_into(self, id_, text):
         field = self.element(id_)
@@ -210,6 +228,14 @@ class PageTest(unittest.TestCase):
                 want = command_line_road(self.work, "road", gray, width, height, lower, upper)
                 self.assertEqual(pic, want)
         self.shoot("writer-gray")
+
+    def test_a_dropped_picture_is_taken(self):
+        gray = known_gray(23, 5)
+        self.drop("dropped.png", png(23, 5, gray, 1))
+        Select(self.element("fit")).select_by_value("keep")
+        name, pic = self.download_pic()
+        self.assertEqual(name, "DROPPED.PIC")
+        self.assertEqual(pic, command_line_road(self.work, "dropped", gray, 23, 5, 85, 170))
 
     def test_colour_picture_fills_the_screen(self):
         width, height = 300, 200

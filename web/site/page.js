@@ -201,6 +201,7 @@ async function takePicture(file) {
     const source = await decodePicture(file);
     if (turn !== writer.turn) return;  // another picture came meanwhile
     Object.assign(writer, { source, name: file.name });
+    $('picture-name').textContent = file.name;
     redraw();
   } catch {
     if (turn !== writer.turn) return;
@@ -208,7 +209,10 @@ async function takePicture(file) {
     $('result').hidden = true;
     say($('writer-message'), `${file.name} is no picture that this browser can read.`, true);
   } finally {
-    if (turn === writer.turn) delete document.body.dataset.busy;
+    if (turn === writer.turn) {
+      delete document.body.dataset.busy;
+      document.body.dataset.done = turn;  // for the tests: this picture is shown
+    }
   }
 }
 
