@@ -32,6 +32,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../samples/photo.raw")
 SITE_FILES = {"/", "/page.css", "/page.js", "/psion.js", "/psion.wasm"}
 
 
@@ -210,16 +211,19 @@ class PageTest(unittest.TestCase):
     # ---- Picture to PIC ---------------------------------------------------
 
     def test_gray_picture_gives_the_bytes_of_the_command_line_road(self):
-        cases = [  # width, height, fit, lower, upper
-            (37, 11, "keep", 85, 170),    # rows that end inside a byte and a word
-            (37, 11, "keep", 1, 2),
-            (37, 11, "keep", 252, 253),
-            (16, 16, "keep", 127, 128),   # whole words
-            (480, 160, "fit", 100, 200),  # the screen's size fits unscaled
+        with open(SAMPLE, "rb") as raw:
+            sample = list(raw.read())
+        cases = [  # width, height, pixels, fit, lower, upper
+            (37, 11, None, "keep", 85, 170),  # rows that end inside a byte and a word
+            (37, 11, None, "keep", 1, 2),
+            (37, 11, None, "keep", 252, 253),
+            (16, 16, None, "keep", 127, 128),  # whole words
+            (480, 160, None, "fit", 100, 200),  # the screen's size fits unscaled
+            (480, 160, sample, "fill", 85, 170),
         ]
-        for width, height, fit, lower, upper in cases:
+        for width, height, gray, fit, lower, upper in cases:
             with self.subTest(width=width, height=height, fit=fit, lower=lower, upper=upper):
-                gray = known_gray(width, height)
+                gray = gray or known_gray(width, height)
                 self.choose(self.fixture("road.png", png(width, height, gray, 1)), fit)
                 self.type_into("lower", str(lower))
                 self.type_into("upper", str(upper))
@@ -227,7 +231,9 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(name, "ROAD.PIC")
                 want = command_line_road(self.work, "road", gray, width, height, lower, upper)
                 self.assertEqual(pic, want)
-        self.shoot("writer-gray")
+        self.shoot("writer-sample")
+        self.element("dither").click()
+        self.shoot("writer-sample-dithered")
 
     def test_a_dropped_picture_is_taken(self):
         gray = known_gray(23, 5)
