@@ -327,6 +327,14 @@ class PageTest(unittest.TestCase):
             (wide, "fit", "85", "254", "upper threshold is a whole number above the lower"),
             (wide, "fit", "85", "", "upper threshold is a whole number above the lower"),
         ]
+        # A refused picture after a good one: the thresholds no longer show the good one.
+        self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
+        self.choose(wide, "keep")
+        self.element("lower-slider").send_keys(Keys.RIGHT)
+        self.assertFalse(self.element("download-pic").is_displayed())
+        self.choose(not_a_picture, "fit")
+        self.element("lower-slider").send_keys(Keys.RIGHT)
+        self.assertFalse(self.element("download-pic").is_displayed())
         for path, fit, lower, upper, words in cases:
             with self.subTest(path=os.path.basename(path), fit=fit, lower=lower, upper=upper):
                 self.driver.get(self.server.url)

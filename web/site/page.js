@@ -111,6 +111,7 @@ function prepareGray() {
   const source = writer.source;
   const plan = planFor(source.naturalWidth || source.width, source.naturalHeight || source.height,
                        $('fit').value);
+  writer.gray = null;  // until this picture's is ready
   const refusal = psion._psion_check_two_planes(plan.width, plan.height);
   if (refusal !== 0) {
     say($('writer-message'), kShapeRefusals[refusal](plan.width, plan.height), true);
@@ -159,9 +160,17 @@ function offerPic(bytes) {
 
 // Slices the gray picture by the thresholds and offers its PIC file.
 function showResult() {
-  const thresholds = readThresholds();
-  $('result').hidden = thresholds === null;
-  if (thresholds === null) return;
+  try {
+    const thresholds = readThresholds();
+    $('result').hidden = thresholds === null;
+    if (thresholds !== null) sliceAndOffer(thresholds);
+  } catch (error) {
+    $('result').hidden = true;
+    say($('writer-message'), error.message, true);
+  }
+}
+
+function sliceAndOffer(thresholds) {
   const { width, height, gray } = writer;
   const count = width * height;
   const picBytes = psion._psion_two_plane_pic_bytes(width, height);
@@ -184,11 +193,9 @@ function showResult() {
 function redraw() {
   if (!writer.source) return;
   try {
-    const ready = prepareGray();
-    $('result').hidden = !ready;
-    if (ready) showResult();
-  } catch (error) {
     $('result').hidden = true;
+    if (prepareGray()) showResult();
+  } catch (error) {
     say($('writer-message'), error.message, true);
   }
 }
@@ -205,7 +212,7 @@ async function takePicture(file) {
     redraw();
   } catch {
     if (turn !== writer.turn) return;
-    writer.source = null;
+    Object.assign(writer, { source: null, gray: null });
     $('result').hidden = true;
     say($('writer-message'), `${file.name} is no picture that this browser can read.`, true);
   } finally {
