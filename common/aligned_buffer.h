@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 
 namespace psion {
@@ -15,10 +15,11 @@ class AlignedBuffer {
  public:
   static constexpr size_t kAlignment = 4096;
 
+  // A few hundred KiB at start-up: where even that is not to be had, the
+  // allocation's exception ends the process.
   explicit AlignedBuffer(size_t size)
-      : bytes_(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, RoundUp(size)))), size_(size) {
-    if (bytes_ == nullptr) std::abort();  // a few hundred KiB at start-up
-  }
+      : bytes_(static_cast<uint8_t*>(::operator new[](size, std::align_val_t{kAlignment}))),
+        size_(size) {}
 
   uint8_t* data() { return bytes_.get(); }
   const uint8_t* data() const { return bytes_.get(); }
@@ -26,10 +27,10 @@ class AlignedBuffer {
   std::span<uint8_t> span() { return {data(), size_}; }
 
  private:
-  static size_t RoundUp(size_t size) { return (size + kAlignment - 1) / kAlignment * kAlignment; }
-
   struct Free {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
+    void operator()(uint8_t* bytes) const {
+      ::operator delete[](bytes, std::align_val_t{kAlignment});
+    }
   };
   std::unique_ptr<uint8_t[], Free> bytes_;
   size_t size_;

@@ -121,7 +121,8 @@ Status Console::FinishAndWait() {
   PSION_TRY(WriteLine({kQuestion, "Press any key to finish."}));
   const Status waited = terminal_.WaitForInput();
   if (waited.is_break()) return CheckBreak();
-  return waited;
+  PSION_TRY(waited);
+  return Status::Finished();
 }
 
 }  // namespace psion

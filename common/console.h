@@ -53,7 +53,8 @@ class Console {
   Status ShowHelp(std::span<const std::string_view> lines);
 
   // Writes the closing prompt and waits until a key is waiting, without
-  // taking it: it stays for whatever runs next. Ok means the run is over.
+  // taking it: it stays for whatever runs next. Returns Status::Finished()
+  // when the run has thus ended in order; never Ok.
   Status FinishAndWait();
 
  private:

@@ -1,44 +1,25 @@
-// The file layer: byte streams over POSIX files through large buffers, so
-// that no byte costs a system call. Every operation that can fail returns a
-// Status whose site is the caller's line.
+// The file layer: byte streams through large buffers, so that no byte costs
+// a call to the system. The system's side of each file is a SystemFile
+// (system_file.h). Every operation that can fail returns a Status whose
+// site is the caller's line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/aligned_buffer.h"
 #include "common/status.h"
+#include "common/system_file.h"
 
 namespace psion {
 
-// Bytes moved per system call.
+// Bytes moved per call to the system.
 inline constexpr size_t kFileBufferSize = size_t{256} * 1024;
 // The most that InputFile::Next hands out at once: the widest row and more.
 inline constexpr size_t kMaxPiece = size_t{32} * 1024;
-
-// An open file descriptor, closed when it goes.
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() { Reset(); }
-  FileHandle(FileHandle&& other) noexcept : fd_(other.Release()) {}
-  FileHandle& operator=(FileHandle&& other) noexcept;
-
-  int fd() const { return fd_; }
-  bool is_open() const { return fd_ >= 0; }
-  int Release();
-  // Closes the descriptor; returns the close's failure, if any.
-  Status Close(Where where = Where::Here());
-
- private:
-  void Reset();
-  int fd_ = -1;
-};
-
-class OutputFile;
 
 // A file read from its start to its end.
 class InputFile {
@@ -50,7 +31,7 @@ class InputFile {
   Status Open(const std::string& path, Where where = Where::Here());
   Status Size(int64_t& size, Where where = Where::Here()) const;
   // True when `path` names this very file (by any link or spelling).
-  bool IsSameFileAs(const std::string& path) const;
+  bool IsSameFileAs(const std::string& path) const { return file_.IsSameFileAs(path); }
 
   // Sets `bytes` to the next `count` bytes, valid until the next call.
   // Fails with kReadPastEnd when the file ends first.
@@ -59,20 +40,12 @@ class InputFile {
   // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
   Status ReadSome(std::span<uint8_t> into, size_t& got, Where where = Where::Here());
 
-  Status Close(Where where = Where::Here()) { return handle_.Close(where); }
-
-  // Starts reading from an already open descriptor, at its current place.
-  void Adopt(FileHandle handle);
+  Status Close(Where where = Where::Here()) { return file_.Close(where); }
 
  private:
-  friend class OutputFile;  // AppendAll copies from the descriptor directly
-  int fd() const { return handle_.fd(); }
-  // Writes out the bytes read ahead into the buffer and not yet taken.
-  Status DrainBuffered(OutputFile& output, Where where);
-
   Status Fill(size_t count, Where where);
 
-  FileHandle handle_;
+  SystemFile file_;
   // Reads land at kMaxPiece, on a page boundary; the few bytes left of a
   // piece that a read cut move down to just before it, so a piece is always
   // one run of bytes.
@@ -91,30 +64,48 @@ class OutputFile {
 
   // Creates `path` empty, truncating an existing file.
   Status Create(const std::string& path, Where where = Where::Here());
-  // Creates a file without a name in the temporary folder (TMPDIR, else
-  // /tmp), private to this process and gone when it is closed.
-  Status CreateAnonymous(Where where = Where::Here());
 
   Status Write(std::span<const uint8_t> bytes, Where where = Where::Here());
-  // Makes room for `count` bytes in the buffer and hands it out, so that
-  // they can be made in place; Commit(count) then takes them as written.
-  // REQUIRES: count <= kFileBufferSize.
-  Status Reserve(size_t count, std::span<uint8_t>& room, Where where = Where::Here());
-  void Commit(size_t count) { used_ += count; }
   Status Flush(Where where = Where::Here());
   // Drops what is buffered and empties the file.
   Status Truncate(Where where = Where::Here());
   Status Close(Where where = Where::Here());
 
-  // Flushes, and hands over the descriptor placed at the file's start.
-  Status Rewind(FileHandle& handle, Where where = Where::Here());
-  // Appends everything `input` still holds.
-  Status AppendAll(InputFile& input, Where where = Where::Here());
+  // Appends everything `from` holds from where it stands, after the bytes
+  // buffered here.
+  Status AppendRest(SystemFile& from, Where where = Where::Here());
 
  private:
-  Status WriteOut(std::span<const uint8_t> bytes, Where where);
+  SystemFile file_;
+  AlignedBuffer buffer_;
+  size_t used_ = 0;
+};
 
-  FileHandle handle_;
+// Where bytes wait that must go into an output after others not known yet:
+// a file of its own in the temporary folder, written through a buffer of
+// kFileBufferSize, read back once and gone when it is closed.
+class ScratchFile {
+ public:
+  ScratchFile();
+
+  // Creates the file. Where the system must give it a name, the name
+  // begins with `prefix`, the tool's name, say.
+  Status Create(std::string_view prefix, Where where = Where::Here());
+
+  // Makes room for `count` bytes in the buffer and hands it out, so that
+  // they can be made in place; Commit(count) then takes them as written.
+  // REQUIRES: count <= kFileBufferSize.
+  Status Reserve(size_t count, std::span<uint8_t>& room, Where where = Where::Here());
+  void Commit(size_t count) { used_ += count; }
+
+  // Appends every byte committed so far to the end of `output`.
+  Status AppendTo(OutputFile& output, Where where = Where::Here());
+  Status Close(Where where = Where::Here()) { return file_.Close(where); }
+
+ private:
+  Status Flush(Where where);
+
+  SystemFile file_;
   AlignedBuffer buffer_;
   size_t used_ = 0;
 };

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 
+#include "common/posix_errors.h"
 #include "common/posix_io.h"
-#include "common/signals.h"
+#include "common/posix_signals.h"
 
 namespace psion {
 namespace {
@@ -54,7 +55,7 @@ void PosixTerminal::Restore() {
 
 Status PosixTerminal::Write(std::string_view bytes) {
   const int error = WriteAll(out_fd_, bytes);
-  return error == 0 ? Status::Ok() : Status::FromErrno(error);
+  return error == 0 ? Status::Ok() : StatusFromErrno(error);
 }
 
 Status PosixTerminal::Poll(int milliseconds, bool& ready) {
@@ -66,7 +67,7 @@ Status PosixTerminal::Poll(int milliseconds, bool& ready) {
     const int n = poll(fds, count, milliseconds);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Status::FromErrno(errno);
+      return StatusFromErrno(errno);
     }
     if (BreakRequested()) return Status::Break();
     ready = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -81,7 +82,7 @@ Status PosixTerminal::ReadByte(uint8_t& byte) {
     const ssize_t n = read(in_fd_, &byte, 1);
     if (n == 1) return Status::Ok();
     if (n == 0) return Status::Error(ErrorNumber::kReadPastEnd);
-    if (errno != EINTR && errno != EAGAIN) return Status::FromErrno(errno);
+    if (errno != EINTR && errno != EAGAIN) return StatusFromErrno(errno);
   }
 }
 

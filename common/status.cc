@@ -1,6 +1,5 @@
 #include "common/status.h"
 
-#include <cerrno>
 #include <string_view>
 
 namespace psion {
@@ -27,43 +26,9 @@ Site Site::From(Where where) {
 
 Status Status::Error(ErrorNumber number, Where where) { return Status(number, Site::From(where)); }
 
-Status Status::FromErrno(int error_code, Where where) {
-  return Status(ErrorNumberFromErrno(error_code), Site::From(where));
-}
-
 Status Status::At(Where where) const {
-  if (ok() || is_break()) return *this;
+  if (ok() || is_break() || is_finished()) return *this;
   return Status(number_, Site::From(where));
-}
-
-ErrorNumber ErrorNumberFromErrno(int error_code) {
-  switch (error_code) {
-    case ENOENT:
-      return ErrorNumber::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return ErrorNumber::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return ErrorNumber::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY:
-      return ErrorNumber::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ErrorNumber::kDiskFull;
-    case EROFS:
-      return ErrorNumber::kWriteProtected;
-    case ENXIO:
-    case ENOMEDIUM:
-      return ErrorNumber::kDriveNotReady;
-    default:
-      return ErrorNumber::kGeneralFailure;
-  }
 }
 
 }  // namespace psion

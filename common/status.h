@@ -1,5 +1,7 @@
-// The outcome of an operation: success, or the error number that ends the
-// run with an error stop (or a break), together with the place that failed.
+// The outcome of an operation: success; the orderly end of the run, after
+// its closing prompt; a break; or the error number that ends the run with an
+// error stop, together with the place that failed. Everything but success
+// ends the run, so PSION_TRY passes it up to the one exit point.
 #pragma once
 
 #include <cstdint>
@@ -50,14 +52,20 @@ class [[nodiscard]] Status {
 
   static Status Ok() { return Status(); }
   static Status Error(ErrorNumber number, Where where = Where::Here());
-  // Maps a system error code to its error number.
-  static Status FromErrno(int error_code, Where where = Where::Here());
   static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
+  // The run has ended in order: its closing prompt has been answered.
+  static Status Finished() {
+    Status finished;
+    finished.finished_ = true;
+    return finished;
+  }
 
-  // The same failure, told as happening at `where` (a break stays as it is).
+  // The same failure, told as happening at `where` (a break or an orderly
+  // end stays as it is).
   Status At(Where where) const;
 
-  bool ok() const { return number_ == ErrorNumber::kNone; }
+  bool ok() const { return number_ == ErrorNumber::kNone && !finished_; }
+  bool is_finished() const { return finished_; }
   bool is_break() const { return number_ == ErrorNumber::kBreak; }
   ErrorNumber number() const { return number_; }
   Site site() const { return site_; }
@@ -67,14 +75,13 @@ class [[nodiscard]] Status {
 
   ErrorNumber number_ = ErrorNumber::kNone;
   Site site_;
+  bool finished_ = false;
 };
-
-// Returns the error number that a system error code stands for.
-ErrorNumber ErrorNumberFromErrno(int error_code);
 
 }  // namespace psion
 
-// Returns from the calling function when `expr` yields a failed Status.
+// Returns from the calling function when `expr` yields any Status but Ok:
+// a failure, a break or the orderly end of the run.
 #define PSION_TRY(expr)                                    \
   do {                                                     \
     ::psion::Status psion_try_status_ = (expr);            \

@@ -7,7 +7,10 @@
 #include "format/crc16.h"
 #include "format/crc16_forms.h"
 
-#if defined(__x86_64__)
+// Folding takes GCC's or Clang's target attributes and
+// __builtin_cpu_supports; other compilers keep the tables.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PSION_CLMUL_DISPATCH 1
 #include <immintrin.h>
 #endif
 
@@ -28,7 +31,7 @@ constexpr uint32_t kPolynomial = 0x11021;  // x^16 + x^12 + x^5 + 1
 
 }  // namespace
 
-#if defined(__x86_64__)
+#if defined(PSION_CLMUL_DISPATCH)
 
 namespace {
 

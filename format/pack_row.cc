@@ -8,6 +8,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PSION_X86 1
+// Picking the kernel by the processor at run time takes GCC's or Clang's
+// target attributes and __builtin_cpu_supports; other compilers keep the
+// portable loop.
+#if defined(__GNUC__)
+#define PSION_X86_DISPATCH 1
+#endif
 #endif
 
 namespace psion {
@@ -53,7 +59,7 @@ size_t PackBlocksPortable(const uint8_t* pixels, size_t width, uint8_t* out) {
 
 namespace {
 
-#if defined(PSION_X86)
+#if defined(PSION_X86_DISPATCH)
 __attribute__((target("avx2"))) size_t PackBlocksAvx2(const uint8_t* pixels, size_t width,
                                                       uint8_t* out) {
   size_t in = 0;
@@ -70,7 +76,7 @@ __attribute__((target("avx2"))) size_t PackBlocksAvx2(const uint8_t* pixels, siz
 using PackBlocksFunction = size_t (*)(const uint8_t*, size_t, uint8_t*);
 
 PackBlocksFunction SelectPackBlocks() {
-#if defined(PSION_X86)
+#if defined(PSION_X86_DISPATCH)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return PackBlocksAvx2;
 #endif

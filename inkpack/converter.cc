@@ -1,6 +1,7 @@
 #include "inkpack/converter.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "common/file_io.h"
@@ -36,13 +37,11 @@ struct ConverterRun {
   bool varying_sizes = false;
   Shape uniform;            // uniform mode: the shape of every bitmap
   int64_t data_before = 0;  // packed bytes of the bitmaps converted so far
-  bool ended = false;       // a step has already finished the run
 };
 
 // Ends the run after a message that refused the input's division: the
 // output stays empty and both files are closed.
 Status Refuse(ConverterRun& run, std::initializer_list<std::string_view> message) {
-  run.ended = true;
   PSION_TRY(run.console.WriteLine(message));
   PSION_TRY(run.output.Truncate());
   PSION_TRY(run.input.Close());
@@ -53,14 +52,12 @@ Status Refuse(ConverterRun& run, std::initializer_list<std::string_view> message
 // ---- Start-up and naming ------------------------------------------------
 
 Status RefuseName(ConverterRun& run) {
-  run.ended = true;
   PSION_TRY(run.console.WriteLine({kError, "Change extension of input file name!"}));
   return run.console.ShowHelp(kInkpackHelp);
 }
 
 Status OpenFiles(ConverterRun& run, const std::string& typed) {
   if (!run.input.Open(typed).ok()) {
-    run.ended = true;
     PSION_TRY(run.console.WriteLine({kError, "File ", typed, " not found."}));
     return run.console.ShowHelp(kInkpackHelp);
   }
@@ -98,28 +95,27 @@ Status AskMode(ConverterRun& run) {
   return Status::Ok();
 }
 
-// Refuses a shape that the PIC file cannot describe.
-Status CheckShape(ConverterRun& run, const Shape& shape, std::string_view which) {
+// What keeps the PIC file from describing `shape`, or nothing when it can.
+std::optional<std::string> ShapeProblem(const ConverterRun& run, const Shape& shape,
+                                        std::string_view which) {
   if (shape.row_count > kMaxCount) {
-    return Refuse(
-        run, {kError, "INKPACK: too many rows: ", Decimal(shape.row_count), ", at most 32767."});
+    return "INKPACK: too many rows: " + Decimal(shape.row_count) + ", at most 32767.";
   }
   if (shape.column_count > kMaxCount) {
-    return Refuse(run, {kError, "INKPACK: too many columns: ", Decimal(shape.column_count),
-                        ", at most 32767."});
+    return "INKPACK: too many columns: " + Decimal(shape.column_count) + ", at most 32767.";
   }
   const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
   if (bytes > kMaxBitmapBytes) {
-    return Refuse(run, {kError, "INKPACK: ", which, " is too large: ", Decimal(bytes),
-                        " bytes, at most 65535."});
+    return "INKPACK: " + std::string(which) + " is too large: " + Decimal(bytes) +
+           " bytes, at most 65535.";
   }
   // The last offset is the largest; in uniform mode every bitmap comes before it.
   const int64_t before_last =
       run.data_before + (run.varying_sizes ? bytes : (run.bitmap_count - 1) * bytes);
   if (DescriptorOffset(run.bitmap_count, 1, before_last) > kMaxOffset) {
-    return Refuse(run, {kError, "INKPACK: the PIC file would be too large."});
+    return "INKPACK: the PIC file would be too large.";
   }
-  return Status::Ok();
+  return std::nullopt;
 }
 
 Status AskUniformShape(ConverterRun& run) {
@@ -142,8 +138,9 @@ Status AskUniformShape(ConverterRun& run) {
                         Decimal(n), " = ", Decimal(product), "."});
   }
   run.uniform = Shape{rows, columns};
-  PSION_TRY(CheckShape(run, run.uniform, run.bitmap_count == 1 ? "the bitmap" : "each bitmap"));
-  if (run.ended) return Status::Ok();
+  const std::optional<std::string> problem =
+      ShapeProblem(run, run.uniform, n == 1 ? "the bitmap" : "each bitmap");
+  if (problem) return Refuse(run, {kError, *problem});
   return run.console.WriteLine({kReport, "There are ", Decimal(rows), " rows and ",
                                 Decimal(columns), " columns in ",
                                 n == 1 ? run.shown_input + "." : "each bitmap."});
@@ -156,7 +153,10 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
   PSION_TRY(AskCount(run, " >>> Enter the number of rows in bitmap no. " + number, rows));
   PSION_TRY(AskCount(run, " >>> Enter the number of columns in bitmap no. " + number, columns));
   shape = Shape{rows, columns};
-  return CheckShape(run, shape, "bitmap no. " + Decimal(index));
+  const std::optional<std::string> problem =
+      ShapeProblem(run, shape, "bitmap no. " + Decimal(index));
+  if (problem) return Refuse(run, {kError, *problem});
+  return Status::Ok();
 }
 
 // ---- Conversion ---------------------------------------------------------
@@ -164,7 +164,7 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 // Packs the bitmap's rows straight into the scratch file's buffer, which
 // holds a whole bitmap (the shape check has made sure of its size). Rows are
 // taken from the input as many at a time as one piece holds.
-Status PackBitmap(InputFile& input, OutputFile& scratch, const Shape& shape, uint16_t& crc) {
+Status PackBitmap(InputFile& input, ScratchFile& scratch, const Shape& shape, uint16_t& crc) {
   const size_t width = static_cast<size_t>(shape.column_count);
   const size_t row_bytes = PackedRowBytes(width);
   const size_t row_count = static_cast<size_t>(shape.row_count);
@@ -199,12 +199,9 @@ Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_
         " bytes long."}});
 }
 
-Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
+Status ConvertBitmap(ConverterRun& run, ScratchFile& scratch, int64_t index) {
   Shape shape = run.uniform;
-  if (run.varying_sizes) {
-    PSION_TRY(AskVaryingShape(run, index, shape));
-    if (run.ended) return Status::Ok();
-  }
+  if (run.varying_sizes) PSION_TRY(AskVaryingShape(run, index, shape));
   uint16_t crc = 0;
   PSION_TRY(PackBitmap(run.input, scratch, shape, crc));
   const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
@@ -217,31 +214,26 @@ Status ConvertBitmap(ConverterRun& run, OutputFile& scratch, int64_t index) {
   return run.output.Write(EncodeDescriptor(descriptor));
 }
 
-Status WriteDataArea(ConverterRun& run, OutputFile& scratch) {
+Status WriteDataArea(ConverterRun& run, ScratchFile& scratch) {
   PSION_TRY(run.input.Close());
-  FileHandle staged;
-  PSION_TRY(scratch.Rewind(staged));
-  InputFile data;
-  data.Adopt(std::move(staged));
-  PSION_TRY(run.output.AppendAll(data));
+  PSION_TRY(scratch.AppendTo(run.output));
   if (run.bitmap_count == 1) {
     PSION_TRY(run.console.WriteLine({kReport, "Bitmap written."}));
   } else {
     PSION_TRY(run.console.WriteLine({kReport, Decimal(run.bitmap_count), " bitmaps written."}));
   }
-  PSION_TRY(data.Close());
+  PSION_TRY(scratch.Close());
   return run.output.Close();
 }
 
 Status Convert(ConverterRun& run) {
   // The packed rows wait in the scratch file until every descriptor, which
   // needs its bitmap's checksum, has been written.
-  OutputFile scratch;
-  PSION_TRY(scratch.CreateAnonymous());
+  ScratchFile scratch;
+  PSION_TRY(scratch.Create("inkpack"));
   PSION_TRY(run.output.Write(EncodeHeader(PicFileHeader{run.bitmap_count})));
   for (int64_t index = 1; index <= run.bitmap_count; ++index) {
     PSION_TRY(ConvertBitmap(run, scratch, index));
-    if (run.ended) return Status::Ok();
   }
   PSION_TRY(run.console.WriteLine({kReport, "Header written."}));
   return WriteDataArea(run, scratch);
@@ -255,15 +247,9 @@ Status RunConverter(Console& console, const std::optional<std::string>& argument
   if (!argument) return console.ShowHelp(kInkpackHelp);
   ConverterRun run(console);
   PSION_TRY(OpenFiles(run, *argument));
-  if (run.ended) return Status::Ok();
   PSION_TRY(AskMode(run));
-  if (run.ended) return Status::Ok();
-  if (!run.varying_sizes) {
-    PSION_TRY(AskUniformShape(run));
-    if (run.ended) return Status::Ok();
-  }
+  if (!run.varying_sizes) PSION_TRY(AskUniformShape(run));
   PSION_TRY(Convert(run));
-  if (run.ended) return Status::Ok();
   return console.FinishAndWait();
 }
 

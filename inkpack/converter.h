@@ -12,7 +12,8 @@
 namespace psion {
 
 // Runs the converter on `argument`, the file named on the command line.
-// Ok means an orderly end, after the closing prompt.
+// Status::Finished() means an orderly end, after the closing prompt;
+// every refusal of the input ends so too.
 Status RunConverter(Console& console, const std::optional<std::string>& argument);
 
 }  // namespace psion

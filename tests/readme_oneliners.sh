@@ -1,33 +1,86 @@
 #!/usr/bin/env bash
-# The README's one-liners that turn a PNG into a gray-scale RAW: each must
-# give back the bytes of the sample picture. Skipped (77) when neither
+# The README's one-liners that turn a PNG into a gray-scale RAW: on the
+# sample, a gray picture, each must give back its bytes; on a colour picture
+# the ImageMagick and the netpbm line must give the same bytes; the scaling
+# lines must make a RAW of the size they print. Skipped (77) when neither
 # ImageMagick nor netpbm is installed.
 set -euo pipefail
 sample=$1
+here=$(dirname "$0")
+# shellcheck source=tests/pictures.sh
+source "$here/pictures.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-magick=""
-for candidate in $(which -a convert 2>/dev/null); do
-  if "$candidate" -version 2>/dev/null | grep -q ImageMagick; then magick=$candidate; break; fi
-done
-have_netpbm=$(command -v pngtopnm >/dev/null && command -v rawtopgm >/dev/null && echo yes || true)
-[ -n "$magick" ] || [ -n "$have_netpbm" ] || { echo "no ImageMagick or netpbm: skipped"; exit 77; }
+find_magick
+find_netpbm
+[ -n "$magick" ] || [ -n "$netpbm" ] || { echo "no ImageMagick or netpbm: skipped"; exit 77; }
 
-if [ -n "$have_netpbm" ]; then
-  rawtopgm 480 160 "$sample" | pnmtopng > photo.png 2>/dev/null
+magick_line() {  # PICTURE [SCALING...] > the RAW in photo.raw, its size on stdout
+  local picture=$1
+  shift
+  "$magick" "$picture" -background white -alpha remove "$@" -channel R -fx "$kMagickGray" \
+    -separate -print '%w x %h\n' -depth 8 gray:photo.raw
+}
+
+netpbm_line() {  # PICTURE [SCALING COMMAND] > the RAW in photo.raw
+  local picture=$1
+  shift
+  if [ $# -eq 0 ]; then set -- cat; fi
+  pngtopnm -mix -background=white "$picture" | "$@" | ppmtopgm >photo.pgm
+  tail -n +4 photo.pgm >photo.raw
+}
+
+if [ -n "$netpbm" ]; then
+  rawtopgm 480 160 "$sample" | pnmtopng >sample.png 2>/dev/null
 else
-  "$magick" -size 480x160 -depth 8 "gray:$sample" photo.png
+  "$magick" -size 480x160 -depth 8 "gray:$sample" sample.png
+fi
+if [ -n "$magick" ]; then
+  magick_line sample.png >/dev/null
+  cmp photo.raw "$sample"
+  echo "ImageMagick: the sample's bytes"
+fi
+if [ -n "$netpbm" ]; then
+  netpbm_line sample.png
+  cmp photo.raw "$sample"
+  echo "netpbm: the sample's bytes"
 fi
 
-if [ -n "$magick" ]; then
-  "$magick" photo.png -background white -alpha remove -colorspace Gray -depth 8 gray:photo.raw
-  cmp photo.raw "$sample"
-  echo "ImageMagick: same bytes"
+colour_picture colour.png
+if [ -n "$magick" ] && [ -n "$netpbm" ]; then
+  magick_line colour.png >/dev/null
+  mv photo.raw magick.raw
+  netpbm_line colour.png
+  cmp magick.raw photo.raw
+  echo "colour picture: the same bytes from both"
 fi
-if [ -n "$have_netpbm" ]; then
-  pngtopnm photo.png | ppmtopgm | tail -n +4 > photo.raw
-  cmp photo.raw "$sample"
-  echo "netpbm: same bytes"
+
+# The scaling lines: the size printed is the RAW's own (a 640 x 480 picture
+# fits as 213 x 160); filling and padding give the whole screen.
+expect_raw() {  # WHAT WIDTH HEIGHT PRINTED
+  local bytes
+  bytes=$(stat -c %s photo.raw)
+  [ "$bytes" -eq $(($2 * $3)) ] || { echo "$1: $bytes bytes, not $2 x $3" >&2; exit 1; }
+  [ "$4" = "$2 x $3" ] || [ "$4" = "photo.pgm:	PGM raw, $2 by $3  maxval 255" ] ||
+    { echo "$1: printed '$4' for $2 x $3" >&2; exit 1; }
+}
+if [ -n "$magick" ]; then
+  expect_raw "ImageMagick fit" 213 160 "$(magick_line colour.png -resize 480x160)"
+  expect_raw "ImageMagick fill" 480 160 \
+    "$(magick_line colour.png -resize '480x160^' -gravity center -extent 480x160)"
+  expect_raw "ImageMagick pad" 480 160 \
+    "$(magick_line colour.png -resize 480x160 -gravity center -extent 480x160)"
+  echo "ImageMagick: scaled RAWs of the size printed"
+fi
+if [ -n "$netpbm" ]; then
+  ppmmake white 480 160 >screen.ppm
+  netpbm_line colour.png pamscale -xyfit 480 160
+  expect_raw "netpbm fit" 213 160 "$(pamfile photo.pgm)"
+  netpbm_line colour.png sh -c 'pamscale -xyfill 480 160 | pamcomp -align=center -valign=middle - screen.ppm'
+  expect_raw "netpbm fill" 480 160 "$(pamfile photo.pgm)"
+  netpbm_line colour.png sh -c 'pamscale -xyfit 480 160 | pamcomp -align=center -valign=middle - screen.ppm'
+  expect_raw "netpbm pad" 480 160 "$(pamfile photo.pgm)"
+  echo "netpbm: scaled RAWs of the size printed"
 fi

@@ -18,11 +18,10 @@ struct SlicerRun {
   OutputFile black;
   OutputFile gray;
   Thresholds thresholds;
-  bool ended = false;  // a step has already finished the run
 };
 
+// Ends the run after a message that refused the input.
 Status EndWith(SlicerRun& run, std::initializer_list<std::string_view> message) {
-  run.ended = true;
   PSION_TRY(run.console.WriteLine(message));
   return run.console.FinishAndWait();
 }
@@ -88,7 +87,6 @@ Status RunSlicer(Console& console, const std::optional<std::string>& argument) {
   if (!argument) return console.ShowHelp(kTonesiftHelp);
   SlicerRun run(console);
   PSION_TRY(OpenFiles(run, *argument));
-  if (run.ended) return Status::Ok();
   PSION_TRY(AskThresholds(run));
   int64_t size = 0;
   PSION_TRY(run.input.Size(size));

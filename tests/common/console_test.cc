@@ -95,7 +95,7 @@ TEST(Console, KeyFromAScriptTakesItsLine) {
 TEST(Console, FinishAndWaitLeavesTheKeyQueued) {
   FakeTerminal terminal({"q"});
   Console console(terminal);
-  ASSERT_TRUE(console.FinishAndWait().ok());
+  ASSERT_TRUE(console.FinishAndWait().is_finished());
   EXPECT_EQ(terminal.output, " >>> Press any key to finish.\r\n");
   EXPECT_EQ(terminal.Unread(), "q");
 }
@@ -104,7 +104,7 @@ TEST(Console, ShowHelpIndentsEveryLine) {
   FakeTerminal terminal({"q"});
   Console console(terminal);
   const std::array<std::string_view, 2> help = {" ", "Syntax"};
-  ASSERT_TRUE(console.ShowHelp(help).ok());
+  ASSERT_TRUE(console.ShowHelp(help).is_finished());
   EXPECT_EQ(terminal.output, "      \r\n     Syntax\r\n >>> Press any key to finish.\r\n");
 }
 

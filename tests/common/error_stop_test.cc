@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <regex>
 
 namespace psion {
@@ -27,24 +26,48 @@ TEST(ErrorStop, SitesTellCallersApart) {
   EXPECT_NE(a.site().line, b.site().line);
 }
 
-TEST(ErrorStop, MapsSystemErrors) {
+Status PassOn(const Status& status, bool& went_on) {
+  PSION_TRY(status);
+  went_on = true;
+  return Status::Ok();
+}
+
+TEST(ErrorStop, EndsOfTheRunPassUpAsTheyAre) {
+  const Status ends[] = {Status::Finished(), Status::Break(),
+                         Status::Error(ErrorNumber::kDiskFull)};
+  for (const Status& end : ends) {
+    SCOPED_TRACE(static_cast<int>(end.number()));
+    EXPECT_FALSE(end.ok());
+    bool went_on = false;
+    const Status passed = PassOn(end, went_on);
+    EXPECT_FALSE(went_on);
+    EXPECT_EQ(passed.is_finished(), end.is_finished());
+    EXPECT_EQ(passed.number(), end.number());
+  }
+  const Status moved = Status::Error(ErrorNumber::kDiskFull).At(Where::Here());
+  EXPECT_NE(moved.site().line, ends[2].site().line);
+  EXPECT_TRUE(Status::Finished().At(Where::Here()).is_finished());
+  EXPECT_EQ(Status::Finished().At(Where::Here()).site().line, 0);
+  EXPECT_EQ(Status::Break().At(Where::Here()).site().line, 0);
+}
+
+TEST(ErrorStop, OnlyAFailureWritesALineAndExitsWithItsNumber) {
   struct Case {
-    int error_code;
-    ErrorNumber number;
+    Status status;
+    bool line;
+    int exit_status;
   };
   const Case cases[] = {
-      {ENOENT, ErrorNumber::kFileNotFound},     {ENOTDIR, ErrorNumber::kPathNotFound},
-      {EMFILE, ErrorNumber::kTooManyOpenFiles}, {ENFILE, ErrorNumber::kTooManyOpenFiles},
-      {EACCES, ErrorNumber::kAccessDenied},     {EPERM, ErrorNumber::kAccessDenied},
-      {EISDIR, ErrorNumber::kAccessDenied},     {ENOSPC, ErrorNumber::kDiskFull},
-      {EDQUOT, ErrorNumber::kDiskFull},         {EFBIG, ErrorNumber::kDiskFull},
-      {EROFS, ErrorNumber::kWriteProtected},    {ENXIO, ErrorNumber::kDriveNotReady},
-      {ENOMEDIUM, ErrorNumber::kDriveNotReady}, {EIO, ErrorNumber::kGeneralFailure},
-      {EPIPE, ErrorNumber::kGeneralFailure},
+      {Status::Finished(), false, 0},
+      {Status::Ok(), false, 0},
+      {Status::Break(), false, 255},
+      {Status::Error(ErrorNumber::kReadPastEnd), true, 100},
+      {Status::Error(ErrorNumber::kGeneralFailure), true, 162},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.error_code);
-    EXPECT_EQ(ErrorNumberFromErrno(c.error_code), c.number);
+    SCOPED_TRACE(c.exit_status);
+    EXPECT_EQ(!ErrorStopLine(c.status).empty(), c.line);
+    EXPECT_EQ(ExitStatus(c.status), c.exit_status);
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,23 +90,31 @@ TEST_F(FileLayerTest, OutputKeepsBytesWhenDroppedWithoutClose) {
   EXPECT_EQ(Get("out"), "kept");
 }
 
-TEST_F(FileLayerTest, AnonymousFileRoundTripsAndLeavesNothing) {
+TEST_F(FileLayerTest, ScratchFileRoundTripsAndLeavesNothing) {
   setenv("TMPDIR", dir_.c_str(), 1);
-  OutputFile scratch;
-  ASSERT_TRUE(scratch.CreateAnonymous().ok());
+  ScratchFile scratch;
+  ASSERT_TRUE(scratch.Create("inkpack").ok());
   unsetenv("TMPDIR");
   EXPECT_TRUE(fs::is_empty(dir_));
-  ASSERT_TRUE(scratch.Write({reinterpret_cast<const uint8_t*>("staged"), 6}).ok());
-  FileHandle handle;
-  ASSERT_TRUE(scratch.Rewind(handle).ok());
-  InputFile staged;
-  staged.Adopt(std::move(handle));
+  // More than the buffer holds, so that part of it is on the disk first.
+  std::string staged;
+  for (size_t i = 0; staged.size() <= kFileBufferSize; ++i) staged += "staged" + std::to_string(i);
+  for (size_t done = 0; done < staged.size();) {
+    const size_t count = std::min<size_t>(1000, staged.size() - done);
+    std::span<uint8_t> room;
+    ASSERT_TRUE(scratch.Reserve(count, room).ok());
+    std::memcpy(room.data(), staged.data() + done, count);
+    scratch.Commit(count);
+    done += count;
+  }
   OutputFile output;
   ASSERT_TRUE(output.Create(Path("out")).ok());
   ASSERT_TRUE(output.Write({reinterpret_cast<const uint8_t*>(">"), 1}).ok());
-  ASSERT_TRUE(output.AppendAll(staged).ok());
+  ASSERT_TRUE(scratch.AppendTo(output).ok());
+  ASSERT_TRUE(scratch.Close().ok());
   ASSERT_TRUE(output.Close().ok());
-  EXPECT_EQ(Get("out"), ">staged");
+  EXPECT_EQ(Get("out"), ">" + staged);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileLayerTest, FullDeviceIsDiskFull) {

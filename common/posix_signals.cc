@@ -1,33 +1,39 @@
-#include "common/signals.h"
+#include "common/posix_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 
 namespace psion::signals {
 namespace {
 
-volatile std::sig_atomic_t g_break = 0;
-int g_wake_pipe[2] = {-1, -1};
+// What the handlers read is published through lock-free atomics: the
+// compiler may neither tear nor reorder them around a handler's run.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-// Read by the fatal-signal handler; written only while that handler cannot
-// run with a half-written value, since the fd is set last and cleared first.
+std::atomic<bool> g_break{false};
+std::atomic<int> g_wake_read{-1};
+std::atomic<int> g_wake_write{-1};
+
+// Read by the fatal-signal handler only while g_mode_fd names a terminal:
+// the mode is stored before the descriptor is, and the descriptor cleared
+// before the mode changes again.
 termios g_mode;
-volatile std::sig_atomic_t g_mode_fd = -1;
+std::atomic<int> g_mode_fd{-1};
 
 void OnBreak(int) {
-  g_break = 1;
+  g_break.store(true);
   const int saved_errno = errno;
   const char byte = 1;
-  [[maybe_unused]] ssize_t n = write(g_wake_pipe[1], &byte, 1);
+  [[maybe_unused]] ssize_t n = write(g_wake_write.load(), &byte, 1);
   errno = saved_errno;
 }
 
 void OnFatal(int signal_number) {
-  const int fd = g_mode_fd;
+  const int fd = g_mode_fd.load();
   if (fd >= 0) tcsetattr(fd, TCSANOW, &g_mode);
   // SA_RESETHAND has put back the default action: the signal, raised again,
   // ends the process with the usual status once this handler returns.
@@ -45,8 +51,10 @@ void Handle(int signal_number, void (*handler)(int), int flags) {
 }  // namespace
 
 void Install() {
-  if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    g_wake_pipe[0] = g_wake_pipe[1] = -1;
+  int wake[2] = {-1, -1};
+  if (g_wake_read.load() < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_wake_read.store(wake[0]);
+    g_wake_write.store(wake[1]);
   }
   // No SA_RESTART: a blocked wait returns with EINTR and looks at the flag.
   Handle(SIGINT, OnBreak, 0);
@@ -57,16 +65,16 @@ void Install() {
   Handle(SIGPIPE, SIG_IGN, 0);
 }
 
-bool BreakRequested() { return g_break != 0; }
+bool BreakRequested() { return g_break.load(); }
 
-int BreakWakeFd() { return g_wake_pipe[0]; }
+int BreakWakeFd() { return g_wake_read.load(); }
 
 void RememberTerminal(int fd, const termios& mode) {
-  g_mode_fd = -1;
+  g_mode_fd.store(-1);
   g_mode = mode;
-  g_mode_fd = fd;
+  g_mode_fd.store(fd);
 }
 
-void ForgetTerminal() { g_mode_fd = -1; }
+void ForgetTerminal() { g_mode_fd.store(-1); }
 
 }  // namespace psion::signals

@@ -1,0 +1,140 @@
+// SystemFile on a POSIX system: the handle is the file descriptor.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/posix_errors.h"
+#include "common/posix_io.h"
+#include "common/system_file.h"
+
+namespace psion {
+namespace {
+
+int Fd(SystemHandle handle) { return static_cast<int>(handle); }
+
+// Takes `fd` in place of the file that `handle` names, when the open worked.
+Status Opened(int fd, SystemHandle& handle, Where where) {
+  if (fd < 0) return StatusFromErrno(errno, where);
+  if (handle != SystemHandle::kNone) close(Fd(handle));
+  handle = static_cast<SystemHandle>(fd);
+  return Status::Ok();
+}
+
+// A file in `folder` that has no name from the start, or else one with a
+// unique name that is unlinked at once, so that no end of the run can leave
+// it behind.
+int OpenNameless(const std::string& folder, std::string_view prefix) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  std::string name = folder + "/" + std::string(prefix) + "-XXXXXX";
+  const int named = mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) unlink(name.c_str());
+  return named;
+}
+
+// The kernel copies file to file without a round trip through us. Returns
+// false where it cannot (another file system, an old kernel), for the
+// caller to copy by hand.
+bool CopyInKernel(int from, int to, Status& status, Where where) {
+  for (;;) {
+    const ssize_t n = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    if (n == 0) return true;
+    if (n > 0 || errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == EBADF) {
+      return false;
+    }
+    status = StatusFromErrno(errno, where);
+    return true;
+  }
+}
+
+}  // namespace
+
+SystemFile::~SystemFile() {
+  if (is_open()) close(Fd(handle_));
+}
+
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
+  if (this != &other) {
+    if (is_open()) close(Fd(handle_));
+    handle_ = other.handle_;
+    other.handle_ = SystemHandle::kNone;
+  }
+  return *this;
+}
+
+Status SystemFile::OpenInput(const std::string& path, Where where) {
+  return Opened(open(path.c_str(), O_RDWR | O_CLOEXEC), handle_, where);
+}
+
+Status SystemFile::CreateOutput(const std::string& path, Where where) {
+  return Opened(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), handle_, where);
+}
+
+Status SystemFile::CreateScratch(std::string_view prefix, Where where) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  return Opened(OpenNameless(folder, prefix), handle_, where);
+}
+
+Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {
+  const ssize_t n = ReadRetrying(Fd(handle_), into.data(), into.size());
+  if (n < 0) return StatusFromErrno(errno, where);
+  got = static_cast<size_t>(n);
+  return Status::Ok();
+}
+
+Status SystemFile::Write(std::span<const uint8_t> bytes, Where where) {
+  const int error = WriteAll(Fd(handle_), bytes);
+  return error == 0 ? Status::Ok() : StatusFromErrno(error, where);
+}
+
+Status SystemFile::Size(int64_t& size, Where where) const {
+  struct stat info = {};
+  if (fstat(Fd(handle_), &info) != 0) return StatusFromErrno(errno, where);
+  size = info.st_size;
+  return Status::Ok();
+}
+
+bool SystemFile::IsSameFileAs(const std::string& path) const {
+  struct stat mine = {};
+  struct stat other = {};
+  if (fstat(Fd(handle_), &mine) != 0 || stat(path.c_str(), &other) != 0) return false;
+  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+Status SystemFile::Truncate(Where where) {
+  if (ftruncate(Fd(handle_), 0) != 0 || lseek(Fd(handle_), 0, SEEK_SET) != 0) {
+    return StatusFromErrno(errno, where);
+  }
+  return Status::Ok();
+}
+
+Status SystemFile::Rewind(Where where) {
+  if (lseek(Fd(handle_), 0, SEEK_SET) != 0) return StatusFromErrno(errno, where);
+  return Status::Ok();
+}
+
+Status SystemFile::AppendRest(SystemFile& from, std::span<uint8_t> buffer, Where where) {
+  Status copied;
+  if (CopyInKernel(Fd(from.handle_), Fd(handle_), copied, where)) return copied;
+  for (;;) {
+    size_t got = 0;
+    PSION_TRY(from.Read(buffer, got, where));
+    if (got == 0) return Status::Ok();
+    PSION_TRY(Write(buffer.first(got), where));
+  }
+}
+
+Status SystemFile::Close(Where where) {
+  if (!is_open()) return Status::Ok();
+  const int fd = Fd(handle_);
+  handle_ = SystemHandle::kNone;
+  return close(fd) == 0 ? Status::Ok() : StatusFromErrno(errno, where);
+}
+
+}  // namespace psion

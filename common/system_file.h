@@ -1,0 +1,64 @@
+// One open file as the system holds it, without a buffer of its own: the
+// seam between the file layer (file_io.h) and the platform, which gives
+// each operation once (posix_system_file.cc). Failures carry the error
+// number that the system's error stands for, at `where`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/status.h"
+
+namespace psion {
+
+// The platform's name for an open file, opaque everywhere else.
+enum class SystemHandle : intptr_t { kNone = -1 };
+
+class SystemFile {
+ public:
+  SystemFile() = default;
+  // Closes the file; a failure here has nowhere to go.
+  ~SystemFile();
+  SystemFile(SystemFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = SystemHandle::kNone;
+  }
+  SystemFile& operator=(SystemFile&& other) noexcept;
+
+  bool is_open() const { return handle_ != SystemHandle::kNone; }
+
+  // Opens the existing file `path` at its start, for reading. Every input
+  // of the tools is opened here, with write access asked too (as inputs
+  // have always been opened): a read-only file does not open.
+  Status OpenInput(const std::string& path, Where where);
+  // Creates `path` empty for writing, truncating an existing file.
+  Status CreateOutput(const std::string& path, Where where);
+  // Creates a file for writing and reading back in the temporary folder,
+  // private to this process and gone when it is closed. Where the system
+  // must give it a name, the name begins with `prefix`.
+  Status CreateScratch(std::string_view prefix, Where where);
+
+  // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
+  Status Read(std::span<uint8_t> into, size_t& got, Where where);
+  // Writes all of `bytes`.
+  Status Write(std::span<const uint8_t> bytes, Where where);
+  Status Size(int64_t& size, Where where) const;
+  // True when `path` names this very file (by any link or spelling).
+  bool IsSameFileAs(const std::string& path) const;
+  // Empties the file; the next write goes to its start.
+  Status Truncate(Where where);
+  // The next read comes from the file's start.
+  Status Rewind(Where where);
+  // Appends everything `from` holds from where it stands to its end.
+  // `buffer` carries the bytes where the system cannot copy them itself.
+  Status AppendRest(SystemFile& from, std::span<uint8_t> buffer, Where where);
+  // Closes the file; returns the close's failure, if any.
+  Status Close(Where where);
+
+ private:
+  SystemHandle handle_ = SystemHandle::kNone;
+};
+
+}  // namespace psion

@@ -1,0 +1,237 @@
+// The converter's whole run in this process, on the in-memory terminal:
+// the screen, the exit and the PIC file's bytes. Expected bytes are worked
+// out by hand from the file layout, not by the code under test.
+#include "inkpack/converter.h"
+
+#include <filesystem>
+
+#include "inkpack/help_text.h"
+#include "tests/run_folder.h"
+
+namespace psion {
+namespace {
+
+const std::string kTitle = Lines({"", " --- Inkpack"});
+const std::string kStart =
+    kTitle + Lines({" --- Input file is:  SCAN.RAW", " --- Output file is: SCAN.PIC"});
+const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
+const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
+const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
+const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
+const std::string kRows = " >>> Enter the number of rows in bitmap no. ";
+const std::string kColumns = " >>> Enter the number of columns in bitmap no. ";
+const std::string kFinish = Lines({" >>> Press any key to finish."});
+
+std::string HelpTail() {
+  std::string tail;
+  for (const std::string_view line : kInkpackHelp) tail += Lines({"     " + std::string(line)});
+  return tail + kFinish;
+}
+
+const std::string kHeader2 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2, 0});
+// Rows of 10 pixels that pack to 55 03 and E0 03.
+const std::string kScanRaw = Bytes({0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00});
+// Rows of 9 pixels that pack to 55 01, AA 00, 00 00 and FF 01.
+const std::string kNineWide = Bytes({0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}) +
+                              Bytes({0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF}) +
+                              Bytes({0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}) +
+                              std::string(9, '\x01') + std::string(9, '\0') +
+                              std::string(9, '\x01');
+// A 2 x 8 bitmap (rows FF 00, FF 00) and a 3 x 16 one (rows FF FF, 00 00, 55 55).
+const std::string kTwoByEight = std::string(16, '\0');
+const std::string kThreeBySixteen = std::string(16, '\0') + std::string(16, '\x80') +
+                                    Bytes({0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9});
+
+class ConverterRunTest : public RunFolderTest {};
+
+TEST_F(ConverterRunTest, Converts) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::deque<std::string> typed;
+    std::string screen;  // after the start
+    std::string pic;
+  };
+  const Case cases[] = {
+      {"one bitmap",
+       kScanRaw,
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " --- There are 2 rows and 10 columns in SCAN.RAW.",
+              " --- There are 2 rows and 2 bytes per column in each bitmap of SCAN.PIC,",
+              "     each bitmap is 4 bytes long.", " --- Header written.", " --- Bitmap written."}),
+       Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00, 0xFF, 0xB0, 0x0A, 0x00,
+              0x02, 0x00, 0x04, 0x00, 0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03})},
+      {"two bitmaps of one size",
+       kNineWide,
+       {"2\r", "n", "3\r"},
+       Lines({kBitmaps + "2", kSizes + "N", kRowsMany + "3",
+              " --- There are 3 rows and 9 columns in each bitmap.",
+              " --- There are 3 rows and 2 bytes per column in each bitmap of SCAN.PIC,",
+              "     each bitmap is 6 bytes long.",
+              " --- There are 3 rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
+              "     the bitmap is 6 bytes long.", " --- Header written.",
+              " --- 2 bitmaps written."}),
+       kHeader2 + Bytes({0x72, 0xFA, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 12,   0,    0,    0,
+                         0x93, 0x7C, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 6,    0,    0,    0,
+                         0x55, 0x01, 0xAA, 0x00, 0x55, 0x01, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00})},
+      {"bitmaps of different sizes",
+       kTwoByEight + kThreeBySixteen,
+       {"2\r", "y", "2\r", "8\r", "3\r", "16\r"},
+       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 2", kColumns + "1: 8",
+              " --- There are 2 rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
+              "     the bitmap is 4 bytes long.", kRows + "2: 3", kColumns + "2: 16",
+              " --- There are 3 rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
+              "     the bitmap is 6 bytes long.", " --- Header written.",
+              " --- 2 bitmaps written."}),
+       kHeader2 +
+           Bytes({0x5C, 0x48, 8, 0, 2, 0, 4, 0,    12, 0,    0, 0,    0x0A, 0xF5, 16, 0,    3,
+                  0,    6,    0, 4, 0, 0, 0, 0xFF, 0,  0xFF, 0, 0xFF, 0xFF, 0,    0,  0x55, 0x55})},
+      {"no bitmaps",
+       "",
+       {"0\r", "y"},
+       Lines({kBitmaps + "0", kSizes + "Y", " --- Header written.", " --- 0 bitmaps written."}),
+       Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    Put("scan.raw", c.input);
+    const Ran ran = RunOn(RunConverter, "scan.raw", c.typed);
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_EQ(ran.screen, kStart + c.screen + kFinish);
+    EXPECT_EQ(Get("SCAN.PIC"), c.pic);
+    EXPECT_EQ(Get("scan.raw"), c.input);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"SCAN.PIC", "scan.raw"}));
+  }
+}
+
+TEST_F(ConverterRunTest, RefusesNamesWithTheHelpScreen) {
+  struct Case {
+    std::optional<std::string> argument;
+    std::string screen;  // after the title, up to the help lines
+  };
+  const Case cases[] = {
+      {std::nullopt, ""},
+      {"missing.raw", Lines({" ### File missing.raw not found."})},
+      {"scan.pic",
+       Lines({" --- Input file is:  SCAN.PIC", " ### Change extension of input file name!"})},
+      // SELF.PIC is the input under another name: creating it would empty the input.
+      {"self.raw",
+       Lines({" --- Input file is:  SELF.RAW", " ### Change extension of input file name!"})},
+  };
+  Put("scan.pic", "x");
+  Put("self.raw", kScanRaw);
+  std::filesystem::create_hard_link("self.raw", "SELF.PIC");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument.value_or("(none)"));
+    const Ran ran = RunOn(RunConverter, c.argument, {"k"});
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_EQ(ran.screen, kTitle + c.screen + HelpTail());
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"SELF.PIC", "scan.pic", "self.raw"}));
+    EXPECT_EQ(Get("scan.pic"), "x");
+    EXPECT_EQ(Get("self.raw"), kScanRaw);
+  }
+}
+
+TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
+  struct Case {
+    std::string name;
+    size_t input_size;
+    std::deque<std::string> typed;
+    std::string screen;  // after the start, up to the closing prompt
+  };
+  const Case cases[] = {
+      {"wrong file size",
+       21,
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
+              "     FileSize = 21, rows * columns * maps = 2 * 10 * 1 = 20."})},
+      {"0 bitmaps of one size",
+       20,
+       {"0\r", "n", "2\r"},
+       Lines({kBitmaps + "0", kSizes + "N", kRowsMany + "2",
+              " ### INKPACK: the number of bitmaps is 0."})},
+      {"0 rows",
+       20,
+       {"1\r", "0\r"},
+       Lines({kBitmaps + "1", kRowsOne + "0", " ### INKPACK: the number of rows is 0."})},
+      {"too many bitmaps",
+       20,
+       {"40000\r"},
+       Lines({kBitmaps + "40000", " ### INKPACK: too many bitmaps: 40000, at most 32767."})},
+      {"too many rows",
+       40000,
+       {"1\r", "40000\r"},
+       Lines({kBitmaps + "1", kRowsOne + "40000",
+              " ### INKPACK: too many rows: 40000, at most 32767."})},
+      {"too many columns",
+       40000,
+       {"1\r", "1\r"},
+       Lines({kBitmaps + "1", kRowsOne + "1",
+              " ### INKPACK: too many columns: 40000, at most 32767."})},
+      {"too large a bitmap",
+       size_t{32767} * 17,
+       {"1\r", "32767\r"},
+       Lines({kBitmaps + "1", kRowsOne + "32767",
+              " ### INKPACK: the bitmap is too large: 131068 bytes, at most 65535."})},
+      {"too large a second bitmap",
+       40,
+       {"2\r", "y", "2\r", "10\r", "$7FFF\r", "17\r"},
+       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 2", kColumns + "1: 10",
+              " --- There are 2 rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
+              "     the bitmap is 4 bytes long.", kRows + "2: $7FFF", kColumns + "2: 17",
+              " ### INKPACK: bitmap no. 2 is too large: 131068 bytes, at most 65535."})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input(c.input_size, '\0');
+    Put("scan.raw", input);
+    const Ran ran = RunOn(RunConverter, "scan.raw", c.typed);
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_EQ(ran.screen, kStart + c.screen + kFinish);
+    EXPECT_EQ(Get("SCAN.PIC"), "");
+    EXPECT_EQ(Get("scan.raw"), input);
+  }
+}
+
+TEST_F(ConverterRunTest, ErrorStopsKeepWhatWasWritten) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::deque<std::string> typed;
+    std::string screen;  // after the start
+    ErrorNumber number;
+    std::string pic;
+  };
+  const Case cases[] = {
+      {"no whole number",
+       kScanRaw,
+       {"1x\r"},
+       Lines({kBitmaps + "1x"}),
+       ErrorNumber::kInvalidNumber,
+       ""},
+      // The second bitmap needs 48 bytes; 4 are left after the first.
+      {"input too short",
+       kTwoByEight + std::string(4, '\0'),
+       {"2\r", "y", "2\r", "8\r", "3\r", "16\r"},
+       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 2", kColumns + "1: 8",
+              " --- There are 2 rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
+              "     the bitmap is 4 bytes long.", kRows + "2: 3", kColumns + "2: 16"}),
+       ErrorNumber::kReadPastEnd,
+       kHeader2 + Bytes({0x5C, 0x48, 8, 0, 2, 0, 4, 0, 12, 0, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", c.input);
+    const Ran ran = RunOn(RunConverter, "scan.raw", c.typed);
+    EXPECT_EQ(ran.status.number(), c.number);
+    // The failure names the converter's step, not the layer that noticed it.
+    EXPECT_EQ(ran.status.site().file, Site::From({"inkpack/converter.cc", 0}).file);
+    EXPECT_EQ(ran.screen, kStart + c.screen);
+    EXPECT_EQ(Get("SCAN.PIC"), c.pic);
+  }
+}
+
+}  // namespace
+}  // namespace psion

@@ -1,0 +1,99 @@
+// The slicer's whole run in this process, on the in-memory terminal: the
+// screen, the exit and the planes' bytes.
+#include "tonesift/slicer.h"
+
+#include "tests/run_folder.h"
+#include "tonesift/help_text.h"
+
+namespace psion {
+namespace {
+
+const std::string kTitle = Lines({"", " --- Tonesift"});
+const std::string kStart = kTitle + Lines({" --- Input file is:  PHOTO.RAW",
+                                           " --- Output files are: PHOTO.BLK and PHOTO.GRY"});
+const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
+const std::string kFinish = Lines({" >>> Press any key to finish."});
+
+std::string Upper(int lower) {
+  return " >>> Enter the upper slicing threshold ( > " + std::to_string(lower) + ", < 255):  ";
+}
+
+class SlicerRunTest : public RunFolderTest {};
+
+TEST_F(SlicerRunTest, Slices) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::deque<std::string> typed;
+    std::string screen;  // after the start
+    std::string black;
+    std::string gray;
+  };
+  const Case cases[] = {
+      {"by the thresholds",
+       Bytes({0, 1, 50, 100, 101, 200, 201, 254, 255}),
+       {"100\r", "200\r"},
+       Lines({kLower + "100", Upper(100) + "200", " --- There are 9 bytes in the file"}),
+       Bytes({0, 0, 0, 0, 1, 1, 1, 1, 1}),
+       Bytes({1, 1, 1, 1, 0, 0, 1, 1, 1})},
+      // 253 leaves no upper threshold; 300 keeps its low 8 bits, 44.
+      {"after asking again",
+       "",
+       {"0\r", "253\r", "300\r", "44\r", "254\r", "100\r"},
+       Lines({kLower + "0", kLower + "253", kLower + "300", Upper(44) + "44", Upper(44) + "254",
+              Upper(44) + "100", " --- There are 0 bytes in the file"}),
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("photo.raw", c.input);
+    const Ran ran = RunOn(RunSlicer, "photo.raw", c.typed);
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_EQ(ran.screen, kStart + c.screen + kFinish);
+    EXPECT_EQ(Get("PHOTO.BLK"), c.black);
+    EXPECT_EQ(Get("PHOTO.GRY"), c.gray);
+    EXPECT_EQ(Get("photo.raw"), c.input);
+  }
+}
+
+TEST_F(SlicerRunTest, RefusesAndCreatesNothing) {
+  struct Case {
+    std::optional<std::string> argument;
+    std::string screen;  // after the title, up to the closing prompt
+  };
+  std::string help;
+  for (const std::string_view line : kTonesiftHelp) help += Lines({"     " + std::string(line)});
+  const Case cases[] = {
+      {std::nullopt, help},
+      {"missing.raw",
+       Lines({" --- Input file is:  MISSING.RAW", " ### File MISSING.RAW not found."})},
+      {"photo.pic",
+       Lines({" --- Input file is:  PHOTO.PIC", " ### Change extension of input file name!"})},
+      // The black plane would be the input itself.
+      {"X.BLK", Lines({" --- Input file is:  X.BLK", " ### Change extension of input file name!"})},
+  };
+  Put("photo.pic", "p");
+  Put("X.BLK", "b");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument.value_or("(none)"));
+    const Ran ran = RunOn(RunSlicer, c.argument, {"k"});
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_EQ(ran.screen, kTitle + c.screen + kFinish);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"X.BLK", "photo.pic"}));
+    EXPECT_EQ(Get("X.BLK"), "b");
+  }
+}
+
+TEST_F(SlicerRunTest, NoWholeNumberIsAnErrorStop) {
+  Put("photo.raw", "abc");
+  const Ran ran = RunOn(RunSlicer, "photo.raw", {"100\r", "2OO\r"});
+  EXPECT_EQ(ran.status.number(), ErrorNumber::kInvalidNumber);
+  EXPECT_EQ(ran.status.site().file, Site::From({"tonesift/slicer.cc", 0}).file);
+  EXPECT_EQ(ran.screen, kStart + Lines({kLower + "100", Upper(100) + "2OO"}));
+  EXPECT_EQ(Get("PHOTO.BLK"), "");
+  EXPECT_EQ(Get("PHOTO.GRY"), "");
+}
+
+}  // namespace
+}  // namespace psion
