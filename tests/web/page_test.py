@@ -271,15 +271,23 @@ class PageTest(unittest.TestCase):
     def test_colours_gray_as_the_readme_netpbm_line_does(self):
         if not shutil.which("pngtopnm") or not shutil.which("ppmtopgm"):
             self.skipTest("netpbm is not installed")
-        width, height = 41, 9
-        rng = random.Random(11)
-        pixels = [rng.randrange(256) for _ in range(3 * width * height)]
-        path = self.fixture("paint.png", png(width, height, pixels, 3))
+        width, height = 52, 52  # every 5th level of gray and of alpha, in colour
+        pixels = []
+        for alpha in range(0, 256, 5):
+            for value in range(0, 256, 5):
+                pixels += [value, value * 3 % 256, 255 - value, alpha]
+        path = self.fixture("paint.png", png(width, height, pixels, 4))
         self.choose(path, "keep")
-        gray = subprocess.run("pngtopnm '%s' | ppmtopgm | tail -n +4" % path, shell=True,
-                              check=True, capture_output=True).stdout
-        self.assertEqual(self.download_pic()[1],
-                         command_line_road(self.work, "paint", gray, width, height, 85, 170))
+        gray = subprocess.run(
+            "pngtopnm -mix -background=white '%s' | ppmtopgm | tail -n +4" % path, shell=True,
+            check=True, capture_output=True).stdout
+        # Each pair of thresholds tells apart the grays on either side of them.
+        for lower, upper in ((85, 170), (30, 31), (60, 130), (200, 201), (140, 250), (1, 253)):
+            with self.subTest(lower=lower, upper=upper):
+                self.type_into("lower", str(lower))
+                self.type_into("upper", str(upper))
+                self.assertEqual(self.download_pic()[1], command_line_road(
+                    self.work, "paint", gray, width, height, lower, upper))
 
     def test_transparent_pixels_lie_over_white(self):
         # Black at alpha 0, 255 and 128: white, black and the middle.
