@@ -1,7 +1,8 @@
 // Process signals as the console sees them. The break (SIGINT, or SIGQUIT
 // from the terminal's quit key) is only noted here and acted on at the next
 // key read or screen write. SIGTERM and SIGHUP end the process at once, with
-// the terminal put back into the mode it had.
+// the terminal put back into the mode it had. SIGPIPE and SIGXFSZ are
+// ignored, so that their writes fail instead.
 #pragma once
 
 #include <termios.h>

@@ -8,6 +8,7 @@
 
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
+#include "common/posix_signals.h"
 #include "common/system_file.h"
 
 namespace psion {
@@ -21,6 +22,20 @@ Status Opened(int fd, SystemHandle& handle, Where where) {
   if (handle != SystemHandle::kNone) close(Fd(handle));
   handle = static_cast<SystemHandle>(fd);
   return Status::Ok();
+}
+
+// Why the open `fd` is no input (an errno), or 0. A RAW image is measured by
+// its size alone, which only a regular file has: a FIFO, a socket, a device
+// or a folder is answered as not there. A regular file is then read with
+// reads that wait, as every file of the tools is.
+int RefusedInput(int fd) {
+  struct stat info = {};
+  if (fstat(fd, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return ENOENT;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
 }
 
 // A file in `folder` that has no name from the start, or else one with a
@@ -42,7 +57,7 @@ bool CopyInKernel(int from, int to, Status& status, Where where) {
   for (;;) {
     const ssize_t n = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
     if (n == 0) return true;
-    if (n > 0 || errno == EINTR) continue;
+    if (n > 0 || (errno == EINTR && !signals::BreakRequested())) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
         errno == EBADF) {
       return false;
@@ -68,7 +83,21 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 }
 
 Status SystemFile::OpenInput(const std::string& path, Where where) {
-  return Opened(open(path.c_str(), O_RDWR | O_CLOEXEC), handle_, where);
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
+  // O_NOCTTY a terminal named as the input from becoming ours.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno, where);
+  int error = RefusedInput(fd);
+  // A file that the user may not write still counts as missing, as when
+  // inputs were opened for writing too; asking is no write access, which
+  // would copy the file up on an overlay file system. Root may write a
+  // read-only file, as its open for writing could.
+  if (error == 0 && access(path.c_str(), W_OK) != 0) error = errno;
+  if (error != 0) {
+    close(fd);
+    return StatusFromErrno(error, where);
+  }
+  return Opened(fd, handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
@@ -108,6 +137,10 @@ bool SystemFile::IsSameFileAs(const std::string& path) const {
 }
 
 Status SystemFile::Truncate(Where where) {
+  struct stat info = {};
+  if (fstat(Fd(handle_), &info) != 0) return StatusFromErrno(errno, where);
+  // A FIFO or a device (a link to /dev/null) holds nothing to empty.
+  if (!S_ISREG(info.st_mode)) return Status::Ok();
   if (ftruncate(Fd(handle_), 0) != 0 || lseek(Fd(handle_), 0, SEEK_SET) != 0) {
     return StatusFromErrno(errno, where);
   }

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "common/posix_errors.h"
@@ -93,7 +95,29 @@ bool PosixTerminal::InputWithin(int milliseconds) {
 
 Status PosixTerminal::WaitForInput() {
   bool ready = false;
-  return Poll(-1, ready);
+  PSION_TRY(Poll(-1, ready));
+  if (ready) TakeEndOfFileKey();
+  return Status::Ok();
+}
+
+void PosixTerminal::TakeEndOfFileKey() {
+  const cc_t end_of_file = saved_mode_.c_cc[VEOF];
+  if (tty_fd_ < 0 || end_of_file == _POSIX_VDISABLE) return;
+  int waiting = 0;
+  std::array<char, kMaxQueued + 1> keys;
+  if (ioctl(tty_fd_, FIONREAD, &waiting) != 0 || waiting <= 0 || waiting > kMaxQueued) return;
+  // A terminal's keys cannot be looked at without taking them. A marker
+  // given back behind them first shows that they can be given back at all;
+  // where the system forbids it, nothing is taken. A NUL, should a key slip
+  // in before it, does no harm to a shell.
+  const char marker = '\0';
+  if (ioctl(tty_fd_, TIOCSTI, &marker) != 0) return;
+  const ssize_t got = read(tty_fd_, keys.data(), static_cast<size_t>(waiting) + 1);
+  if (got <= 0) return;
+  const ssize_t first = keys[0] == static_cast<char>(end_of_file) ? 1 : 0;
+  for (ssize_t i = first; i < got; ++i) {
+    if (i != waiting) ioctl(tty_fd_, TIOCSTI, &keys[static_cast<size_t>(i)]);
+  }
 }
 
 void PosixTerminal::DiscardInput() {

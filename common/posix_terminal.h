@@ -29,6 +29,7 @@ class PosixTerminal final : public Terminal {
   Status Write(std::string_view bytes) override;
   Status ReadByte(uint8_t& byte) override;
   bool InputWithin(int milliseconds) override;
+  // Takes the terminal's end-of-file key when it ends the wait.
   Status WaitForInput() override;
   void DiscardInput() override;
   bool BreakRequested() override;
@@ -38,6 +39,13 @@ class PosixTerminal final : public Terminal {
   // Waits until input or a break arrives, or `milliseconds` pass (-1: no
   // limit). Returns Break on a break; `ready` tells whether input came.
   Status Poll(int milliseconds, bool& ready);
+  // Takes the first waiting key if it is the terminal's end-of-file key
+  // (VEOF, Ctrl-D), which would end the shell that reads next; every other
+  // key stays queued. Takes nothing where keys cannot be given back.
+  void TakeEndOfFileKey();
+
+  // The most keys that a terminal holds queued.
+  static constexpr int kMaxQueued = 4096;
 
   int in_fd_ = 0;
   int out_fd_ = 1;
