@@ -46,4 +46,42 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
 // name's length, or 0 when it needs more than `capacity` bytes.
 size_t psion_pic_name(const char* name, char* out, size_t capacity);
 
+// ---- Reading a PIC file ---------------------------------------------------
+
+// A PIC file read as inkpeek reads it; see web/pic_reading.h.
+typedef struct PsionReading PsionReading;
+
+// Reads the `size` bytes of the file `name`, pairing its bitmaps by `mode`:
+// 0 auto, 1 none, 2 all. The bytes are copied. Free the result with
+// psion_reading_free.
+PsionReading* psion_read_pic(const char* name, const uint8_t* bytes, size_t size, int mode);
+void psion_reading_free(PsionReading* reading);
+
+// 1 for a PIC file, 0 for any other.
+int psion_reading_is_pic(const PsionReading* reading);
+// The listing, ended by a 0 byte; valid until the reading is freed.
+const char* psion_reading_listing(const PsionReading* reading);
+// The faults and notes, and why a pairing was refused, in order.
+size_t psion_reading_message_count(const PsionReading* reading);
+const char* psion_reading_message(const PsionReading* reading, size_t index);
+// 1 for a fault, 0 for a note.
+int psion_reading_message_is_fault(const PsionReading* reading, size_t index);
+
+// The pictures, as the listing numbers them from 1; indices count from 0.
+size_t psion_reading_picture_count(const PsionReading* reading);
+int psion_reading_picture_width(const PsionReading* reading, size_t picture);
+int psion_reading_picture_height(const PsionReading* reading, size_t picture);
+// 1 when all its data lies in the file, so it can be drawn.
+int psion_reading_picture_drawable(const PsionReading* reading, size_t picture);
+// Writes the name of the picture's PNG file to `out`, ended by a 0 byte:
+// the PIC file's name cut before its first ".", upper-cased, with ".PNG";
+// numbered "-1", "-2"... before ".PNG" when the file holds several
+// pictures. Returns its length, or 0 when it needs more than `capacity` bytes.
+size_t psion_reading_picture_name(const PsionReading* reading, size_t picture, char* out,
+                                  size_t capacity);
+// Writes the RGBA pixels of a drawable picture to `rgba`: black, the
+// gray tone or white, opaque.
+// REQUIRES: psion_reading_picture_drawable(); `rgba` holds 4 * width * height bytes.
+void psion_reading_draw(PsionReading* reading, size_t picture, uint8_t* rgba);
+
 }  // extern "C"
