@@ -58,10 +58,68 @@ def known_gray(width, height):
     return values[:width * height]
 
 
+def png_pixels(data):
+    """(width, height, rows of (R, G, B, A)) of an 8-bit RGBA PNG, such as a canvas writes."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    assert (depth, colour_type, interlace) == (8, 6, 0), header
+    raw, stride, rows, previous = zlib.decompress(idat), 4 * width, [], bytearray(4 * width)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = previous[i], previous[i - 4] if i >= 4 else 0
+            predictor = [0, a, b, (a + b) // 2,
+                         min((a, b, c), key=lambda v: (abs(a + b - c - v), (a, b, c).index(v)))]
+            line[i] = (line[i] + predictor[kind]) & 0xFF
+        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
+        previous = line
+    return width, height, rows
+
+
 def pic_shapes(pic):
     """(width, height) of each bitmap, from the descriptors."""
     count = struct.unpack_from("<H", pic, 6)[0]
     return [struct.unpack_from("<HH", pic, 8 + 12 * k + 2) for k in range(count)]
+
+
+def inkpack_bitmaps(work, name, bitmaps):
+    """The PIC that inkpack makes of RAW bitmaps of different sizes: (width, height, pixels)."""
+    folder = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(folder, name + ".all"), "wb") as joined:
+        for _, _, pixels in bitmaps:
+            joined.write(bytes(pixels))
+    answers = "%d\ny\n" % len(bitmaps) + "".join("%d\n%d\n" % (h, w) for w, h, _ in bitmaps)
+    subprocess.run(["setsid", "-w", os.path.join(ARGS.tools, "inkpack"), name + ".all"],
+                   input=answers.encode(), cwd=folder, check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, name.upper() + ".PIC"), "rb") as pic:
+        return pic.read()
+
+
+def planes_of(width, height, seed):
+    """A black and a gray plane of RAW bytes (0 marks a pixel of the plane)."""
+    rng = random.Random(seed)
+    black = [0 if rng.random() < 0.3 else 1 for _ in range(width * height)]
+    gray = [0 if rng.random() < 0.5 else 1 for _ in range(width * height)]
+    return black, gray
+
+
+def three_tones(black, gray):
+    """The gray values that the page draws for two planes: black wins over gray."""
+    return [0 if b == 0 else 128 if g == 0 else 255 for b, g in zip(black, gray)]
+
+
+def two_tones(plane):
+    return [0 if p == 0 else 255 for p in plane]
 
 
 class Server:
@@ -355,17 +413,131 @@ class PageTest(unittest.TestCase):
                 self.assertFalse(self.element("download-pic").is_displayed())
         self.shoot("writer-refusal")
 
+    # ---- PIC to pictures ---------------------------------------------------
+
+    def open_pic(self, path, pairing="0"):
+        Select(self.element("pairing")).select_by_value(pairing)
+        before = self.done()
+        self.element("pic").send_keys(path)
+        self.wait.until(lambda d: self.done() != before)
+
+    def drawn(self):
+        """(width, height, gray values) of each canvas in the pictures element."""
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('#pictures canvas')].map((canvas) => {
+              const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+              const grays = [];
+              for (let i = 0; i < data.data.length; i += 4) grays.push(data.data[i]);
+              return [canvas.width, canvas.height, grays];
+            });""")
+
+    def four_planes(self):
+        first = planes_of(13, 5, 1)
+        second = planes_of(9, 3, 2)
+        bitmaps = [(13, 5, first[0]), (13, 5, first[1]), (9, 3, second[0]), (9, 3, second[1])]
+        return inkpack_bitmaps(self.work, "four", bitmaps), first, second
+
+    def test_four_planes_make_two_three_tone_pictures(self):
+        pic, first, second = self.four_planes()
+        path = self.fixture("four.pic", pic)
+        cases = [  # pairing, pictures as (width, height, gray values)
+            ("0", [(13, 5, three_tones(*first)), (9, 3, three_tones(*second))]),
+            ("2", [(13, 5, three_tones(*first)), (9, 3, three_tones(*second))]),
+            ("1", [(13, 5, two_tones(first[0])), (13, 5, two_tones(first[1])),
+                   (9, 3, two_tones(second[0])), (9, 3, two_tones(second[1]))]),
+        ]
+        for pairing, pictures in cases:
+            with self.subTest(pairing=pairing):
+                self.open_pic(path, pairing)
+                self.assertEqual([tuple(p) for p in self.drawn()], pictures)
+                listing = self.element("listing").text
+                self.assertIn("four.pic: 4 bitmaps, %d bytes" % len(pic), listing)
+                self.assertIn("bitmap 3: 9 x 3", listing)
+                self.assertNotIn("does not match", listing)
+                self.assertIn("no fault", self.element("reader-message").text)
+        self.open_pic(path, "0")
+        self.shoot("reader-four-planes")
+
+    def test_each_picture_downloads_as_png(self):
+        pic, first, second = self.four_planes()
+        self.open_pic(self.fixture("four.pic", pic), "0")
+        for number, (width, height, planes) in enumerate([(13, 5, first), (9, 3, second)], 1):
+            link = self.driver.find_elements(By.CSS_SELECTOR, "#pictures a")[number - 1]
+            self.wait.until(lambda d: link.get_attribute("data-ready") == "yes")
+            name = link.get_attribute("download")
+            self.assertEqual(name, "FOUR-%d.PNG" % number)
+            link.click()
+            path = os.path.join(self.downloads, name)
+            self.wait.until(lambda d: os.path.exists(path))
+            with open(path, "rb") as png_file:
+                got_width, got_height, rows = png_pixels(png_file.read())
+            os.remove(path)
+            self.assertEqual((got_width, got_height), (width, height))
+            grays = [pixel[0] for row in rows for pixel in row]
+            self.assertEqual(grays, three_tones(*planes))
+            self.assertTrue(all(p[0] == p[1] == p[2] and p[3] == 255 for r in rows for p in r))
+
+    def test_a_damaged_pic_shows_its_faults(self):
+        pic, _, _ = self.four_planes()
+        data_at = 8 + 4 * 12
+        flipped = bytearray(pic)
+        flipped[data_at + 1] ^= 0x01  # bitmap 1's data
+        cases = [  # name, bytes, pairing, words in the findings, pictures drawn
+            ("flip.pic", bytes(flipped), "0", ["bitmap 1: the CRC does not match"], 2),
+            ("cut.pic", pic[:-3], "0", ["bitmap 4: its data lies partly outside the file"], 1),
+            ("table.pic", pic[:8 + 12 + 5], "0",
+             ["the descriptor table is cut short: 1 of 4 descriptors in the file",
+              "bitmap 1: its data lies outside the file"], 0),
+            ("long.pic", pic + b"\0\0", "0", ["2 bytes beyond the last bitmap"], 2),
+            ("odd.pic", inkpack_bitmaps(self.work, "odd", [(8, 2, [0] * 16)] * 3), "2",
+             ["cannot pair every bitmap: the count is odd"], 0),
+            ("photo.png", png(4, 4, [0] * 16, 1), "0", ["not a PIC file"], 0),
+        ]
+        for name, data, pairing, words, drawn in cases:
+            with self.subTest(name=name):
+                self.open_pic(self.fixture(name, data), pairing)
+                findings = self.element("findings").text
+                for text in words:
+                    self.assertIn(text, findings)
+                self.assertEqual(len(self.drawn()), drawn)
+                if name == "flip.pic":
+                    self.shoot("reader-damaged")
+        self.assertIn("fault", self.driver.find_element(By.CSS_SELECTOR, "#findings li")
+                      .get_attribute("class"))
+
+    def test_the_written_pic_reads_back_as_its_preview(self):
+        with open(SAMPLE, "rb") as raw:
+            sample = list(raw.read())
+        self.choose(self.fixture("photo.png", png(480, 160, sample, 1)), "fit")
+        self.element("dither").click()
+        preview = self.driver.execute_script("""
+            const canvas = document.getElementById('actual');
+            const data = canvas.getContext('2d').getImageData(0, 0, 480, 160).data;
+            return Array.from(data.filter((_, i) => i % 4 === 0));""")
+        name, pic = self.download_pic()
+        self.open_pic(self.fixture(name, pic), "0")
+        self.assertEqual([tuple(p) for p in self.drawn()], [(480, 160, preview)])
+        self.driver.set_window_size(1000, 2000)
+        self.shoot("page")
+        self.driver.set_window_size(1000, 1300)
+
+    def test_a_dropped_pic_goes_to_the_reader(self):
+        pic, first, second = self.four_planes()
+        self.drop("DROPPED.PIC", pic)
+        self.assertEqual(len(self.drawn()), 2)
+        self.assertIn("DROPPED.PIC: 4 bitmaps", self.element("listing").text)
+
     # ---- The page as a whole ----------------------------------------------
 
     def test_keyboard_reaches_every_control_in_order(self):
         self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
         self.driver.find_element(By.TAG_NAME, "h1").click()  # tabbing starts there
         seen = []
-        for _ in range(12):
+        for _ in range(14):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             seen.append(self.driver.switch_to.active_element.get_attribute("id"))
         want = ["picture", "fit", "lower-slider", "lower", "upper-slider", "upper", "dither",
-                "download-pic"]
+                "download-pic", "pic", "pairing"]
         self.assertEqual([i for i in seen if i in want][:len(want)], want)
 
     def test_no_request_leaves_the_page_after_loading(self):

@@ -8,6 +8,8 @@ const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
 const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
+const reader = { name: '', bytes: null, urls: [] };
+let turns = 0;  // pictures and PIC files taken, for the tests' waiting
 
 // ---- The module's memory ------------------------------------------------
 
@@ -28,14 +30,23 @@ function heap(pointer, size) {
   return psion.HEAPU8.subarray(pointer, pointer + size);
 }
 
-function picName(name) {
-  const nameBytes = psion.lengthBytesUTF8(name) + 1;
-  const capacity = nameBytes + '.PIC'.length;
-  return withBuffers([nameBytes, capacity], (nameAt, outAt) => {
-    psion.stringToUTF8(name, nameAt, nameBytes);
-    psion._psion_pic_name(nameAt, outAt, capacity);
-    return psion.UTF8ToString(outAt);
+// Runs work(pointer) with `text` in the module's memory, ended by a 0 byte.
+function withText(text, work) {
+  const bytes = psion.lengthBytesUTF8(text) + 1;
+  return withBuffers([bytes], (at) => {
+    psion.stringToUTF8(text, at, bytes);
+    return work(at);
   });
+}
+
+// A name that a C function writes: `write(out, capacity)` returns its length, 0 when cut.
+function nameFrom(capacity, write) {
+  return withBuffers([capacity], (outAt) => (write(outAt, capacity) > 0 ? psion.UTF8ToString(outAt) : ''));
+}
+
+function picName(name) {
+  return withText(name, (nameAt) => nameFrom(psion.lengthBytesUTF8(name) + 8,
+      (out, capacity) => psion._psion_pic_name(nameAt, out, capacity)));
 }
 
 // ---- Messages -----------------------------------------------------------
@@ -216,11 +227,131 @@ async function takePicture(file) {
     $('result').hidden = true;
     say($('writer-message'), `${file.name} is no picture that this browser can read.`, true);
   } finally {
-    if (turn === writer.turn) {
-      delete document.body.dataset.busy;
-      document.body.dataset.done = turn;  // for the tests: this picture is shown
-    }
+    if (turn === writer.turn) delete document.body.dataset.busy;
+    document.body.dataset.done = ++turns;  // for the tests: this one is shown
+
   }
+}
+
+// ---- PIC to pictures ----------------------------------------------------
+
+function clearPictures() {
+  reader.urls.forEach((url) => URL.revokeObjectURL(url));
+  reader.urls = [];
+  $('pictures').replaceChildren();
+}
+
+// A figure with the picture drawn and a link to its PNG file.
+function pictureFigure(reading, index) {
+  const width = psion._psion_reading_picture_width(reading, index);
+  const height = psion._psion_reading_picture_height(reading, index);
+  const figure = document.createElement('figure');
+  const caption = document.createElement('figcaption');
+  caption.textContent = `Picture ${index + 1}: ${width} × ${height} pixels`;
+  if (!psion._psion_reading_picture_drawable(reading, index)) {
+    caption.textContent += ': its data is not all in the file, so it cannot be drawn.';
+    figure.append(caption);
+    return figure;
+  }
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  // Small pictures, icons above all, enlarged by whole steps.
+  canvas.style.width = `${width * Math.max(1, Math.min(8, Math.floor(480 / width)))}px`;
+  try {
+    withBuffers([4 * width * height], (rgbaAt) => {
+      psion._psion_reading_draw(reading, index, rgbaAt);
+      const pixels = new Uint8ClampedArray(heap(rgbaAt, 4 * width * height));
+      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    });
+  } catch {
+    caption.textContent += ': too large for this browser to draw.';
+    figure.append(caption);
+    return figure;
+  }
+  const link = document.createElement('a');
+  link.download = nameFrom(psion.lengthBytesUTF8(reader.name) + 32,
+      (out, capacity) => psion._psion_reading_picture_name(reading, index, out, capacity));
+  link.textContent = `Download ${link.download}`;
+  link.className = 'button';
+  link.href = '#';
+  canvas.toBlob((blob) => {
+    const url = URL.createObjectURL(blob);
+    reader.urls.push(url);
+    link.href = url;
+    link.dataset.ready = 'yes';
+  }, 'image/png');
+  figure.append(canvas, caption, link);
+  return figure;
+}
+
+function showFindings(reading) {
+  const count = psion._psion_reading_message_count(reading);
+  const items = [];
+  let faults = 0;
+  for (let i = 0; i < count; ++i) {
+    const item = document.createElement('li');
+    const isFault = psion._psion_reading_message_is_fault(reading, i) === 1;
+    faults += isFault ? 1 : 0;
+    item.textContent = psion.UTF8ToString(psion._psion_reading_message(reading, i));
+    item.className = isFault ? 'fault' : 'note';
+    items.push(item);
+  }
+  $('findings').replaceChildren(...items);
+  return faults;
+}
+
+// Lists and checks the chosen PIC file and draws its pictures.
+function showReading() {
+  clearPictures();
+  const bytes = reader.bytes;
+  const reading = withBuffers([bytes.length], (bytesAt) => {
+    psion.HEAPU8.set(bytes, bytesAt);
+    return withText(reader.name, (nameAt) =>
+        psion._psion_read_pic(nameAt, bytesAt, bytes.length, Number($('pairing').value)));
+  });
+  try {
+    $('listing-text').textContent = psion.UTF8ToString(psion._psion_reading_listing(reading));
+    $('listing-text').hidden = psion._psion_reading_is_pic(reading) === 0;
+    const faults = showFindings(reading);
+    $('listing').hidden = false;
+    const count = psion._psion_reading_picture_count(reading);
+    for (let i = 0; i < count; ++i) $('pictures').append(pictureFigure(reading, i));
+    const verdict = psion._psion_reading_is_pic(reading) === 0 ? 'no PIC file'
+        : faults === 0 ? 'no fault' : faults === 1 ? '1 fault' : `${faults} faults`;
+    say($('reader-message'), `${reader.name}: ${verdict}, ` +
+        (count === 1 ? '1 picture.' : `${count} pictures.`), faults > 0);
+  } finally {
+    psion._psion_reading_free(reading);
+  }
+}
+
+async function takePic(file) {
+  document.body.dataset.busy = 'yes';
+  try {
+    reader.bytes = new Uint8Array(await file.arrayBuffer());
+    reader.name = file.name;
+    $('pic-name').textContent = file.name;
+    showReading();
+  } catch (error) {
+    clearPictures();
+    $('listing').hidden = true;
+    say($('reader-message'), `${file.name} cannot be read: ${error.message}`, true);
+  } finally {
+    delete document.body.dataset.busy;
+    document.body.dataset.done = ++turns;
+  }
+}
+
+// A file dropped on either half goes to it; elsewhere a PIC file goes to
+// the reader and any other file to the writer.
+async function takeDropped(file, target) {
+  if (target.closest('#reader')) return takePic(file);
+  if (target.closest('#writer')) return takePicture(file);
+  const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+  const isPic = head.length === 4 && head[0] === 0x50 && head[1] === 0x49 && head[2] === 0x43 &&
+      head[3] === 0xDC;
+  return isPic ? takePic(file) : takePicture(file);
 }
 
 // ---- Controls -----------------------------------------------------------
@@ -246,6 +377,11 @@ function wireControls() {
     if ($('picture').files.length > 0) takePicture($('picture').files[0]);
     $('picture').value = '';  // so that choosing the same file again reads it anew
   });
+  $('pic').addEventListener('change', () => {
+    if ($('pic').files.length > 0) takePic($('pic').files[0]);
+    $('pic').value = '';
+  });
+  $('pairing').addEventListener('change', () => reader.bytes && showReading());
   $('fit').addEventListener('change', redraw);
   $('dither').addEventListener('change', () => writer.gray && showResult());
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
@@ -259,7 +395,7 @@ function wireControls() {
     event.preventDefault();
     document.body.classList.remove('dragging');
     const file = event.dataTransfer.files[0];
-    if (file) takePicture(file);
+    if (file && psion) takeDropped(file, event.target);
   });
 }
 
