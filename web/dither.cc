@@ -7,10 +7,10 @@
 namespace psion {
 namespace {
 
-// The tone that `wanted` falls into, as the value it stands for.
-uint8_t NearestTone(int wanted, Thresholds thresholds) {
-  if (wanted <= thresholds.lower) return 0;
-  if (wanted <= thresholds.upper) return GrayToneValue(thresholds);
+// The tone nearest to `wanted`, the lighter one at a tie.
+uint8_t NearestTone(int wanted, uint8_t gray) {
+  if (2 * wanted < gray) return 0;
+  if (2 * wanted < gray + 255) return gray;
   return 255;
 }
 
@@ -22,11 +22,12 @@ void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresh
   // column x, so the neighbours of both edge columns need no test.
   std::vector<int> here(width + 2);
   std::vector<int> below(width + 2);
+  const uint8_t gray = GrayToneValue(thresholds);
   for (size_t start = 0; start + width <= pixels.size(); start += width) {
     for (size_t x = 0; x < width; ++x) {
       uint8_t& pixel = pixels[start + x];
       const int wanted = pixel + ((here[x + 1] + 8) >> 4);
-      pixel = NearestTone(wanted, thresholds);
+      pixel = NearestTone(wanted, gray);
       const int error = wanted - pixel;
       here[x + 2] += 7 * error;
       below[x] += 3 * error;

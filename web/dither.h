@@ -18,11 +18,12 @@ constexpr uint8_t GrayToneValue(Thresholds thresholds) {
 }
 
 // Floyd-Steinberg error diffusion over the rows of `pixels`, top to bottom
-// and left to right. Each pixel, with the error carried to it, becomes 0
-// when at most thresholds.lower, GrayToneValue() when at most
-// thresholds.upper, and 255 above; what it misses by goes on to its right
-// neighbour (7/16) and to the three below it (3/16, 5/16, 1/16). Slicing the
-// result by the same thresholds gives each pixel the tone chosen here.
+// and left to right, onto the three tones of inkroad's --dither: 0,
+// GrayToneValue() and 255. Each pixel, with the error carried to it,
+// becomes the tone nearest to it (the lighter one at a tie); what it misses
+// by goes on to its right neighbour (7/16) and to the three below it (3/16,
+// 5/16, 1/16). Slicing the result by the same thresholds gives each pixel
+// the tone chosen here.
 // REQUIRES: thresholds.lower < thresholds.upper < 255, and pixels.size() is
 // a multiple of width.
 void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresholds);

@@ -44,15 +44,17 @@ TEST(Dither, TonesStayAsTheyAre) {
 TEST(Dither, ErrorGoesRightAndDown) {
   // 100 becomes gray (128) and misses by -28: 7/16 of it, -12, goes to the
   // right, 5/16, -9, to the pixel below; each rounded down from a half.
+  // Black and gray meet at 64.
   struct Case {
     size_t width;
     std::vector<uint8_t> in, out;
   };
   const Case cases[] = {
-      {2, {100, 98}, {128, 128}},  // 98 - 12 = 86, above the lower threshold
-      {2, {100, 97}, {128, 0}},    // 97 - 12 = 85, at it
-      {1, {100, 95}, {128, 128}},  // 95 - 9 = 86
-      {1, {100, 94}, {128, 0}},    // 94 - 9 = 85
+      {2, {100, 76}, {128, 128}},  // 76 - 12 = 64, as near to gray as to black
+      {2, {100, 75}, {128, 0}},    // 75 - 12 = 63
+      {1, {100, 73}, {128, 128}},  // 73 - 9 = 64
+      {1, {100, 72}, {128, 0}},    // 72 - 9 = 63
+      {1, {40, 255}, {0, 255}},    // 40 is nearer black; 255 + 13 stays white
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> pixels = c.in;

@@ -368,8 +368,8 @@ class PageTest(unittest.TestCase):
         plain_gray, dithered_gray = plain[data + 256:], dithered[data + 256:]
         self.assertEqual(plain_gray, bytes(256))  # 50 <= 85: all black, no gray
         set_bits = sum(bin(b).count("1") for b in dithered_gray)
-        # 50 lies at 39% of the way from black to the gray tone (127.5).
-        self.assertAlmostEqual(set_bits / (64 * 32), 50 / 127.5, delta=0.05)
+        # 50 lies at 39% of the way from black to the gray tone, 128.
+        self.assertAlmostEqual(set_bits / (64 * 32), 50 / 128, delta=0.05)
 
     def test_sliders_keep_the_thresholds_in_order(self):
         self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
