@@ -8,7 +8,7 @@ const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
 const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
-const reader = { name: '', bytes: null, urls: [] };
+const reader = { name: '', bytes: null, urls: [], turn: 0 };
 let turns = 0;  // pictures and PIC files taken, for the tests' waiting
 
 // ---- The module's memory ------------------------------------------------
@@ -229,7 +229,6 @@ async function takePicture(file) {
   } finally {
     if (turn === writer.turn) delete document.body.dataset.busy;
     document.body.dataset.done = ++turns;  // for the tests: this one is shown
-
   }
 }
 
@@ -327,13 +326,16 @@ function showReading() {
 }
 
 async function takePic(file) {
+  const turn = ++reader.turn;
   document.body.dataset.busy = 'yes';
   try {
-    reader.bytes = new Uint8Array(await file.arrayBuffer());
-    reader.name = file.name;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (turn !== reader.turn) return;  // another PIC file came meanwhile
+    Object.assign(reader, { bytes, name: file.name });
     $('pic-name').textContent = file.name;
     showReading();
   } catch (error) {
+    if (turn !== reader.turn) return;
     clearPictures();
     $('listing').hidden = true;
     say($('reader-message'), `${file.name} cannot be read: ${error.message}`, true);
