@@ -19,8 +19,8 @@ namespace {
 
 constexpr uint32_t kPolynomial = 0x11021;  // x^16 + x^12 + x^5 + 1
 
-// x^n mod P.
-constexpr uint64_t PowerModP(unsigned n) {
+// x^n mod P; only the x86 form below uses it.
+[[maybe_unused]] constexpr uint64_t PowerModP(unsigned n) {
   uint32_t value = 1;
   for (unsigned i = 0; i < n; ++i) {
     value <<= 1;

@@ -125,6 +125,13 @@ void BitmapFindings(size_t index, const BitmapCheck& bitmap,
 
 }  // namespace
 
+std::string PairingRefusalText(const Pairing& pairing) {
+  if (pairing.odd_count) return "cannot pair every bitmap: the count is odd";
+  const size_t i = pairing.unequal;
+  return "cannot pair every bitmap: bitmaps " + std::to_string(i + 1) + " and " +
+         std::to_string(i + 2) + " differ in size";
+}
+
 std::string PictureBitmaps(const Picture& picture) {
   if (!picture.gray) return "bitmap " + std::to_string(picture.black + 1);
   return "bitmaps " + std::to_string(picture.black + 1) + " and " +

@@ -29,6 +29,10 @@ struct Finding {
 // REQUIRES: check.IsPic().
 void ForEachFinding(const PicCheck& check, const std::function<void(const Finding&)>& found);
 
+// Why the pairing "all" was refused: the count is odd, or a pair differs.
+// REQUIRES: pairing.refused.
+std::string PairingRefusalText(const Pairing& pairing);
+
 // "bitmaps 1 and 2" or "bitmap 3".
 std::string PictureBitmaps(const Picture& picture);
 

@@ -67,14 +67,7 @@ void ReportFindings(const CheckedFile& file, RunIo& io) {
 
 // Says why --pairs all refused; returns kNotDone.
 int RefusePairing(const CheckedFile& file, RunIo& io) {
-  if (file.pairing.odd_count) {
-    Say(io, file.name, "cannot pair every bitmap: the count is odd");
-  } else {
-    const size_t i = file.pairing.unequal;
-    Say(io, file.name,
-        "cannot pair every bitmap: bitmaps " + std::to_string(i + 1) + " and " +
-            std::to_string(i + 2) + " differ in size");
-  }
+  Say(io, file.name, PairingRefusalText(file.pairing));
   return kNotDone;
 }
 

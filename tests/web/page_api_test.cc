@@ -1,0 +1,55 @@
+#include "web/page_api.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PageApi, PicName) {
+  struct Case {
+    std::string picture, pic;
+  };
+  const Case cases[] = {
+      {"photo.png", "PHOTO.PIC"},
+      {"Holiday.photo.jpeg", "HOLIDAY.PIC"},
+      {"scan", "SCAN.PIC"},
+      {"\xC3\xA4rger.gif", "\xC3\xA4RGER.PIC"},  // only a to z are upper-cased
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    EXPECT_EQ(psion_pic_name(c.picture.c_str(), out, sizeof out), c.pic.size()) << c.picture;
+    EXPECT_EQ(std::string(out), c.pic);
+  }
+  char small[9];  // PHOTO.PIC needs 10 bytes with its ending 0
+  EXPECT_EQ(psion_pic_name("photo.png", small, sizeof small), 0u);
+}
+
+TEST(PageApi, ThresholdsAsTonesiftTakesThem) {
+  struct Case {
+    int lower, upper, fault;
+  };
+  const Case cases[] = {
+      {85, 170, 0}, {1, 2, 0},   {252, 253, 0}, {0, 170, 1},  {253, 254, 1},
+      {-1, 9, 1},   {85, 85, 2}, {85, 84, 2},   {85, 254, 2}, {85, -1, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(psion_check_thresholds(c.lower, c.upper), c.fault) << c.lower << " " << c.upper;
+  }
+}
+
+TEST(PageApi, PlanesAreBlackThenGray) {
+  const uint8_t gray[] = {0, 100, 200, 85, 86, 170, 171, 255};
+  uint8_t planes[16];
+  psion_slice(gray, 8, 85, 170, planes);
+  const uint8_t want[16] = {0, 1, 1, 0, 1, 1, 1, 1,   // black
+                            1, 0, 1, 1, 0, 0, 1, 1};  // gray
+  EXPECT_EQ(std::vector<uint8_t>(planes, planes + 16), std::vector<uint8_t>(want, want + 16));
+  uint8_t pic[8 + 24 + 4];
+  ASSERT_EQ(psion_two_plane_pic_bytes(8, 1), sizeof pic);
+  psion_write_two_plane_pic(planes, 8, 1, pic);
+  EXPECT_EQ(pic[32], 0b00001001);  // pixels 0 and 3 black
+  EXPECT_EQ(pic[34], 0b00110010);  // pixels 1, 4 and 5 gray
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "web/pic_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace psion {
+namespace {
+
+// RAW pixels (0 black, 255 white) of a bitmap whose packed rows are `packed`.
+std::vector<uint8_t> Unpack(const std::vector<uint8_t>& packed, BitmapShape shape) {
+  const size_t row_bytes = packed.size() / shape.height;
+  std::vector<uint8_t> pixels;
+  for (size_t row = 0; row < shape.height; ++row) {
+    for (size_t x = 0; x < shape.width; ++x) {
+      const bool black = (packed[row * row_bytes + x / 8] >> (x % 8)) & 1;
+      pixels.push_back(black ? 0 : 255);
+    }
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> Write(const std::vector<RawBitmap>& bitmaps) {
+  std::vector<BitmapShape> shapes(bitmaps.size());
+  for (size_t i = 0; i < bitmaps.size(); ++i) shapes[i] = bitmaps[i].shape;
+  EXPECT_EQ(CheckPicShapes(shapes), PicRefusal::kNone);
+  std::vector<uint8_t> out(PicFileBytes(shapes));
+  WritePicFile(bitmaps, out);
+  return out;
+}
+
+TEST(PicWriter, OneBitmap) {
+  const std::vector<uint8_t> pixels = {0,    0xFF, 0,    0xFF, 0,    0xFF, 0, 0xFF, 0, 0,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0, 0,    0, 0};
+  EXPECT_EQ(Write({{{10, 2}, pixels}}),
+            (std::vector<uint8_t>{0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,  // header
+                                  0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00,
+                                  0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03}));
+}
+
+TEST(PicWriter, TwoBitmapsOfOneSize) {
+  const BitmapShape shape = {9, 3};
+  const std::vector<uint8_t> first = {0x55, 0x01, 0xAA, 0x00, 0x55, 0x01};
+  const std::vector<uint8_t> second = {0x00, 0x00, 0xFF, 0x01, 0x00, 0x00};
+  const std::vector<uint8_t> a = Unpack(first, shape);
+  const std::vector<uint8_t> b = Unpack(second, shape);
+  const std::vector<uint8_t> pic = Write({{shape, a}, {shape, b}});
+  ASSERT_EQ(pic.size(), 44u);
+  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + 8, pic.begin() + 32),
+            (std::vector<uint8_t>{0x72, 0xFA, 9, 0, 3, 0, 6, 0, 12, 0, 0, 0,  //
+                                  0x93, 0x7C, 9, 0, 3, 0, 6, 0, 6,  0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + 32, pic.begin() + 38), first);
+  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + 38, pic.end()), second);
+}
+
+TEST(PicWriter, BitmapsOfDifferentSizes) {
+  struct Case {
+    BitmapShape first, second;
+    int32_t second_offset;
+  };
+  const Case cases[] = {{{8, 2}, {16, 3}, 4}, {{16, 3}, {8, 2}, 6}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> a(c.first.width * c.first.height, 0);
+    const std::vector<uint8_t> b(c.second.width * c.second.height, 0);
+    const std::vector<uint8_t> pic = Write({{c.first, a}, {c.second, b}});
+    ASSERT_EQ(pic.size(), 42u);
+    EXPECT_EQ(pic[8 + 8], 12);
+    EXPECT_EQ(pic[20 + 8], c.second_offset);
+  }
+}
+
+TEST(PicWriter, Limits) {
+  struct Case {
+    BitmapShape shape;
+    PicRefusal refusal;
+  };
+  const Case cases[] = {
+      {{32767, 1}, PicRefusal::kNone},      {{32768, 1}, PicRefusal::kTooWide},
+      {{1, 32767}, PicRefusal::kNone},      {{1, 32768}, PicRefusal::kTooHigh},
+      {{1024, 511}, PicRefusal::kNone},     {{1024, 512}, PicRefusal::kTooLarge},
+      {{1100, 500}, PicRefusal::kTooLarge}, {{480, 160}, PicRefusal::kNone},
+  };
+  for (const Case& c : cases) {
+    const BitmapShape shapes[] = {c.shape, c.shape};
+    EXPECT_EQ(CheckPicShapes(shapes), c.refusal) << c.shape.width << " x " << c.shape.height;
+  }
+  const std::vector<BitmapShape> many(32768, BitmapShape{8, 1});
+  EXPECT_EQ(CheckPicShapes(many), PicRefusal::kTooManyBitmaps);
+  EXPECT_EQ(CheckPicShapes(std::span(many).first(32767)), PicRefusal::kNone);
+}
+
+}  // namespace
+}  // namespace psion

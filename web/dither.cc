@@ -1,0 +1,42 @@
+#include "web/dither.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace psion {
+namespace {
+
+// The tone nearest to `wanted`, the lighter one at a tie.
+uint8_t NearestTone(int wanted, uint8_t gray) {
+  if (2 * wanted < gray) return 0;
+  if (2 * wanted < gray + 255) return gray;
+  return 255;
+}
+
+}  // namespace
+
+void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresholds) {
+  if (width == 0) return;
+  // Errors in sixteenths, for this row and the next; entry x + 1 belongs to
+  // column x, so the neighbours of both edge columns need no test.
+  std::vector<int> here(width + 2);
+  std::vector<int> below(width + 2);
+  const uint8_t gray = GrayToneValue(thresholds);
+  for (size_t start = 0; start + width <= pixels.size(); start += width) {
+    for (size_t x = 0; x < width; ++x) {
+      uint8_t& pixel = pixels[start + x];
+      const int wanted = pixel + ((here[x + 1] + 8) >> 4);
+      pixel = NearestTone(wanted, gray);
+      const int error = wanted - pixel;
+      here[x + 2] += 7 * error;
+      below[x] += 3 * error;
+      below[x + 1] += 5 * error;
+      below[x + 2] += error;
+    }
+    std::swap(here, below);
+    std::fill(below.begin(), below.end(), 0);
+  }
+}
+
+}  // namespace psion

@@ -1,0 +1,31 @@
+// Dithering a gray-scale picture to the palmtop's three tones before it is
+// sliced, so that areas between the tones keep their brightness as a mix
+// of pixels instead of turning into one flat tone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "tonesift/slice.h"
+
+namespace psion {
+
+// The value that a gray pixel stands for when its error is worked out:
+// half-way between the thresholds, so slicing it gives the gray plane.
+constexpr uint8_t GrayToneValue(Thresholds thresholds) {
+  return static_cast<uint8_t>((thresholds.lower + thresholds.upper + 1) / 2);
+}
+
+// Floyd-Steinberg error diffusion over the rows of `pixels`, top to bottom
+// and left to right, onto the three tones of inkroad's --dither: 0,
+// GrayToneValue() and 255. Each pixel, with the error carried to it,
+// becomes the tone nearest to it (the lighter one at a tie); what it misses
+// by goes on to its right neighbour (7/16) and to the three below it (3/16,
+// 5/16, 1/16). Slicing the result by the same thresholds gives each pixel
+// the tone chosen here.
+// REQUIRES: thresholds.lower < thresholds.upper < 255, and pixels.size() is
+// a multiple of width.
+void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresholds);
+
+}  // namespace psion

@@ -1,0 +1,154 @@
+#include "web/page_api.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/names.h"
+#include "inkpeek/output_names.h"
+#include "tonesift/slice.h"
+#include "web/dither.h"
+#include "web/luma.h"
+#include "web/pic_reading.h"
+#include "web/pic_writer.h"
+#include "web/thresholds.h"
+#include "web/tone_paint.h"
+
+struct PsionReading {
+  PsionReading(const char* file_name, std::vector<uint8_t> bytes, psion::PairingMode mode)
+      : name(file_name), reading(name, std::move(bytes), mode) {}
+
+  std::string name;
+  psion::PicReading reading;
+};
+
+namespace {
+
+// Copies `text` and its ending 0 byte to `out`; returns its length, or 0
+// when it needs more than `capacity` bytes.
+size_t CopyOut(const std::string& text, char* out, size_t capacity) {
+  if (text.size() + 1 > capacity) return 0;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return text.size();
+}
+
+psion::PairingMode ToPairingMode(int mode) {
+  if (mode == 1) return psion::PairingMode::kNone;
+  if (mode == 2) return psion::PairingMode::kAll;
+  return psion::PairingMode::kAuto;
+}
+
+psion::Thresholds ToThresholds(int lower, int upper) {
+  return {static_cast<uint8_t>(lower), static_cast<uint8_t>(upper)};
+}
+
+std::array<psion::BitmapShape, 2> TwoPlanes(size_t width, size_t height) {
+  return {psion::BitmapShape{width, height}, psion::BitmapShape{width, height}};
+}
+
+}  // namespace
+
+extern "C" {
+
+void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray) {
+  psion::GrayFromRgba({rgba, psion::kRgbaBytes * count}, {gray, count});
+}
+
+int psion_check_thresholds(int lower, int upper) {
+  return static_cast<int>(psion::CheckThresholds(lower, upper));
+}
+
+void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper) {
+  psion::DitherThreeTones({pixels, width * height}, width, ToThresholds(lower, upper));
+}
+
+void psion_slice(const uint8_t* gray, size_t count, int lower, int upper, uint8_t* planes) {
+  psion::SlicePixels({gray, count}, ToThresholds(lower, upper), {planes, count},
+                     {planes + count, count});
+}
+
+void psion_paint_planes(const uint8_t* planes, size_t count, uint8_t* rgba) {
+  psion::PaintPlanes({planes, count}, {planes + count, count}, {rgba, 4 * count});
+}
+
+int psion_check_two_planes(size_t width, size_t height) {
+  return static_cast<int>(psion::CheckPicShapes(TwoPlanes(width, height)));
+}
+
+size_t psion_two_plane_pic_bytes(size_t width, size_t height) {
+  return psion::PicFileBytes(TwoPlanes(width, height));
+}
+
+void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t height, uint8_t* out) {
+  const size_t count = width * height;
+  const psion::RawBitmap bitmaps[] = {{{width, height}, {planes, count}},
+                                      {{width, height}, {planes + count, count}}};
+  psion::WritePicFile(bitmaps, {out, psion_two_plane_pic_bytes(width, height)});
+}
+
+size_t psion_pic_name(const char* name, char* out, size_t capacity) {
+  return CopyOut(psion::DeriveName(name, ".PIC").on_disk, out, capacity);
+}
+
+PsionReading* psion_read_pic(const char* name, const uint8_t* bytes, size_t size, int mode) {
+  return std::make_unique<PsionReading>(name, std::vector<uint8_t>(bytes, bytes + size),
+                                        ToPairingMode(mode))
+      .release();
+}
+
+void psion_reading_free(PsionReading* reading) {
+  const std::unique_ptr<PsionReading> owned(reading);
+}
+
+int psion_reading_is_pic(const PsionReading* reading) { return reading->reading.is_pic() ? 1 : 0; }
+
+const char* psion_reading_listing(const PsionReading* reading) {
+  return reading->reading.listing().c_str();
+}
+
+size_t psion_reading_message_count(const PsionReading* reading) {
+  return reading->reading.messages().size();
+}
+
+const char* psion_reading_message(const PsionReading* reading, size_t index) {
+  return reading->reading.messages()[index].text.c_str();
+}
+
+int psion_reading_message_is_fault(const PsionReading* reading, size_t index) {
+  return reading->reading.messages()[index].fault ? 1 : 0;
+}
+
+size_t psion_reading_picture_count(const PsionReading* reading) {
+  return reading->reading.pictures().size();
+}
+
+int psion_reading_picture_width(const PsionReading* reading, size_t picture) {
+  return reading->reading.Width(picture);
+}
+
+int psion_reading_picture_height(const PsionReading* reading, size_t picture) {
+  return reading->reading.Height(picture);
+}
+
+int psion_reading_picture_drawable(const PsionReading* reading, size_t picture) {
+  return reading->reading.Drawable(picture) ? 1 : 0;
+}
+
+size_t psion_reading_picture_name(const PsionReading* reading, size_t picture, char* out,
+                                  size_t capacity) {
+  const std::string png = psion::DeriveName(reading->name, ".PNG").on_disk;
+  const size_t count = reading->reading.pictures().size();
+  return CopyOut(count == 1 ? png : psion::NumberedName(png, picture + 1), out, capacity);
+}
+
+void psion_reading_draw(PsionReading* reading, size_t picture, uint8_t* rgba) {
+  const size_t count = size_t{reading->reading.Width(picture)} * reading->reading.Height(picture);
+  std::vector<uint8_t> tones(count);
+  reading->reading.Draw(picture, tones);
+  psion::PaintTones(tones, {rgba, 4 * count});
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+// The page's C interface to the project's C++, called from JavaScript.
+// Every buffer lies in the module's memory: the page allocates it with
+// malloc and frees it. A picture's `planes` are its black plane followed by
+// its gray plane, each a byte per pixel (0 marks a pixel of the plane): the
+// joined file that inkpack takes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Writes the gray value of each of `count` RGBA pixels to `gray`.
+void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray);
+
+// 0 when tonesift accepts the thresholds, 1 when the lower one is out of
+// range, 2 when the upper one is.
+int psion_check_thresholds(int lower, int upper);
+
+// Dithers the width * height pixels of `pixels` to the three tones in place.
+// REQUIRES: psion_check_thresholds(lower, upper) == 0.
+void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper);
+
+// Slices `count` gray pixels into `planes` (2 * count bytes).
+// REQUIRES: psion_check_thresholds(lower, upper) == 0.
+void psion_slice(const uint8_t* gray, size_t count, int lower, int upper, uint8_t* planes);
+
+// Paints the three tones of the `count` pixels of `planes` into `rgba`.
+void psion_paint_planes(const uint8_t* planes, size_t count, uint8_t* rgba);
+
+// 0 when a PIC file can hold the two planes of a width x height picture,
+// else the limit it breaks: 2 too wide, 3 too high, 4 too large a bitmap.
+int psion_check_two_planes(size_t width, size_t height);
+
+// Bytes of the PIC file of the two planes of a width x height picture.
+size_t psion_two_plane_pic_bytes(size_t width, size_t height);
+
+// Writes the PIC file of `planes`, black bitmap first, to `out`.
+// REQUIRES: psion_check_two_planes(width, height) == 0, and `out` holds
+// psion_two_plane_pic_bytes(width, height) bytes.
+void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t height, uint8_t* out);
+
+// Writes the PIC file's name for the picture named `name` (UTF-8, ended by
+// a 0 byte) to `out`, ended by a 0 byte, as the tools name their outputs:
+// the name cut before its first ".", upper-cased, with ".PIC". Returns the
+// name's length, or 0 when it needs more than `capacity` bytes.
+size_t psion_pic_name(const char* name, char* out, size_t capacity);
+
+// ---- Reading a PIC file ---------------------------------------------------
+
+// A PIC file read as inkpeek reads it; see web/pic_reading.h.
+typedef struct PsionReading PsionReading;
+
+// Reads the `size` bytes of the file `name`, pairing its bitmaps by `mode`:
+// 0 auto, 1 none, 2 all. The bytes are copied. Free the result with
+// psion_reading_free.
+PsionReading* psion_read_pic(const char* name, const uint8_t* bytes, size_t size, int mode);
+void psion_reading_free(PsionReading* reading);
+
+// 1 for a PIC file, 0 for any other.
+int psion_reading_is_pic(const PsionReading* reading);
+// The listing, ended by a 0 byte; valid until the reading is freed.
+const char* psion_reading_listing(const PsionReading* reading);
+// The faults and notes, and why a pairing was refused, in order.
+size_t psion_reading_message_count(const PsionReading* reading);
+const char* psion_reading_message(const PsionReading* reading, size_t index);
+// 1 for a fault, 0 for a note.
+int psion_reading_message_is_fault(const PsionReading* reading, size_t index);
+
+// The pictures, as the listing numbers them from 1; indices count from 0.
+size_t psion_reading_picture_count(const PsionReading* reading);
+int psion_reading_picture_width(const PsionReading* reading, size_t picture);
+int psion_reading_picture_height(const PsionReading* reading, size_t picture);
+// 1 when all its data lies in the file, so it can be drawn.
+int psion_reading_picture_drawable(const PsionReading* reading, size_t picture);
+// Writes the name of the picture's PNG file to `out`, ended by a 0 byte:
+// the PIC file's name cut before its first ".", upper-cased, with ".PNG";
+// numbered "-1", "-2"... before ".PNG" when the file holds several
+// pictures. Returns its length, or 0 when it needs more than `capacity` bytes.
+size_t psion_reading_picture_name(const PsionReading* reading, size_t picture, char* out,
+                                  size_t capacity);
+// Writes the RGBA pixels of a drawable picture to `rgba`: black, the
+// gray tone or white, opaque.
+// REQUIRES: psion_reading_picture_drawable(); `rgba` holds 4 * width * height bytes.
+void psion_reading_draw(PsionReading* reading, size_t picture, uint8_t* rgba);
+
+}  // extern "C"
