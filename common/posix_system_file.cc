@@ -1,11 +1,11 @@
 // SystemFile on a POSIX system: the handle is the file descriptor.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/posix_calls.h"
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
 #include "common/system_file.h"
@@ -18,21 +18,32 @@ int Fd(SystemHandle handle) { return static_cast<int>(handle); }
 // Takes `fd` in place of the file that `handle` names, when the open worked.
 Status Opened(int fd, SystemHandle& handle, Where where) {
   if (fd < 0) return StatusFromErrno(errno, where);
-  if (handle != SystemHandle::kNone) close(Fd(handle));
+  if (handle != SystemHandle::kNone) sys::Close(Fd(handle));
   handle = static_cast<SystemHandle>(fd);
   return Status::Ok();
 }
 
+// True when the system cannot make a file without a name in that folder:
+// the file system or the kernel does not know how (an old kernel takes the
+// flag for a folder's; a sandbox may not know the call).
+bool NamelessUnknown(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
 // A file in `folder` that has no name from the start, or else one with a
 // unique name that is unlinked at once, so that no end of the run can leave
-// it behind.
+// it behind. A name that cannot be unlinked fails the creation, with the
+// unlink's errno.
 int OpenNameless(const std::string& folder, std::string_view prefix) {
-  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  const int fd = sys::Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || !NamelessUnknown(errno)) return fd;
   std::string name = folder + "/" + std::string(prefix) + "-XXXXXX";
-  const int named = mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) unlink(name.c_str());
-  return named;
+  const int named = sys::MakeUniqueFile(name.data(), O_CLOEXEC);
+  if (named < 0 || sys::Unlink(name.c_str()) == 0) return named;
+  const int error = errno;
+  sys::Close(named);
+  errno = error;
+  return -1;
 }
 
 // The kernel copies file to file without a round trip through us. Returns
@@ -40,7 +51,7 @@ int OpenNameless(const std::string& folder, std::string_view prefix) {
 // caller to copy by hand.
 bool CopyInKernel(int from, int to, Status& status, Where where) {
   for (;;) {
-    const ssize_t n = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    const ssize_t n = sys::CopyFileRange(from, to, size_t{1} << 30);
     if (n == 0) return true;
     if (n > 0 || errno == EINTR) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
@@ -55,12 +66,12 @@ bool CopyInKernel(int from, int to, Status& status, Where where) {
 }  // namespace
 
 SystemFile::~SystemFile() {
-  if (is_open()) close(Fd(handle_));
+  if (is_open()) sys::Close(Fd(handle_));
 }
 
 SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
   if (this != &other) {
-    if (is_open()) close(Fd(handle_));
+    if (is_open()) sys::Close(Fd(handle_));
     handle_ = other.handle_;
     other.handle_ = SystemHandle::kNone;
   }
@@ -68,11 +79,12 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 }
 
 Status SystemFile::OpenInput(const std::string& path, Where where) {
-  return Opened(open(path.c_str(), O_RDWR | O_CLOEXEC), handle_, where);
+  return Opened(sys::Open(path.c_str(), O_RDWR | O_CLOEXEC), handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
-  return Opened(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), handle_, where);
+  return Opened(sys::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), handle_,
+                where);
 }
 
 Status SystemFile::CreateScratch(std::string_view prefix, Where where) {
@@ -95,27 +107,34 @@ Status SystemFile::Write(std::span<const uint8_t> bytes, Where where) {
 
 Status SystemFile::Size(int64_t& size, Where where) const {
   struct stat info = {};
-  if (fstat(Fd(handle_), &info) != 0) return StatusFromErrno(errno, where);
+  if (sys::FileStatus(Fd(handle_), info) != 0) return StatusFromErrno(errno, where);
   size = info.st_size;
   return Status::Ok();
 }
 
-bool SystemFile::IsSameFileAs(const std::string& path) const {
+Status SystemFile::IsSameFileAs(const std::string& path, bool& same, Where where) const {
+  same = false;
   struct stat mine = {};
   struct stat other = {};
-  if (fstat(Fd(handle_), &mine) != 0 || stat(path.c_str(), &other) != 0) return false;
-  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  if (sys::FileStatus(Fd(handle_), mine) != 0) return StatusFromErrno(errno, where);
+  if (sys::PathStatus(path.c_str(), other) != 0) {
+    // No file of that name is no file of ours; any other failure leaves
+    // the question open, and a guess could truncate the input.
+    return errno == ENOENT ? Status::Ok() : StatusFromErrno(errno, where);
+  }
+  same = mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  return Status::Ok();
 }
 
 Status SystemFile::Truncate(Where where) {
-  if (ftruncate(Fd(handle_), 0) != 0 || lseek(Fd(handle_), 0, SEEK_SET) != 0) {
+  if (sys::Truncate(Fd(handle_), 0) != 0 || sys::Seek(Fd(handle_), 0, SEEK_SET) != 0) {
     return StatusFromErrno(errno, where);
   }
   return Status::Ok();
 }
 
 Status SystemFile::Rewind(Where where) {
-  if (lseek(Fd(handle_), 0, SEEK_SET) != 0) return StatusFromErrno(errno, where);
+  if (sys::Seek(Fd(handle_), 0, SEEK_SET) != 0) return StatusFromErrno(errno, where);
   return Status::Ok();
 }
 
@@ -134,7 +153,7 @@ Status SystemFile::Close(Where where) {
   if (!is_open()) return Status::Ok();
   const int fd = Fd(handle_);
   handle_ = SystemHandle::kNone;
-  return close(fd) == 0 ? Status::Ok() : StatusFromErrno(errno, where);
+  return sys::Close(fd) == 0 ? Status::Ok() : StatusFromErrno(errno, where);
 }
 
 }  // namespace psion

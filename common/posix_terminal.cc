@@ -1,11 +1,11 @@
 #include "common/posix_terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "common/posix_calls.h"
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
 #include "common/posix_signals.h"
@@ -27,33 +27,45 @@ termios RawMode(termios mode) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal() {
-  tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty_fd_ < 0) return;
-  if (tcgetattr(tty_fd_, &saved_mode_) != 0) {
-    close(tty_fd_);
-    tty_fd_ = -1;
-    return;
+Status PosixTerminal::Open() {
+  const int fd = sys::Open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // No controlling terminal (or no device for one): a script runs us.
+    return errno == ENXIO || errno == ENOENT ? Status::Ok() : StatusFromErrno(errno);
   }
-  in_fd_ = out_fd_ = tty_fd_;
+  tty_fd_ = in_fd_ = out_fd_ = fd;
+  if (sys::GetMode(tty_fd_, saved_mode_) != 0) return StatusFromErrno(errno);
   signals::RememberTerminal(tty_fd_, saved_mode_);
-  const termios raw = RawMode(saved_mode_);
-  // TCSANOW: keys typed before the start stay queued.
-  raw_ = tcsetattr(tty_fd_, TCSANOW, &raw) == 0;
+  raw_mode_ = RawMode(saved_mode_);
+  // At once: keys typed before the start stay queued.
+  if (sys::SetMode(tty_fd_, raw_mode_) != 0) return StatusFromErrno(errno);
+  raw_ = true;
+  return Status::Ok();
 }
 
 PosixTerminal::~PosixTerminal() {
-  Restore();
-  if (tty_fd_ >= 0) close(tty_fd_);
+  [[maybe_unused]] const Status restored = Restore();
+  // Nothing is lost if this close fails: the mode is back already.
+  if (tty_fd_ >= 0) sys::Close(tty_fd_);
 }
 
-void PosixTerminal::Restore() {
-  if (raw_) tcsetattr(tty_fd_, TCSANOW, &saved_mode_);
+Status PosixTerminal::Restore() {
+  if (!raw_) return Status::Ok();
   raw_ = false;
+  const bool restored = sys::SetMode(tty_fd_, saved_mode_) == 0;
+  const int error = errno;
   signals::ForgetTerminal();
+  return restored ? Status::Ok() : StatusFromErrno(error);
+}
+
+Status PosixTerminal::RawAgainIfContinued() {
+  if (!signals::TakeContinued() || !raw_) return Status::Ok();
+  if (sys::SetMode(tty_fd_, raw_mode_) != 0) return StatusFromErrno(errno);
+  return Status::Ok();
 }
 
 Status PosixTerminal::Write(std::string_view bytes) {
+  PSION_TRY(RawAgainIfContinued());
   const int error = WriteAll(out_fd_, bytes);
   return error == 0 ? Status::Ok() : StatusFromErrno(error);
 }
@@ -61,17 +73,19 @@ Status PosixTerminal::Write(std::string_view bytes) {
 Status PosixTerminal::Poll(int milliseconds, bool& ready) {
   ready = false;
   for (;;) {
+    PSION_TRY(RawAgainIfContinued());
     if (BreakRequested()) return Status::Break();
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signals::BreakWakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    const int n = poll(fds, count, milliseconds);
+    const int n = sys::Poll(fds, count, milliseconds);
     if (n < 0) {
       if (errno == EINTR) continue;
       return StatusFromErrno(errno);
     }
     if (BreakRequested()) return Status::Break();
     ready = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-    if (ready || milliseconds >= 0) return Status::Ok();
+    // A wake-up that brought neither input nor a break was a continue.
+    if (ready || (milliseconds >= 0 && n == 0)) return Status::Ok();
   }
 }
 
@@ -79,16 +93,15 @@ Status PosixTerminal::ReadByte(uint8_t& byte) {
   for (;;) {
     bool ready = false;
     PSION_TRY(Poll(-1, ready));
-    const ssize_t n = read(in_fd_, &byte, 1);
+    const ssize_t n = sys::Read(in_fd_, &byte, 1);
     if (n == 1) return Status::Ok();
     if (n == 0) return Status::Error(ErrorNumber::kReadPastEnd);
     if (errno != EINTR && errno != EAGAIN) return StatusFromErrno(errno);
   }
 }
 
-bool PosixTerminal::InputWithin(int milliseconds) {
-  bool ready = false;
-  return Poll(milliseconds, ready).ok() && ready;
+Status PosixTerminal::InputWithin(int milliseconds, bool& ready) {
+  return Poll(milliseconds, ready);
 }
 
 Status PosixTerminal::WaitForInput() {
@@ -96,9 +109,10 @@ Status PosixTerminal::WaitForInput() {
   return Poll(-1, ready);
 }
 
-void PosixTerminal::DiscardInput() {
+Status PosixTerminal::DiscardInput() {
   // Standard input may be a script's answers: nothing there is discarded.
-  if (tty_fd_ >= 0) tcflush(tty_fd_, TCIFLUSH);
+  if (tty_fd_ < 0 || sys::FlushInput(tty_fd_) == 0) return Status::Ok();
+  return StatusFromErrno(errno);
 }
 
 bool PosixTerminal::BreakRequested() { return signals::BreakRequested(); }

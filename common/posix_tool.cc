@@ -17,20 +17,37 @@ std::optional<std::string> FirstArgument(int argc, char** argv) {
   return std::string(argv[1]);
 }
 
-}  // namespace
-
-int RunTool(int argc, char** argv, ToolRun& run) {
-  signals::Install();
-  PosixTerminal terminal;
-  Console console(terminal);
-  const Status status = run(console, FirstArgument(argc, argv));
+// The one exit point: the error stop's line, the terminal given back.
+int End(PosixTerminal& terminal, Status status) {
+  const bool stopped = !ErrorStopLine(status).empty();
+  if (!stopped) {
+    // A terminal left in our mode is a failed console operation like any
+    // other, and ends an orderly run with an error stop; a break stays one.
+    const Status restored = terminal.Restore();
+    if (!restored.ok() && !status.is_break()) status = restored;
+  }
   // Written while the terminal is still raw, so that its CR LF reaches the
   // screen as it stands when standard output is the terminal.
   // Nowhere is left to report a failure of this write.
   const std::string line = ErrorStopLine(status);
   if (!line.empty()) WriteAll(STDOUT_FILENO, line);
-  terminal.Restore();
+  if (stopped) {
+    [[maybe_unused]] const Status restored = terminal.Restore();
+  }
   return ExitStatus(status);
+}
+
+}  // namespace
+
+int RunTool(int argc, char** argv, ToolRun& run) {
+  signals::Install();
+  PosixTerminal terminal;
+  Status status = terminal.Open();
+  if (status.ok()) {
+    Console console(terminal);
+    status = run(console, FirstArgument(argc, argv));
+  }
+  return End(terminal, status);
 }
 
 }  // namespace psion

@@ -1,0 +1,40 @@
+// The system calls of the file layer and the terminal layer, each through
+// here and nowhere else, so that a test build can make any one of them fail
+// (posix_fault_plan.h). Each returns what the call returns and leaves its
+// errno.
+//
+// Calls that are never the moment to look at the break are tried again when
+// a signal interrupts them. Read, Write and Poll are not: their callers
+// decide. Close counts an interrupted close as done, as Linux does.
+#pragma once
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstddef>
+
+namespace psion::sys {
+
+int Open(const char* path, int flags, mode_t mode = 0);
+// mkostemp(3): creates a file of a unique name made from `name_template`.
+int MakeUniqueFile(char* name_template, int flags);
+int Close(int fd);
+int Unlink(const char* path);
+
+ssize_t Read(int fd, void* into, size_t size);
+ssize_t Write(int fd, const void* bytes, size_t size);
+// copy_file_range(2) from and to the files' own positions.
+ssize_t CopyFileRange(int from, int to, size_t size);
+off_t Seek(int fd, off_t offset, int whence);
+int Truncate(int fd, off_t size);
+int FileStatus(int fd, struct stat& info);
+int PathStatus(const char* path, struct stat& info);
+
+int GetMode(int fd, termios& mode);
+int SetMode(int fd, const termios& mode);
+int FlushInput(int fd);
+int Poll(pollfd* fds, nfds_t count, int timeout_ms);
+
+}  // namespace psion::sys
