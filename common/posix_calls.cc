@@ -15,7 +15,7 @@ namespace {
 // the call, a planned cut asks it for `cut` bytes instead of `asked`.
 template <typename Real>
 auto Call(const char* name, int fd, size_t asked, size_t cut, const char* path, Real real) {
-  const Planned plan = PlanCall(name);
+  const Planned plan = PlanCall(name, path);
   decltype(real(asked)) result = -1;
   int error = 0;
   if (plan.kind == Planned::Kind::kFail) {

@@ -4,6 +4,9 @@
 //   PSION_FAULT="call=N,short"      cuts it short
 //   PSION_FAULT="call=N,eintr"      interrupts it
 //
+// In place of "call=N", "first=NAME" or "first=NAME@PATH" names the first
+// call of that name (on that path), wherever it comes: a fault that forces
+// another road stays on its call while other faults add calls before it.
 // Several faults are separated by ';'. With PSION_FAULT_TRACE=path, one
 // line per call, "name fd asked result errno path", is written to that
 // file when the process ends, so that a test can count and tell apart the
@@ -38,8 +41,16 @@ constexpr NamedError kErrors[] = {
 };
 
 struct Fault {
-  long long call = 0;
+  long long call = 0;  // or 0, for the first call of `name` on `path`
+  std::string name;
+  std::string path;
+  bool spent = false;
   Planned planned;
+
+  bool Matches(long long number, std::string_view call_name, const char* call_path) const {
+    if (call > 0) return call == number;
+    return !spent && call_name == name && (path.empty() || (call_path != nullptr && path == call_path));
+  }
 };
 
 [[noreturn]] void Unreadable(std::string_view plan) {
@@ -58,12 +69,27 @@ bool ReadError(std::string_view name, int& error) {
   return false;
 }
 
-// One fault: "call=N," and then "errno=NAME", "short" or "eintr".
+// Which call: "call=N", "first=NAME" or "first=NAME@PATH".
+void ReadWhich(std::string_view which, Fault& fault) {
+  if (which.substr(0, 5) == "call=") {
+    fault.call = std::atoll(std::string(which.substr(5)).c_str());
+    if (fault.call < 1) Unreadable(which);
+  } else if (which.substr(0, 6) == "first=" && which.size() > 6) {
+    const std::string_view named = which.substr(6);
+    const size_t at = named.find('@');
+    fault.name = named.substr(0, at);
+    if (at != std::string_view::npos) fault.path = named.substr(at + 1);
+  } else {
+    Unreadable(which);
+  }
+}
+
+// One fault: which call, a comma, and then "errno=NAME", "short" or "eintr".
 Fault ReadFault(std::string_view text) {
   Fault fault;
   const size_t comma = text.find(',');
-  if (text.substr(0, 5) != "call=" || comma == std::string_view::npos) Unreadable(text);
-  fault.call = std::atoll(std::string(text.substr(5, comma - 5)).c_str());
+  if (comma == std::string_view::npos) Unreadable(text);
+  ReadWhich(text.substr(0, comma), fault);
   const std::string_view what = text.substr(comma + 1);
   if (what == "short") {
     fault.planned.kind = Planned::Kind::kShort;
@@ -74,7 +100,6 @@ Fault ReadFault(std::string_view text) {
   } else {
     Unreadable(text);
   }
-  if (fault.call < 1) Unreadable(text);
   return fault;
 }
 
@@ -104,11 +129,13 @@ class FaultPlan {
   FaultPlan(const FaultPlan&) = delete;
   FaultPlan& operator=(const FaultPlan&) = delete;
 
-  Planned Next(const char* name) {
+  Planned Next(const char* name, const char* path) {
     ++count_;
     if (!trace_path_.empty()) trace_ += name;
-    for (const Fault& fault : faults_) {
-      if (fault.call == count_) return fault.planned;
+    for (Fault& fault : faults_) {
+      if (!fault.Matches(count_, name, path)) continue;
+      fault.spent = true;
+      return fault.planned;
     }
     return {};
   }
@@ -134,7 +161,7 @@ FaultPlan& Plan() {
 
 }  // namespace
 
-Planned PlanCall(const char* name) { return Plan().Next(name); }
+Planned PlanCall(const char* name, const char* path) { return Plan().Next(name, path); }
 
 void NoteResult(int fd, long long asked, long long result, int error, const char* path) {
   Plan().Note(fd, asked, result, error, path);

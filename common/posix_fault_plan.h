@@ -13,8 +13,9 @@ struct Planned {
   int error = 0;  // the errno that a kFail returns
 };
 
-// Counts one more call of `name` and returns what is planned for it.
-Planned PlanCall(const char* name);
+// Counts one more call of `name` (on `path`, or nullptr) and returns what
+// is planned for it.
+Planned PlanCall(const char* name, const char* path);
 
 // Notes how the call just counted ended: the descriptor it used (-1 when
 // it made one), the bytes it was asked to move, its result and errno, and

@@ -3,7 +3,7 @@
 
 namespace psion::sys {
 
-Planned PlanCall(const char*) { return {}; }
+Planned PlanCall(const char*, const char*) { return {}; }
 
 void NoteResult(int, long long, long long, int, const char*) {}
 
