@@ -181,6 +181,8 @@ bool PtySession::ModeRestored() const {
          std::memcmp(now.c_cc, start_mode_.c_cc, sizeof now.c_cc) == 0;
 }
 
+pid_t PtySession::ForegroundGroup() const { return tcgetpgrp(master_); }
+
 termios PtySession::Mode() const {
   termios now = {};
   tcgetattr(slave_, &now);

@@ -51,6 +51,8 @@ class PtySession {
   int WaitForEnd(int timeout_ms);
 
   pid_t pid() const { return pid_; }
+  // The terminal's foreground process group: a job that a shell started.
+  pid_t ForegroundGroup() const;
   const std::string& screen() const { return screen_; }
   // Keys typed and not read by the tool (valid after Finish).
   int UnreadKeys() const;
