@@ -82,9 +82,8 @@ ssize_t Write(int fd, const void* bytes, size_t size) {
 
 ssize_t CopyFileRange(int from, int to, size_t size) {
   // `size` is only a limit, far above what is left: a cut copy moves a byte.
-  return Call("copy_file_range", to, size, 1, nullptr, [&](size_t asked) {
-    return copy_file_range(from, nullptr, to, nullptr, asked, 0);
-  });
+  return Call("copy_file_range", to, size, 1, nullptr,
+              [&](size_t asked) { return copy_file_range(from, nullptr, to, nullptr, asked, 0); });
 }
 
 off_t Seek(int fd, off_t offset, int whence) {

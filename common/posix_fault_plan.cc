@@ -12,6 +12,8 @@
 // file when the process ends, so that a test can count and tell apart the
 // calls of a clean run. A plan that cannot be read ends the process with
 // exit status 125 before the tool has done anything.
+#include "common/posix_fault_plan.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,8 +24,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/posix_fault_plan.h"
-
 namespace psion::sys {
 namespace {
 
@@ -33,11 +33,11 @@ struct NamedError {
 };
 
 constexpr NamedError kErrors[] = {
-    {"EIO", EIO},         {"ENOSPC", ENOSPC}, {"EACCES", EACCES},         {"EROFS", EROFS},
-    {"EPERM", EPERM},     {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR},       {"EMFILE", EMFILE},
-    {"EDQUOT", EDQUOT},   {"EFBIG", EFBIG},   {"ENXIO", ENXIO},           {"EBADF", EBADF},
-    {"EINVAL", EINVAL},   {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EXDEV", EXDEV},
-    {"EISDIR", EISDIR},   {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
+    {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES},         {"EROFS", EROFS},
+    {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR},       {"EMFILE", EMFILE},
+    {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"ENXIO", ENXIO},           {"EBADF", EBADF},
+    {"EINVAL", EINVAL}, {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EXDEV", EXDEV},
+    {"EISDIR", EISDIR}, {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
 };
 
 struct Fault {
@@ -49,7 +49,8 @@ struct Fault {
 
   bool Matches(long long number, std::string_view call_name, const char* call_path) const {
     if (call > 0) return call == number;
-    return !spent && call_name == name && (path.empty() || (call_path != nullptr && path == call_path));
+    return !spent && call_name == name &&
+           (path.empty() || (call_path != nullptr && path == call_path));
   }
 };
 

@@ -104,7 +104,7 @@ TEST_F(Signals, InPassingChangeNothing) {
   const Road roads[] = {
       {"converter",
        kInkpack,
-       40 * 200 * 2600,
+       size_t{40} * 200 * 2600,
        {{kBitmaps, "40\r"}, {kSizes, "n"}, {kRowsMany, "200\r"}, {kFinish, "k"}},
        {"IN.PIC"}},
       {"converter, sizes asked",
@@ -200,7 +200,9 @@ TEST_F(Signals, StoppedAndBroughtBackByTheShell) {
   shell->Type("k");
   EXPECT_TRUE(shell->Expect("$ ")) << shell->screen();
   // The key stays for the shell, as it should: rub it out.
-  shell->Type("\x7f" "exit\r");
+  shell->Type(
+      "\x7f"
+      "exit\r");
   EXPECT_EQ(shell->Finish(5000), 0) << shell->screen();
   const std::string& screen = shell->screen();
   const std::string after_fg = screen.substr(screen.find("fg\r\n"));

@@ -77,7 +77,7 @@ const std::vector<Road>& Roads() {
       {"InkpackUniform",
        kInkpack,
        "scan.raw",
-       Pattern(2 * 200 * 2600, 2600),
+       Pattern(size_t{2} * 200 * 2600, 2600),
        {{kBitmaps, "2\r"},
         {kSizes, "n"},
         {" >>> Enter the number of rows in the input files: ", "200\r"},
@@ -148,8 +148,8 @@ Outcome RunRoad(const Road& road, const fs::path& folder, const RunOptions& opti
     outcome.mode_restored = session.ModeRestored();
   }
   const timespec after = Modified(input);
-  outcome.input_unchanged = Read(input) == road.input && after.tv_sec == before.tv_sec &&
-                            after.tv_nsec == before.tv_nsec;
+  outcome.input_unchanged =
+      Read(input) == road.input && after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec;
   for (const std::string& name : Names(folder / "run")) {
     const bool output =
         std::find(road.outputs.begin(), road.outputs.end(), name) != road.outputs.end();
