@@ -33,7 +33,9 @@ int FileStatus(int fd, struct stat& info);
 int PathStatus(const char* path, struct stat& info);
 
 int GetMode(int fd, termios& mode);
+// Sets the terminal's mode at once (TCSANOW): keys waiting stay.
 int SetMode(int fd, const termios& mode);
+// Drops the keys typed and not yet read (TCIFLUSH).
 int FlushInput(int fd);
 int Poll(pollfd* fds, nfds_t count, int timeout_ms);
 
