@@ -10,6 +10,12 @@ std::string Decimal(int64_t value) { return std::to_string(value); }
 
 Status Console::CheckBreak() {
   if (!terminal_.BreakRequested()) return Status::Ok();
+  return ShowBreak();
+}
+
+Status Console::ShowBreak() {
+  if (break_shown_) return Status::Break();
+  break_shown_ = true;
   // The break outranks whatever failed writing: the run ends with it.
   [[maybe_unused]] Status written = terminal_.Write("^C\r\n");
   [[maybe_unused]] Status discarded = terminal_.DiscardInput();
@@ -18,7 +24,9 @@ Status Console::CheckBreak() {
 
 Status Console::Write(std::string_view text) {
   PSION_TRY(CheckBreak());
-  return terminal_.Write(text);
+  const Status written = terminal_.Write(text);
+  // A break that ends a write waiting for the screen.
+  return written.is_break() ? ShowBreak() : written;
 }
 
 Status Console::WriteLine(std::initializer_list<std::string_view> pieces) {
@@ -65,7 +73,14 @@ Status Console::ReadLine(std::string& line) {
   editor_.Clear();
   for (;;) {
     Key key;
-    PSION_TRY(ReadKey(key));
+    const Status read = ReadKey(key);
+    // A last line that the end of input cuts off is ended as Enter would;
+    // the next read then meets the end.
+    if (read.number() == ErrorNumber::kReadPastEnd && editor_.character_count() > 0) {
+      key = Key{Key::Kind::kEnter, '\r', {}};
+    } else {
+      PSION_TRY(read);
+    }
     std::string echo;
     const bool done = editor_.Apply(key, echo);
     if (!echo.empty()) PSION_TRY(Write(echo));

@@ -1,7 +1,8 @@
 // The dialogue with the user, the same in both tools: messages, number
 // prompts, the single-key prompt, the help screen and the closing prompt.
 // Every operation first looks for a break; on one it writes "^C", drops the
-// waiting keys and returns Status::Break(), which ends the run.
+// waiting keys and returns Status::Break(), which ends the run. So it does
+// too when a break ends a wait inside the terminal.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +54,15 @@ class Console {
   Status ShowHelp(std::span<const std::string_view> lines);
 
   // Writes the closing prompt and waits until a key is waiting, without
-  // taking it: it stays for whatever runs next. Returns Status::Finished()
+  // taking it: it stays for whatever runs next, but for the terminal's
+  // end-of-file key (Terminal::WaitForInput). Returns Status::Finished()
   // when the run has thus ended in order; never Ok.
   Status FinishAndWait();
+
+  // Writes "^C" and drops the waiting keys, once in a run: for a break that
+  // ended the run elsewhere (inside a file's wait), and at each operation
+  // after a break. Returns Status::Break().
+  Status ShowBreak();
 
  private:
   Status CheckBreak();
@@ -67,6 +74,7 @@ class Console {
   Terminal& terminal_;
   KeyDecoder decoder_;
   LineEditor editor_;
+  bool break_shown_ = false;
 };
 
 // Decimal text of a number, for message pieces.

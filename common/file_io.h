@@ -26,8 +26,9 @@ class InputFile {
  public:
   InputFile();
 
-  // Opens `path` for reading, with write access asked too (as inputs have
-  // always been opened): a read-only file does not open. Never writes.
+  // Opens `path` for reading. A file that the user may not write does not
+  // open (as inputs have always been opened), nor anything but a regular
+  // file. Never writes.
   Status Open(const std::string& path, Where where = Where::Here());
   Status Size(int64_t& size, Where where = Where::Here()) const;
   // Sets `same` to whether `path` names this very file (by any link or

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "common/posix_fault_plan.h"
+#include "common/posix_signals.h"
 
 namespace psion::sys {
 namespace {
@@ -42,7 +44,7 @@ template <typename Try>
 auto Retrying(Try call) {
   for (;;) {
     const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
+    if (result >= 0 || errno != EINTR || signals::BreakRequested()) return result;
   }
 }
 
@@ -68,6 +70,18 @@ int Close(int fd) {
 
 int Unlink(const char* path) {
   return Retrying([&] { return Call("unlink", -1, path, [&] { return unlink(path); }); });
+}
+
+int Access(const char* path, int mode) {
+  return Retrying([&] { return Call("access", -1, path, [&] { return access(path, mode); }); });
+}
+
+int Control(int fd, int command, int argument) {
+  // The command goes where a read's size would, for the trace.
+  return Retrying([&] {
+    return Call("fcntl", fd, static_cast<size_t>(command), static_cast<size_t>(command), nullptr,
+                [&](size_t) { return fcntl(fd, command, argument); });
+  });
 }
 
 ssize_t Read(int fd, void* into, size_t size) {
@@ -118,6 +132,18 @@ int SetMode(int fd, const termios& mode) {
 int FlushInput(int fd) {
   return Retrying(
       [&] { return Call("tcflush", fd, nullptr, [&] { return tcflush(fd, TCIFLUSH); }); });
+}
+
+int QueuedInput(int fd, int& count) {
+  return Retrying([&] {
+    return Call("ioctl(FIONREAD)", fd, nullptr, [&] { return ioctl(fd, FIONREAD, &count); });
+  });
+}
+
+int PushInput(int fd, char key) {
+  return Retrying([&] {
+    return Call("ioctl(TIOCSTI)", fd, nullptr, [&] { return ioctl(fd, TIOCSTI, &key); });
+  });
 }
 
 int Poll(pollfd* fds, nfds_t count, int timeout_ms) {

@@ -3,9 +3,9 @@
 // (posix_fault_plan.h). Each returns what the call returns and leaves its
 // errno.
 //
-// Calls that are never the moment to look at the break are tried again when
-// a signal interrupts them. Read, Write and Poll are not: their callers
-// decide. Close counts an interrupted close as done, as Linux does.
+// Calls that a signal interrupts are tried again, but for a break, which
+// ends them with EINTR; Read, Write and Poll are not tried again: their
+// callers decide. Close counts an interrupted close as done, as Linux does.
 #pragma once
 
 #include <poll.h>
@@ -22,6 +22,10 @@ int Open(const char* path, int flags, mode_t mode = 0);
 int MakeUniqueFile(char* name_template, int flags);
 int Close(int fd);
 int Unlink(const char* path);
+// access(2): whether the user may reach `path` for `mode` (W_OK, say).
+int Access(const char* path, int mode);
+// fcntl(2) with an int argument, or none.
+int Control(int fd, int command, int argument = 0);
 
 ssize_t Read(int fd, void* into, size_t size);
 ssize_t Write(int fd, const void* bytes, size_t size);
@@ -37,6 +41,10 @@ int GetMode(int fd, termios& mode);
 int SetMode(int fd, const termios& mode);
 // Drops the keys typed and not yet read (TCIFLUSH).
 int FlushInput(int fd);
+// Sets `count` to the bytes typed and not yet read (FIONREAD).
+int QueuedInput(int fd, int& count);
+// Puts `key` behind the keys waiting, as if typed (TIOCSTI).
+int PushInput(int fd, char key);
 int Poll(pollfd* fds, nfds_t count, int timeout_ms);
 
 }  // namespace psion::sys

@@ -29,6 +29,9 @@ ErrorNumber ErrorNumberFromErrno(int error_code) {
     case ENXIO:
     case ENOMEDIUM:
       return ErrorNumber::kDriveNotReady;
+    case EINTR:
+      // Only a break interrupts a call without its being tried again.
+      return ErrorNumber::kBreak;
     default:
       return ErrorNumber::kGeneralFailure;
   }

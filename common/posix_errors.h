@@ -5,7 +5,8 @@
 
 namespace psion {
 
-// Returns the error number that a system error code stands for.
+// Returns the error number that a system error code stands for. EINTR,
+// which a call returns only when a break has interrupted it, is kBreak.
 ErrorNumber ErrorNumberFromErrno(int error_code);
 
 // The failure that a system error code stands for, at `where`.

@@ -72,8 +72,10 @@ void Install() {
   Handle(SIGCONT, OnContinue, 0);
   Handle(SIGTERM, OnFatal, SA_RESETHAND);
   Handle(SIGHUP, OnFatal, SA_RESETHAND);
-  // A closed pipe on standard output becomes a failed write, not a kill.
+  // A closed pipe on standard output becomes a failed write, not a kill;
+  // so does a write past the file-size limit (EFBIG, a full disk).
   Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
 }
 
 bool BreakRequested() { return g_break.load(); }

@@ -3,7 +3,8 @@
 // key read or screen write. So is SIGCONT, after which the console sets its
 // terminal's mode again: a shell may have put its own mode in place while
 // the process was stopped. SIGTERM and SIGHUP end the process at once, with
-// the terminal put back into the mode it had.
+// the terminal put back into the mode it had. SIGPIPE and SIGXFSZ are
+// ignored, so that their writes fail instead.
 #pragma once
 
 #include <termios.h>

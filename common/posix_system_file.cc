@@ -8,6 +8,7 @@
 #include "common/posix_calls.h"
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
+#include "common/posix_signals.h"
 #include "common/system_file.h"
 
 namespace psion {
@@ -21,6 +22,20 @@ Status Opened(int fd, SystemHandle& handle, Where where) {
   if (handle != SystemHandle::kNone) sys::Close(Fd(handle));
   handle = static_cast<SystemHandle>(fd);
   return Status::Ok();
+}
+
+// Why the open `fd` is no input (an errno), or 0. A RAW image is measured by
+// its size alone, which only a regular file has: a FIFO, a socket, a device
+// or a folder is answered as not there. A regular file is then read with
+// reads that wait, as every file of the tools is.
+int RefusedInput(int fd) {
+  struct stat info = {};
+  if (sys::FileStatus(fd, info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return ENOENT;
+  const int flags = sys::Control(fd, F_GETFL);
+  if (flags < 0 || sys::Control(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
 }
 
 // True when the system cannot make a file without a name in that folder:
@@ -53,7 +68,7 @@ bool CopyInKernel(int from, int to, Status& status, Where where) {
   for (;;) {
     const ssize_t n = sys::CopyFileRange(from, to, size_t{1} << 30);
     if (n == 0) return true;
-    if (n > 0 || errno == EINTR) continue;
+    if (n > 0 || (errno == EINTR && !signals::BreakRequested())) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
         errno == EBADF) {
       return false;
@@ -79,7 +94,21 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 }
 
 Status SystemFile::OpenInput(const std::string& path, Where where) {
-  return Opened(sys::Open(path.c_str(), O_RDWR | O_CLOEXEC), handle_, where);
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
+  // O_NOCTTY a terminal named as the input from becoming ours.
+  const int fd = sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno, where);
+  int error = RefusedInput(fd);
+  // A file that the user may not write still counts as missing, as when
+  // inputs were opened for writing too; asking is no write access, which
+  // would copy the file up on an overlay file system. Root may write a
+  // read-only file, as its open for writing could.
+  if (error == 0 && sys::Access(path.c_str(), W_OK) != 0) error = errno;
+  if (error != 0) {
+    sys::Close(fd);
+    return StatusFromErrno(error, where);
+  }
+  return Opened(fd, handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
@@ -127,6 +156,10 @@ Status SystemFile::IsSameFileAs(const std::string& path, bool& same, Where where
 }
 
 Status SystemFile::Truncate(Where where) {
+  struct stat info = {};
+  if (sys::FileStatus(Fd(handle_), info) != 0) return StatusFromErrno(errno, where);
+  // A FIFO or a device (a link to /dev/null) holds nothing to empty.
+  if (!S_ISREG(info.st_mode)) return Status::Ok();
   if (sys::Truncate(Fd(handle_), 0) != 0 || sys::Seek(Fd(handle_), 0, SEEK_SET) != 0) {
     return StatusFromErrno(errno, where);
   }

@@ -1,8 +1,10 @@
 #include "common/posix_terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "common/posix_calls.h"
@@ -106,7 +108,29 @@ Status PosixTerminal::InputWithin(int milliseconds, bool& ready) {
 
 Status PosixTerminal::WaitForInput() {
   bool ready = false;
-  return Poll(-1, ready);
+  PSION_TRY(Poll(-1, ready));
+  if (ready) TakeEndOfFileKey();
+  return Status::Ok();
+}
+
+void PosixTerminal::TakeEndOfFileKey() {
+  const cc_t end_of_file = saved_mode_.c_cc[VEOF];
+  if (tty_fd_ < 0 || end_of_file == _POSIX_VDISABLE) return;
+  int waiting = 0;
+  std::array<char, kMaxQueued + 1> keys;
+  if (sys::QueuedInput(tty_fd_, waiting) != 0 || waiting <= 0 || waiting > kMaxQueued) return;
+  // A terminal's keys cannot be looked at without taking them. A marker
+  // given back behind them first shows that they can be given back at all;
+  // where the system forbids it, nothing is taken. A NUL, should a key slip
+  // in before it, does no harm to a shell.
+  const char marker = '\0';
+  if (sys::PushInput(tty_fd_, marker) != 0) return;
+  const ssize_t got = sys::Read(tty_fd_, keys.data(), static_cast<size_t>(waiting) + 1);
+  if (got <= 0) return;
+  const ssize_t first = keys[0] == static_cast<char>(end_of_file) ? 1 : 0;
+  for (ssize_t i = first; i < got; ++i) {
+    if (i != waiting) sys::PushInput(tty_fd_, keys[static_cast<size_t>(i)]);
+  }
 }
 
 Status PosixTerminal::DiscardInput() {

@@ -33,6 +33,7 @@ class PosixTerminal final : public Terminal {
   Status Write(std::string_view bytes) override;
   Status ReadByte(uint8_t& byte) override;
   Status InputWithin(int milliseconds, bool& ready) override;
+  // Takes the terminal's end-of-file key when it ends the wait.
   Status WaitForInput() override;
   Status DiscardInput() override;
   bool BreakRequested() override;
@@ -44,6 +45,13 @@ class PosixTerminal final : public Terminal {
   Status Poll(int milliseconds, bool& ready);
   // Sets our mode again after the process has been stopped and continued.
   Status RawAgainIfContinued();
+  // Takes the first waiting key if it is the terminal's end-of-file key
+  // (VEOF, Ctrl-D), which would end the shell that reads next; every other
+  // key stays queued. Takes nothing where keys cannot be given back.
+  void TakeEndOfFileKey();
+
+  // The most keys that a terminal holds queued.
+  static constexpr int kMaxQueued = 4096;
 
   int in_fd_ = 0;
   int out_fd_ = 1;

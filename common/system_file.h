@@ -29,9 +29,10 @@ class SystemFile {
 
   bool is_open() const { return handle_ != SystemHandle::kNone; }
 
-  // Opens the existing file `path` at its start, for reading. Every input
-  // of the tools is opened here, with write access asked too (as inputs
-  // have always been opened): a read-only file does not open.
+  // Opens the existing file `path` at its start, for reading only. Every
+  // input of the tools is opened here. A file that the user may not write
+  // does not open (inputs have always been opened so), nor anything but a
+  // regular file: each fails as a missing file does.
   Status OpenInput(const std::string& path, Where where);
   // Creates `path` empty for writing, truncating an existing file.
   Status CreateOutput(const std::string& path, Where where);
@@ -48,7 +49,8 @@ class SystemFile {
   // Sets `same` to whether `path` names this very file (by any link or
   // spelling). No file at `path` is not the same; a failure to tell is.
   Status IsSameFileAs(const std::string& path, bool& same, Where where) const;
-  // Empties the file; the next write goes to its start.
+  // Empties the file; the next write goes to its start. A file that is not
+  // a regular one (a FIFO, a device) is left as it is.
   Status Truncate(Where where);
   // The next read comes from the file's start.
   Status Rewind(Where where);

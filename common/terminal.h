@@ -14,7 +14,8 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Writes all of `bytes` to the screen before returning.
+  // Writes all of `bytes` to the screen before returning. Returns
+  // Status::Break() when a break arrives while the screen holds it up.
   virtual Status Write(std::string_view bytes) = 0;
 
   // Takes the next input byte, waiting for it. Fails with kReadPastEnd at
@@ -27,7 +28,9 @@ class Terminal {
   virtual Status InputWithin(int milliseconds, bool& ready) = 0;
 
   // Waits until a key is waiting, or the input has ended, without taking
-  // it. Returns Status::Break() when a break arrives while waiting.
+  // it; only the terminal's end-of-file key, which would end the shell that
+  // reads next, may be taken. Returns Status::Break() when a break arrives
+  // while waiting.
   virtual Status WaitForInput() = 0;
 
   // Drops every key typed so far and not yet taken.

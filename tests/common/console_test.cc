@@ -51,8 +51,20 @@ TEST(Console, NumberPromptFailuresNameTheCaller) {
 }
 
 TEST(Console, NumberPromptAtEndOfInputReadsPastEnd) {
-  EXPECT_EQ(AskNumber({"12"}).status.number(), ErrorNumber::kReadPastEnd);
   EXPECT_EQ(AskNumber({}).status.number(), ErrorNumber::kReadPastEnd);
+  EXPECT_EQ(AskNumber({"\r"}).status.number(), ErrorNumber::kReadPastEnd);
+  // A line of blanks cut off is passed over too; then the input has ended.
+  const Asked blanks = AskNumber({"  "});
+  EXPECT_EQ(blanks.status.number(), ErrorNumber::kReadPastEnd);
+  EXPECT_EQ(blanks.screen, " >>> n:   \r\n");
+}
+
+TEST(Console, LastLineCutOffByTheEndOfInputIsALine) {
+  const Asked asked = AskNumber({"\r", "12"});
+  ASSERT_TRUE(asked.status.ok());
+  EXPECT_EQ(asked.value, 12);
+  EXPECT_EQ(asked.screen, " >>> n: \r\n12\r\n");  // the next message starts on a line of its own
+  EXPECT_EQ(AskNumber({"1x"}).status.number(), ErrorNumber::kInvalidNumber);
 }
 
 TEST(Console, KeyPromptDiscardsKeysTypedAheadAndEchoesUpperCase) {

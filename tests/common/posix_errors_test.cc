@@ -20,7 +20,7 @@ TEST(PosixErrors, MapsSystemErrors) {
       {EDQUOT, ErrorNumber::kDiskFull},         {EFBIG, ErrorNumber::kDiskFull},
       {EROFS, ErrorNumber::kWriteProtected},    {ENXIO, ErrorNumber::kDriveNotReady},
       {ENOMEDIUM, ErrorNumber::kDriveNotReady}, {EIO, ErrorNumber::kGeneralFailure},
-      {EPIPE, ErrorNumber::kGeneralFailure},
+      {EPIPE, ErrorNumber::kGeneralFailure},    {EINTR, ErrorNumber::kBreak},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error_code);

@@ -6,9 +6,11 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
 
 #include "tests/e2e/tool_test.h"
@@ -131,6 +133,85 @@ TEST_F(Faults, ScratchOnAFullFileSystemIsDiskFull) {
   ExpectUnchanged("scan.raw", input);
 }
 
+// The address space that process `pid` has mapped, in KiB, or -1.
+long MappedKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+std::function<bool()> Limit(int resource, rlim_t bytes) {
+  return [=] {
+    const rlimit limit = {bytes, bytes};
+    return setrlimit(resource, &limit) == 0;
+  };
+}
+
+TEST_F(Faults, FileSizeLimitIsDiskFull) {
+  struct Case {
+    std::string program;
+    std::string argument;
+    size_t input_size;
+    Steps steps;
+    rlim_t limit;
+    std::string before;  // the line before the error stop
+    std::string output;  // the file that took bytes up to the limit
+  };
+  const Case cases[] = {
+      {kTonesift,
+       "photo.raw",
+       4000,
+       {{kLower, "50\r"}, {"255):  ", "150\r"}},
+       1000,
+       " --- There are 4000 bytes in the file",
+       "PHOTO.BLK"},
+      {kInkpack,
+       "scan.raw",
+       20,
+       {{kBitmaps, "1\r"}, {"file: ", "2\r"}},
+       10,
+       " --- Header written.",
+       "SCAN.PIC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Put(c.argument, std::string(c.input_size, '\x80'));
+    const Snapshot input = Take(c.argument);
+    SessionOptions options;
+    options.prepare = Limit(RLIMIT_FSIZE, c.limit);
+    auto session = Start(c.program, {c.argument}, options);
+    EXPECT_EQ(Run(*session, c.steps), 101);
+    ExpectErrorStop(session->screen(), c.before, 101);
+    EXPECT_EQ(Get(c.output).size(), c.limit);
+    ExpectUnchanged(c.argument, input);
+  }
+}
+
+TEST_F(Faults, FailedAllocationIsAnErrorStop) {
+  Put("photo.raw", std::string(4000, '\x80'));
+  const Snapshot input = Take("photo.raw");
+  // The slicer takes its slicing buffers after the thresholds: an address
+  // space of what it has mapped at its first prompt, and a little, holds
+  // everything before them.
+  long mapped_kib = -1;
+  {
+    auto probe = Start(kTonesift, {"photo.raw"});
+    ASSERT_TRUE(probe->Expect(kLower));
+    mapped_kib = MappedKib(probe->pid());
+  }
+  ASSERT_GT(mapped_kib, 0);
+  if (mapped_kib > (1L << 20))
+    GTEST_SKIP() << "a sanitizer's shadow memory fills the address space";
+  SessionOptions options;
+  options.prepare = Limit(RLIMIT_AS, static_cast<rlim_t>(mapped_kib + 128) * 1024);
+  auto session = Start(kTonesift, {"photo.raw"}, options);
+  EXPECT_EQ(Run(*session, {{kLower, "50\r"}, {"255):  ", "150\r"}}), 162);
+  ExpectErrorStop(session->screen(), " --- There are 4000 bytes in the file", 162);
+  ExpectUnchanged("photo.raw", input);
+}
+
 TEST_F(Faults, ReadOnlyFileSystemIsWriteProtected) {
   struct Case {
     std::string name;
@@ -196,6 +277,34 @@ TEST_F(Faults, EndOfScriptAtAReplyReadsPastEnd) {
       << run.output;
 }
 
+TEST_F(Faults, ClosedStandardDescriptorsStandForNothing) {
+  struct Case {
+    std::string name;
+    std::vector<int> closed;
+    std::string input;
+    int status;
+    std::string output;  // a pattern
+    size_t pic_size;     // SCAN.PIC's
+  };
+  const Case cases[] = {
+      {"input", {0}, "", 100, "input: Runtime error 100 at [0-9A-F:]{9}\\.\r\n$", 0},
+      {"output", {1}, "1\n2\n", 0, "^$", 24},
+      {"all three", {0, 1, 2}, "", 100, "^$", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", std::string(20, '\0'));
+    const Snapshot input = Take("scan.raw");
+    const PlainRun run =
+        RunWithoutTerminal(kInkpack, {"scan.raw"}, folder_.string(), c.input, c.closed);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(c.output))) << run.output;
+    // No file of the run took a closed descriptor's place.
+    EXPECT_EQ(Get("SCAN.PIC").size(), c.pic_size);
+    ExpectUnchanged("scan.raw", input);
+  }
+}
+
 TEST_F(Faults, BreakAtEveryWait) {
   struct Case {
     std::string name;
@@ -230,6 +339,42 @@ TEST_F(Faults, BreakAtEveryWait) {
     EXPECT_EQ(screen.find("Runtime error"), std::string::npos);
     EXPECT_EQ(session->UnreadKeys(), 0);
     ExpectUnchanged("scan.raw", input);
+  }
+}
+
+TEST_F(Faults, BreakInsideAWaitingOpenOrWrite) {
+  struct Case {
+    std::string name;
+    bool reader;         // a reader holds the plane's FIFO open, reading nothing
+    std::string before;  // the last text before the tool waits
+  };
+  const Case cases[] = {
+      {"open waits for a reader", false, " --- Input file is:  PHOTO.RAW\r\n"},
+      {"write waits for the reader", true, " bytes in the file\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    Put("photo.raw", std::string(size_t{1} << 20, '\x80'));
+    ASSERT_EQ(mkfifo(Path("PHOTO.BLK").c_str(), 0666), 0);
+    const int reader = c.reader ? open(Path("PHOTO.BLK").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const Snapshot input = Take("photo.raw");
+    auto session = Start(kTonesift, {"photo.raw"});
+    if (c.reader) {
+      ASSERT_TRUE(session->Expect(kLower));
+      session->Type("50\r150\r");
+    }
+    ASSERT_TRUE(session->Expect(c.before));
+    usleep(200 * 1000);  // into the wait
+    session->Type("\x1c");
+    EXPECT_EQ(session->Finish(10000), 255);
+    const std::string& screen = session->screen();
+    EXPECT_EQ(screen.find("^C"), screen.size() - 4) << screen;  // once, at the end
+    EXPECT_EQ(screen.find("Runtime error"), std::string::npos);
+    EXPECT_TRUE(session->ModeRestored());
+    ExpectUnchanged("photo.raw", input);
+    if (reader >= 0) close(reader);
   }
 }
 

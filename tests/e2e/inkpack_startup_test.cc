@@ -1,7 +1,10 @@
 // The converter from its command line to the output file's creation, and
 // the console conventions seen through a real terminal.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -50,6 +53,45 @@ TEST_F(InkpackStartup, WithoutArgumentShowsHelpAndLeavesTheKey) {
   EXPECT_EQ(session->screen(), kHelpScreen);
   EXPECT_EQ(session->UnreadKeys(), 1);  // the key stays for whatever runs next
   EXPECT_TRUE(session->ModeRestored());
+}
+
+// True when this process may give keys back to its terminal (TIOCSTI), as
+// taking the end-of-file key needs; tried with echo off, and taken again.
+bool CanGiveBackKeys() {
+  termios mode = {};
+  if (tcgetattr(STDIN_FILENO, &mode) != 0) return false;
+  termios quiet = mode;
+  quiet.c_lflag &= ~ECHO;
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  const char key = 'x';
+  const bool given = ioctl(STDIN_FILENO, TIOCSTI, &key) == 0;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  return given;
+}
+
+TEST_F(InkpackStartup, EndOfFileKeyAtTheClosingPromptIsTaken) {
+  // Left queued, Ctrl-D would end the shell that reads next.
+  struct Case {
+    std::string typed;
+    int unread;
+  };
+  const Case cases[] = {{"\x04", 0}, {"\x04x", 1}, {"x\x04", 2}, {"y", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.typed));
+    SessionOptions options;
+    options.prepare = CanGiveBackKeys;
+    auto session = Start(kInkpack, {}, options);
+    if (!session->Expect("Press any key to finish.\r\n", 5000) &&
+        session->Finish() == kCannotPrepare) {
+      GTEST_SKIP() << "keys cannot be given back to a terminal here";
+    }
+    session->Type(c.typed);
+    EXPECT_EQ(session->Finish(), 0);
+    EXPECT_EQ(session->screen(), kHelpScreen);
+    EXPECT_EQ(session->UnreadKeys(), c.unread);
+    EXPECT_TRUE(session->ModeRestored());
+  }
 }
 
 TEST_F(InkpackStartup, MissingInputIsReportedAsTyped) {
@@ -268,6 +310,17 @@ TEST_F(InkpackStartup, WithoutTerminalTheDialogueUsesStandardStreams) {
   EXPECT_EQ(cut.status, 100);
   EXPECT_TRUE(std::regex_search(cut.output, std::regex("file: Runtime error 100 at ")))
       << cut.output;
+}
+
+TEST_F(InkpackStartup, ScriptWithoutItsLastLineEndIsWholeToo) {
+  Put("photo.all", std::string(size_t{2} * 160 * 8, '\0'));
+  const PlainRun run = RunWithoutTerminal(kInkpack, {"photo.all"}, folder_.string(), "2\nn\n160");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find(Lines({" >>> Enter the number of rows in the input files: 160",
+                                   " --- There are 160 rows and 8 columns in each bitmap."})),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(Get("PHOTO.PIC").size(), 8u + 2 * 12 + 2 * 160 * 2);
 }
 
 }  // namespace

@@ -191,19 +191,52 @@ termios PtySession::Mode() const {
 
 void PtySession::SetMode(const termios& mode) { tcsetattr(slave_, TCSANOW, &mode); }
 
+namespace {
+
+// Reads the child's output from `fd` until the child `pid` ends; returns its
+// wait status, or kills it and returns -1 after 20 s.
+int Collect(int fd, pid_t pid, std::string& output) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  char buffer[4096];
+  bool open = true;
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    pollfd ready = {fd, POLLIN, 0};
+    if (!open || poll(&ready, 1, 10) <= 0) {
+      if (!open) usleep(10 * 1000);
+      continue;
+    }
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) output.append(buffer, static_cast<size_t>(n));
+    open = n > 0;
+  }
+  // The child has ended: what it wrote last is waiting.
+  for (ssize_t n; open && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  return wait_status;
+}
+
+}  // namespace
+
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& folder, const std::string& input) {
+                            const std::string& folder, const std::string& input,
+                            const std::vector<int>& closed) {
   int to_child[2];
   int from_child[2];
   PlainRun run;
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
+  if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return run;
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
-    close(to_child[1]);
-    close(from_child[0]);
+    for (const int fd : closed) close(fd);
     SessionOptions options;
     options.folder = folder;
     Exec(program, arguments, options);
@@ -213,14 +246,9 @@ PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::s
   signal(SIGPIPE, SIG_IGN);
   [[maybe_unused]] ssize_t written = write(to_child[1], input.data(), input.size());
   close(to_child[1]);
-  char buffer[4096];
-  for (ssize_t n; (n = read(from_child[0], buffer, sizeof buffer)) > 0;) {
-    run.output.append(buffer, static_cast<size_t>(n));
-  }
+  const int wait_status = Collect(from_child[0], pid, run.output);
   close(from_child[0]);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  run.status = DecodeStatus(wait_status);
+  if (wait_status >= 0) run.status = DecodeStatus(wait_status);
   return run;
 }
 

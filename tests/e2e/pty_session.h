@@ -85,9 +85,12 @@ struct PlainRun {
 };
 
 // Runs `program` with no controlling terminal (a new session), `input` as
-// its standard input and a pipe as its standard output.
+// its standard input and a pipe as its standard output, the descriptors
+// `closed` closed. A run that has not ended within 20 s is killed, with the
+// status -1.
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& folder, const std::string& input);
+                            const std::string& folder, const std::string& input,
+                            const std::vector<int>& closed = {});
 
 // Stands for CR LF in expected screens, to keep them readable.
 std::string Lines(std::initializer_list<std::string> lines);

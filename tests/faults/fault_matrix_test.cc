@@ -4,6 +4,8 @@
 // the input untouched, no scratch file left, and each output a beginning of
 // the clean run's that holds at least what the clean run had written when
 // it came to that call. A cut or an interruption must change nothing.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <regex>
 
@@ -29,11 +31,14 @@ bool Moves(const Call& call) {
   return call.name == "read" || call.name == "write" || call.name == "copy_file_range";
 }
 
+constexpr Errno kEbadf = {"EBADF", 162};
+
 // The errnos that `call` can meet.
 std::vector<Errno> ErrorsOf(const Call& call) {
+  if (call.name == "fcntl") return {kEbadf};
   std::vector<Errno> errors = {kEio};
   if (call.name == "write" || call.name == "copy_file_range") errors.push_back(kEnospc);
-  if (call.name == "open" || call.name == "mkostemp") {
+  if (call.name == "open" || call.name == "mkostemp" || call.name == "access") {
     errors.push_back(kEacces);
     errors.push_back(kErofs);
   }
@@ -53,7 +58,18 @@ class FaultMatrix : public ToolTest, public ::testing::WithParamInterface<Road> 
     ASSERT_EQ(clean_.outputs.size(), GetParam().outputs.size());
     ASSERT_FALSE(clean_.trace.empty()) << "the tools were built without the fault plan";
     for (size_t i = 0; i < clean_.trace.size(); ++i) {
-      if (clean_.trace[i].name == "tcsetattr") last_mode_change_ = i + 1;
+      const Call& call = clean_.trace[i];
+      if (call.name == "tcsetattr") last_mode_change_ = i + 1;
+      if (call.name == "poll") last_wait_ = i + 1;
+      if (call.name == "open" && call.path == GetParam().input_name) input_opened_ = i + 1;
+    }
+    ASSERT_GT(input_opened_, 0u);
+    // The checks of the input follow, on its descriptor, up to the last:
+    // whether the user may write it.
+    input_checked_ = input_opened_;
+    while (input_checked_ < clean_.trace.size() &&
+           clean_.trace[input_checked_ - 1].name != "access") {
+      ++input_checked_;
     }
     forced_ = ForcedCalls();
     ASSERT_EQ(forced_.size(), GetParam().forced.size());
@@ -123,10 +139,15 @@ class FaultMatrix : public ToolTest, public ::testing::WithParamInterface<Road> 
   // What the failure of call `number` must give.
   void ExpectFailed(const Outcome& run, size_t number, const Errno& error) const {
     const Call& call = clean_.trace[number - 1];
-    if (call.name == "open" && call.path == GetParam().input_name) {
+    if (number >= input_opened_ && number <= input_checked_) {
       ExpectNotFound(run);
-    } else if (number == clean_.trace.size() && call.name == "close") {
-      // The terminal's own close, once the run has ended: nothing is lost.
+    } else if (call.name == "fcntl" && call.asked == F_GETFD) {
+      // Taken for a closed standard descriptor: /dev/null is opened on none.
+      ExpectAsClean(run);
+    } else if (number > last_wait_ && number != last_mode_change_) {
+      // Once the closing key has come: the look for an end-of-file key
+      // among the keys, which takes nothing when it fails, and the
+      // terminal's close, with the terminal's mode already given back.
       ExpectAsClean(run);
     } else {
       ExpectErrorStop(run, number, error);
@@ -156,6 +177,9 @@ class FaultMatrix : public ToolTest, public ::testing::WithParamInterface<Road> 
   std::vector<size_t> forced_;
   Outcome clean_;
   size_t last_mode_change_ = 0;
+  size_t last_wait_ = 0;
+  size_t input_opened_ = 0;   // the open of the input
+  size_t input_checked_ = 0;  // the last of the checks that follow it
 };
 
 TEST_P(FaultMatrix, EveryCall) {
