@@ -141,13 +141,12 @@ class FaultMatrix : public ToolTest, public ::testing::WithParamInterface<Road> 
     const Call& call = clean_.trace[number - 1];
     if (number >= input_opened_ && number <= input_checked_) {
       ExpectNotFound(run);
-    } else if (call.name == "fcntl" && call.asked == F_GETFD) {
-      // Taken for a closed standard descriptor: /dev/null is opened on none.
-      ExpectAsClean(run);
-    } else if (number > last_wait_ && number != last_mode_change_) {
-      // Once the closing key has come: the look for an end-of-file key
-      // among the keys, which takes nothing when it fails, and the
-      // terminal's close, with the terminal's mode already given back.
+    } else if ((call.name == "fcntl" && call.asked == F_GETFD) ||
+               (number > last_wait_ && number != last_mode_change_)) {
+      // The look for a closed standard descriptor, which then opens
+      // /dev/null on none; and, once the closing key has come, the look
+      // for an end-of-file key among the keys, which takes nothing when it
+      // fails, and the terminal's close, its mode already given back.
       ExpectAsClean(run);
     } else {
       ExpectErrorStop(run, number, error);
