@@ -8,6 +8,9 @@
 #include "format/crc16.h"
 #include "format/crc16_forms.h"
 #include "format/pack_row.h"
+#include "format/pic_check.h"
+#include "format/pic_layout.h"
+#include "format/unpack_row.h"
 #include "tonesift/slice.h"
 
 namespace {
@@ -59,6 +62,45 @@ void BM_Crc16UpdateTable(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Crc16UpdateTable)->Arg(8192);
+
+// Two planes into three tones, a row at a time, as the reader draws them.
+void BM_MergePlanes(benchmark::State& state) {
+  const size_t width = static_cast<size_t>(state.range(0));
+  const std::vector<uint8_t> black = RandomBytes(psion::PackedRowBytes(width), false);
+  const std::vector<uint8_t> gray = RandomBytes(psion::PackedRowBytes(width), false);
+  std::vector<uint8_t> pixels(width);
+  for (auto _ : state) {
+    psion::MergePlanes(black, gray, pixels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * black.size()));
+}
+BENCHMARK(BM_MergePlanes)->Arg(256)->Arg(480);
+
+// The reader's check of a file in memory: descriptors, placement, CRCs.
+void BM_CheckPicFile(benchmark::State& state) {
+  const size_t count = static_cast<size_t>(state.range(0));
+  constexpr size_t kSize = 256 / 8 * 256;
+  std::vector<uint8_t> file;
+  const auto header = psion::EncodeHeader({static_cast<uint16_t>(count)});
+  file.insert(file.end(), header.begin(), header.end());
+  const std::vector<uint8_t> data = RandomBytes(kSize, false);
+  for (size_t k = 0; k < count; ++k) {
+    const auto offset = psion::DescriptorOffset(
+        static_cast<int64_t>(count), static_cast<int64_t>(k) + 1, static_cast<int64_t>(k * kSize));
+    const auto descriptor = psion::EncodeDescriptor(
+        {psion::Crc16Update(data, 0), 256, 256, kSize, static_cast<int32_t>(offset)});
+    file.insert(file.end(), descriptor.begin(), descriptor.end());
+  }
+  for (size_t k = 0; k < count; ++k) file.insert(file.end(), data.begin(), data.end());
+  for (auto _ : state) {
+    psion::MemorySource source(file);
+    const psion::PicCheck check = psion::CheckPicFile(source);
+    benchmark::DoNotOptimize(check.bitmaps.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_CheckPicFile)->Arg(4096);
 
 void BM_SlicePixels(benchmark::State& state) {
   const std::vector<uint8_t> pixels = RandomBytes(static_cast<size_t>(state.range(0)), false);

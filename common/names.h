@@ -1,5 +1,6 @@
 // File names as the tools show and derive them. A name is a folder part
-// (everything up to the last "/") and a file-name part. The console shows
+// (everything up to the last character that ends one: "/" on POSIX; "\",
+// "/" and a drive's ":" on Windows) and a file-name part. The console shows
 // names upper-cased; on the disk only the file-name part of a derived name
 // is upper-cased, since upper-casing a folder would name another folder on
 // a case-sensitive file system.
@@ -10,18 +11,22 @@
 
 namespace psion {
 
+// The characters that end a folder part of a name on this system. The
+// platform layer gives them.
+std::string_view FolderSeparators();
+
 // Upper-cases a to z; every other byte stays.
 std::string UpperCase(std::string_view text);
 
 struct SplitName {
-  std::string_view folder;  // up to and including the last "/", or empty
+  std::string_view folder;  // up to and including the last separator, or empty
   std::string_view file;    // the rest
 };
-SplitName SplitPath(std::string_view path);
+SplitName SplitPath(std::string_view path, std::string_view separators = FolderSeparators());
 
 // True when the file-name part has its first "." three characters before
 // its end and that ending is ".PIC" in any case: the converter's own kind.
-bool HasPicExtension(std::string_view path);
+bool HasPicExtension(std::string_view path, std::string_view separators = FolderSeparators());
 
 // A name derived from `path`: its file-name part cut before the first "."
 // and given `extension` (such as ".PIC").
@@ -29,6 +34,7 @@ struct DerivedName {
   std::string shown;    // the whole name, upper-cased
   std::string on_disk;  // the folder as typed, the file-name part upper-cased
 };
-DerivedName DeriveName(std::string_view path, std::string_view extension);
+DerivedName DeriveName(std::string_view path, std::string_view extension,
+                       std::string_view separators = FolderSeparators());
 
 }  // namespace psion

@@ -1,6 +1,7 @@
 // The console's device: bytes out to the screen, keys in from the keyboard.
-// One implementation drives the process's terminal (posix_terminal.h); tests
-// use an in-memory one.
+// One implementation per platform drives the process's terminal
+// (posix_terminal.h) or console (windows_terminal.h); tests use an
+// in-memory one.
 #pragma once
 
 #include <cstdint>

@@ -96,11 +96,71 @@ PSION_CLMUL uint16_t Folded(const uint8_t* p, size_t blocks, uint16_t crc) {
   return Finish(a);
 }
 
+#define PSION_WIDE_CLMUL __attribute__((target("vpclmulqdq,avx2,pclmul,ssse3,sse4.1")))
+
+// Fold on both 128-bit lanes at once.
+PSION_WIDE_CLMUL inline __m256i FoldPair(__m256i a, __m256i constants) {
+  return _mm256_xor_si256(_mm256_clmulepi64_epi128(a, constants, 0x11),
+                          _mm256_clmulepi64_epi128(a, constants, 0x00));
+}
+
+// Two blocks, the first in the low lane, each byte-reversed in its lane.
+PSION_WIDE_CLMUL inline __m256i LoadPair(const uint8_t* p) {
+  const __m256i reverse = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
+                                          1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), reverse);
+}
+
+PSION_WIDE_CLMUL inline __m128i FoldIn(__m128i a, __m128i block) {
+  return _mm_xor_si128(Fold(a, Constants<128>()), block);
+}
+
+// Eight accumulated blocks, in order, folded into one.
+PSION_WIDE_CLMUL __m128i Join(const __m256i (&a)[4]) {
+  __m128i joined = _mm256_castsi256_si128(a[0]);
+  joined = FoldIn(joined, _mm256_extracti128_si256(a[0], 1));
+  for (int i = 1; i < 4; ++i) {
+    joined = FoldIn(joined, _mm256_castsi256_si128(a[i]));
+    joined = FoldIn(joined, _mm256_extracti128_si256(a[i], 1));
+  }
+  return joined;
+}
+
+PSION_WIDE_CLMUL uint16_t FoldedWide(const uint8_t* p, size_t blocks, uint16_t crc) {
+  // The CRC so far joins the top 16 bits of the first block (the low lane).
+  const uint64_t top = uint64_t{crc} << 48;
+  const __m256i start = _mm256_set_epi64x(0, 0, static_cast<long long>(top), 0);
+  __m256i a[4] = {_mm256_xor_si256(LoadPair(p), start), LoadPair(p + 32), LoadPair(p + 64),
+                  LoadPair(p + 96)};
+  p += 128;
+  blocks -= 8;
+  // Each lane's next block lies 128 bytes on.
+  constexpr uint64_t kLow = PowerModP(1024);
+  constexpr uint64_t kHigh = PowerModP(1024 + 64);
+  const __m256i by_eight =
+      _mm256_set_epi64x(static_cast<long long>(kHigh), static_cast<long long>(kLow),
+                        static_cast<long long>(kHigh), static_cast<long long>(kLow));
+  for (; blocks >= 8; blocks -= 8, p += 128) {
+    for (size_t i = 0; i < 4; ++i) {
+      a[i] = _mm256_xor_si256(FoldPair(a[i], by_eight), LoadPair(p + 32 * i));
+    }
+  }
+  __m128i joined = Join(a);
+  for (; blocks > 0; --blocks, p += 16) joined = FoldIn(joined, LoadBlock(p));
+  return Finish(joined);
+}
+
 }  // namespace
 
 bool Crc16FoldingAvailable() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+
+bool Crc16WideFoldingAvailable() {
+  __builtin_cpu_init();
+  return Crc16FoldingAvailable() && __builtin_cpu_supports("vpclmulqdq") &&
+         __builtin_cpu_supports("avx2");
 }
 
 uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
@@ -109,11 +169,22 @@ uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
   return Folded(data.data() + head, (data.size() - head) / 16, crc);
 }
 
+uint16_t Crc16UpdateFoldedWide(std::span<const uint8_t> data, uint16_t crc) {
+  const size_t head = data.size() % 16;
+  crc = Crc16UpdateTable(data.first(head), crc);
+  return FoldedWide(data.data() + head, (data.size() - head) / 16, crc);
+}
+
 #else
 
 bool Crc16FoldingAvailable() { return false; }
+bool Crc16WideFoldingAvailable() { return false; }
 
 uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
+  return Crc16UpdateTable(data, crc);
+}
+
+uint16_t Crc16UpdateFoldedWide(std::span<const uint8_t> data, uint16_t crc) {
   return Crc16UpdateTable(data, crc);
 }
 

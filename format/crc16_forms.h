@@ -21,4 +21,15 @@ bool Crc16FoldingAvailable();
 // REQUIRES: Crc16FoldingAvailable() and data.size() >= kFoldingMinimum.
 uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc);
 
+// The wide form pays from a few of its rounds on.
+inline constexpr size_t kWideFoldingMinimum = 256;
+
+// True when this processor multiplies two pairs of blocks at once (x86
+// VPCLMULQDQ with AVX2).
+bool Crc16WideFoldingAvailable();
+
+// Folds pairs of 16-byte blocks in 32-byte registers, 128 bytes a round.
+// REQUIRES: Crc16WideFoldingAvailable() and data.size() >= kWideFoldingMinimum.
+uint16_t Crc16UpdateFoldedWide(std::span<const uint8_t> data, uint16_t crc);
+
 }  // namespace psion

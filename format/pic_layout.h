@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace psion {
 
@@ -26,6 +27,27 @@ struct BitmapDescriptor {
 // "PIC", 0xDC, the version "00", the bitmap count.
 std::array<uint8_t, kHeaderBytes> EncodeHeader(const PicFileHeader& header);
 std::array<uint8_t, kDescriptorBytes> EncodeDescriptor(const BitmapDescriptor& descriptor);
+
+// What the header says of a file.
+enum class HeaderVerdict {
+  kSound,           // "PIC", 0xDC and the version "00"
+  kUnknownVersion,  // "PIC", 0xDC and another version
+  kNotPic,          // the first four bytes are not "PIC", 0xDC
+};
+
+struct DecodedHeader {
+  HeaderVerdict verdict = HeaderVerdict::kNotPic;
+  std::array<uint8_t, 2> version = {};
+  PicFileHeader header;
+};
+
+// True when `bytes` begin with "PIC", 0xDC.
+bool HasPicSignature(std::span<const uint8_t> bytes);
+
+// The reverse of EncodeHeader and EncodeDescriptor. The bitmap count is
+// decoded whatever the verdict.
+DecodedHeader DecodeHeader(std::span<const uint8_t, kHeaderBytes> bytes);
+BitmapDescriptor DecodeDescriptor(std::span<const uint8_t, kDescriptorBytes> bytes);
 
 // The offset field of bitmap `index` (counting from 1) of `bitmap_count`:
 // the descriptors after it plus the data of the bitmaps before it, whose

@@ -84,3 +84,18 @@ if [ -n "$netpbm" ]; then
   expect_raw "netpbm pad" 480 160 "$(pamfile photo.pgm)"
   echo "netpbm: scaled RAWs of the size printed"
 fi
+if [ -n "$magick" ]; then
+  # The dithering recipe for photographs: three tones only, each on its own
+  # side of the slicing thresholds 85 and 170.
+  "$magick" xc:black xc:'gray(128)' xc:white +append -colorspace Gray three.png
+  for dither in "-dither FloydSteinberg -remap three.png" "-ordered-dither o8x8,3"; do
+    # shellcheck disable=SC2086  # the dithering options are words apart
+    "$magick" colour.png -resize 480x160 -background white -alpha remove -colorspace Gray \
+      $dither -depth 8 gray:dithered.raw
+    levels=$(od -An -v -tu1 dithered.raw | tr -s ' ' '\n' | grep -v '^$' | sort -un | tr '\n' ' ')
+    case "$levels" in
+      "0 127 255 " | "0 128 255 ") echo "ImageMagick $dither: three tones" ;;
+      *) echo "ImageMagick $dither gave the levels $levels" >&2; exit 1 ;;
+    esac
+  done
+fi

@@ -48,6 +48,34 @@ TEST(Names, RecognisesPicExtension) {
   }
 }
 
+// Windows' names, whose folder part may end in "\\", "/" or a drive's ":".
+TEST(Names, DerivesOutputNamesWithWindowsSeparators) {
+  struct Case {
+    std::string_view typed;
+    std::string_view shown;
+    std::string_view on_disk;
+  };
+  const Case cases[] = {
+      {"pics\\scan.raw", "PICS\\SCAN.PIC", "pics\\SCAN.PIC"},
+      {"c:scan.raw", "C:SCAN.PIC", "c:SCAN.PIC"},
+      {"c:pics\\scan.raw", "C:PICS\\SCAN.PIC", "c:pics\\SCAN.PIC"},
+      {"..\\my.pics\\a.b.raw", "..\\MY.PICS\\A.PIC", "..\\my.pics\\A.PIC"},
+      {"d:/x.y/scan", "D:/X.Y/SCAN.PIC", "d:/x.y/SCAN.PIC"},
+      {"\\\\server\\share\\photo.raw", "\\\\SERVER\\SHARE\\PHOTO.PIC",
+       "\\\\server\\share\\PHOTO.PIC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const DerivedName name = DeriveName(c.typed, ".PIC", "\\/:");
+    EXPECT_EQ(name.shown, c.shown);
+    EXPECT_EQ(name.on_disk, c.on_disk);
+  }
+  EXPECT_TRUE(HasPicExtension("c:scan.pic", "\\/:"));
+  EXPECT_TRUE(HasPicExtension("a.b\\scan.PIC", "\\/:"));
+  EXPECT_FALSE(HasPicExtension("my.pic\\scan", "\\/:"));
+  EXPECT_FALSE(HasPicExtension("c.pic:scan", "\\/:"));
+}
+
 TEST(Names, UpperCasesOnlyAsciiLetters) { EXPECT_EQ(UpperCase("aZ09.raw-ä"), "AZ09.RAW-ä"); }
 
 }  // namespace

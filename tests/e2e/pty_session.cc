@@ -191,6 +191,11 @@ termios PtySession::Mode() const {
 
 void PtySession::SetMode(const termios& mode) { tcsetattr(slave_, TCSANOW, &mode); }
 
+bool PtySession::ReadsLines() const {
+  termios now = {};
+  return tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) != 0;
+}
+
 namespace {
 
 // Reads the child's output from `fd` until the child `pid` ends; returns its
@@ -226,7 +231,8 @@ int Collect(int fd, pid_t pid, std::string& output) {
 
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& folder, const std::string& input,
-                            const std::vector<int>& closed) {
+                            const std::vector<int>& closed,
+                            const std::vector<std::string>& environment) {
   int to_child[2];
   int from_child[2];
   PlainRun run;
@@ -239,6 +245,7 @@ PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::s
     for (const int fd : closed) close(fd);
     SessionOptions options;
     options.folder = folder;
+    options.environment = environment;
     Exec(program, arguments, options);
   }
   close(to_child[0]);

@@ -40,6 +40,9 @@ class PtySession {
   // returns the index of the one that appears first; -1 when the tool ends
   // or the time limit passes before any does.
   int ExpectAny(const std::vector<std::string>& texts, int timeout_ms = 10000);
+  // Takes in what the tool writes within `timeout_ms`, for callers that
+  // look at the screen themselves.
+  void Pump(int timeout_ms) { ReadAvailable(timeout_ms); }
   void Type(const std::string& keys);
   void Signal(int signal_number);
 
@@ -62,6 +65,9 @@ class PtySession {
   termios Mode() const;
   void SetMode(const termios& mode);
   const termios& start_mode() const { return start_mode_; }
+  // True while the terminal still reads whole lines (the tool has not yet
+  // switched it to single keys).
+  bool ReadsLines() const;
 
  private:
   void ReadAvailable(int timeout_ms);
@@ -86,11 +92,12 @@ struct PlainRun {
 
 // Runs `program` with no controlling terminal (a new session), `input` as
 // its standard input and a pipe as its standard output, the descriptors
-// `closed` closed. A run that has not ended within 20 s is killed, with the
-// status -1.
+// `closed` closed, and the extra NAME=value settings of `environment`. A
+// run that has not ended within 20 s is killed, with the status -1.
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& folder, const std::string& input,
-                            const std::vector<int>& closed = {});
+                            const std::vector<int>& closed = {},
+                            const std::vector<std::string>& environment = {});
 
 // Stands for CR LF in expected screens, to keep them readable.
 std::string Lines(std::initializer_list<std::string> lines);

@@ -65,6 +65,9 @@ TEST(Crc16, EveryFormAgreesWithBitwiseForm) {
     if (Crc16FoldingAvailable() && length >= kFoldingMinimum) {
       ASSERT_EQ(Crc16UpdateFolded(bytes, start), expected);
     }
+    if (Crc16WideFoldingAvailable() && length >= kWideFoldingMinimum) {
+      ASSERT_EQ(Crc16UpdateFoldedWide(bytes, start), expected);
+    }
   }
 }
 

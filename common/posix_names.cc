@@ -1,0 +1,8 @@
+// How POSIX systems write file names.
+#include "common/names.h"
+
+namespace psion {
+
+std::string_view FolderSeparators() { return "/"; }
+
+}  // namespace psion

@@ -1,0 +1,34 @@
+// Streams a bitmap's packed rows from its data, a block of rows at a time,
+// so that a bitmap of any height costs one small buffer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "format/byte_source.h"
+#include "format/pic_check.h"
+
+namespace psion {
+
+class BitmapRows {
+ public:
+  // REQUIRES: bitmap.placement == Placement::kInside; `source` outlives this.
+  BitmapRows(ByteSource& source, const BitmapCheck& bitmap);
+
+  // The next packed row, or an empty span when the source failed to read.
+  // REQUIRES: fewer than the bitmap's height rows taken so far.
+  std::span<const uint8_t> Next();
+
+ private:
+  ByteSource& source_;
+  uint64_t next_at_;    // file offset of the first row not yet in block_
+  uint32_t rows_left_;  // rows not yet read into block_
+  size_t row_bytes_;
+  size_t rows_per_block_;
+  std::vector<uint8_t> block_;
+  size_t block_rows_ = 0;  // rows in block_
+  size_t taken_ = 0;       // rows of block_ handed out
+};
+
+}  // namespace psion

@@ -1,0 +1,109 @@
+// The reader against a plain model of the layout, byte by byte: every
+// descriptor the file holds, where its data lies, its CRC computed bit by
+// bit, the bytes after the last bitmap, and each picture's pixels read bit
+// by bit from the packed rows.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "format/pairing.h"
+#include "format/pic_check.h"
+#include "format/picture_rows.h"
+
+namespace {
+
+struct Model {
+  const uint8_t* bytes;
+  int64_t size;
+
+  unsigned At16(int64_t at) const { return bytes[at] | bytes[at + 1] << 8; }
+  int64_t At32(int64_t at) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(At16(at)) |
+                                static_cast<uint32_t>(At16(at + 2)) << 16);
+  }
+  int64_t RowBytes(unsigned width) const { return width == 0 ? 2 : ((width + 15) / 16) * 2; }
+  bool Black(int64_t data_at, unsigned width, int64_t x, int64_t y) const {
+    return bytes[data_at + y * RowBytes(width) + x / 8] >> (x % 8) & 1;
+  }
+};
+
+uint16_t BitwiseCrc(const uint8_t* data, int64_t count) {
+  unsigned crc = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    crc ^= unsigned{data[i]} << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+    crc &= 0xFFFF;
+  }
+  return static_cast<uint16_t>(crc);
+}
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+void CheckBitmap(const Model& m, const psion::BitmapCheck& b, int64_t k, int64_t& end) {
+  const int64_t at = 8 + 12 * k;
+  Require(b.descriptor.crc == m.At16(at) && b.descriptor.width == m.At16(at + 2));
+  Require(b.descriptor.height == m.At16(at + 4) && b.descriptor.size == m.At16(at + 6));
+  const int64_t data_at = at + 12 + m.At32(at + 8);
+  const int64_t bytes = m.RowBytes(b.descriptor.width) * b.descriptor.height;
+  Require(b.data_at == data_at && static_cast<int64_t>(b.data_bytes) == bytes);
+  Require(b.size_matches == ((bytes & 0xFFFF) == b.descriptor.size));
+  const bool inside = bytes == 0 || (data_at >= 0 && data_at + bytes <= m.size);
+  const bool outside = !inside && (data_at + bytes <= 0 || data_at >= m.size);
+  Require((b.placement == psion::Placement::kInside) == inside);
+  Require((b.placement == psion::Placement::kOutside) == outside);
+  Require(b.data_crc.has_value() == inside);
+  if (inside && bytes > 0) Require(*b.data_crc == BitwiseCrc(m.bytes + data_at, bytes));
+  if (!outside && bytes > 0) end = std::max(end, std::min(m.size, data_at + bytes));
+}
+
+void CheckPicture(const Model& m, psion::ByteSource& source, const psion::PicCheck& check,
+                  const psion::Picture& picture) {
+  const psion::BitmapCheck& black = check.bitmaps[picture.black];
+  const psion::BitmapCheck* gray = picture.gray ? &check.bitmaps[*picture.gray] : nullptr;
+  if (black.placement != psion::Placement::kInside) return;
+  if (gray != nullptr && gray->placement != psion::Placement::kInside) return;
+  psion::PictureRows rows(source, black, gray);
+  std::vector<uint8_t> pixels(rows.width());
+  for (int64_t y = 0; y < rows.height(); ++y) {
+    Require(rows.Next(pixels));
+    for (int64_t x = 0; x < rows.width(); ++x) {
+      const bool b = m.Black(black.data_at, rows.width(), x, y);
+      const bool g = gray != nullptr && m.Black(gray->data_at, rows.width(), x, y);
+      Require(pixels[x] == (b ? 0 : g ? 128 : 255));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> bytes(data, data + size);  // exact size, so reads past it are caught
+  psion::MemorySource source(bytes);
+  const psion::PicCheck check = psion::CheckPicFile(source);
+  const Model m{bytes.data(), static_cast<int64_t>(size)};
+  const bool signature =
+      size >= 4 && bytes[0] == 'P' && bytes[1] == 'I' && bytes[2] == 'C' && bytes[3] == 0xDC;
+  Require(check.IsPic() == signature && !check.read_failed);
+  Require(check.header_cut_short == (signature && size < 8));
+  if (!signature || size < 8) return 0;
+  const int64_t count = m.At16(6);
+  const int64_t present = std::min(count, (m.size - 8) / 12);
+  Require(static_cast<int64_t>(check.bitmaps.size()) == present);
+  int64_t end = 8 + 12 * present;
+  for (int64_t k = 0; k < present; ++k) CheckBitmap(m, check.bitmaps[k], k, end);
+  Require(static_cast<int64_t>(check.trailing_bytes) == (present < count ? 0 : m.size - end));
+
+  std::vector<psion::BitmapSize> sizes;
+  for (const psion::BitmapCheck& b : check.bitmaps) {
+    sizes.push_back({b.descriptor.width, b.descriptor.height});
+  }
+  for (const psion::PairingMode mode : {psion::PairingMode::kAuto, psion::PairingMode::kNone}) {
+    for (const psion::Picture& picture : psion::PairBitmaps(sizes, mode).pictures) {
+      CheckPicture(m, source, check, picture);
+    }
+  }
+  return 0;
+}

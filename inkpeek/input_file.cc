@@ -1,0 +1,94 @@
+#include "inkpeek/input_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace psion {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Small enough to stay in the processor's cache while the CRC runs over it.
+constexpr size_t kWindowBytes = size_t{256} * 1024;
+// Reads this large go straight to the file: a picture streams two planes
+// that may lie far apart, and a window would be read for each block.
+constexpr size_t kDirectBytes = size_t{64} * 1024;
+// The kernel copies into a page-aligned buffer several times as fast as
+// into one that is not; the window starts at the first page boundary of
+// its storage.
+constexpr size_t kPageBytes = 4096;
+
+}  // namespace
+
+bool InputFile::Open(const std::string& path, std::string& error) {
+  std::error_code code;
+  const fs::file_status status = fs::status(path, code);
+  if (code) {
+    error = code.message();
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    error = "is a folder";
+    return false;
+  }
+  errno = 0;
+  in_.open(path, std::ios::binary);
+  if (!in_.is_open()) {
+    error = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    return false;
+  }
+  in_.seekg(0, std::ios::end);
+  const std::streamoff end = in_.tellg();
+  if (end < 0) {
+    error = "cannot be read";
+    return false;
+  }
+  size_ = static_cast<uint64_t>(end);
+  position_ = size_;
+  return true;
+}
+
+bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) {
+  if (out.size() >= kDirectBytes) return ReadFile(offset, out);
+  if (!Cover(offset, out.size())) return false;
+  if (!out.empty()) std::memcpy(out.data(), &window_[offset - window_at_], out.size());
+  return true;
+}
+
+std::span<const uint8_t> InputFile::View(uint64_t offset, size_t count, std::span<uint8_t>) {
+  if (!Cover(offset, 1)) return {};
+  const size_t at = static_cast<size_t>(offset - window_at_);
+  return window_.subspan(at, std::min(count, window_bytes_ - at));
+}
+
+bool InputFile::Cover(uint64_t offset, size_t count) {
+  if (offset >= window_at_ && offset + count <= window_at_ + window_bytes_) return true;
+  if (window_.empty()) {
+    storage_.resize(kWindowBytes + kPageBytes);
+    const auto address = reinterpret_cast<uintptr_t>(storage_.data());
+    const size_t skip = (kPageBytes - address % kPageBytes) % kPageBytes;
+    window_ = std::span(storage_).subspan(skip, kWindowBytes);
+  }
+  window_at_ = offset;
+  window_bytes_ = static_cast<size_t>(std::min<uint64_t>(kWindowBytes, size_ - offset));
+  if (ReadFile(offset, window_.first(window_bytes_))) return true;
+  window_bytes_ = 0;
+  return false;
+}
+
+bool InputFile::ReadFile(uint64_t offset, std::span<uint8_t> out) {
+  if (offset != position_) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+  }
+  in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  const bool whole = in_.gcount() == static_cast<std::streamsize>(out.size());
+  position_ = whole ? offset + out.size() : UINT64_MAX;  // unknown after a failure
+  return whole;
+}
+
+}  // namespace psion

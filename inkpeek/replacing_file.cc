@@ -1,0 +1,94 @@
+#include "inkpeek/replacing_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace psion {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many temporary names are tried beside one final name.
+constexpr int kTemporaryTries = 100;
+
+// A picture goes out in a few large writes rather than many of the
+// stream's default size.
+constexpr size_t kBufferBytes = size_t{256} * 1024;
+
+std::string ErrnoText(int number) { return std::strerror(number); }
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code code;
+  return fs::equivalent(a, b, code) && !code;
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::Create(const std::string& path, std::string& error) {
+  path_ = path;
+  errno = 0;
+  for (int n = 0; n < kTemporaryTries && file_ == nullptr; ++n) {
+    temporary_ = path + "." + std::to_string(n) + ".tmp";
+    // "x": never a file that exists, so nothing of anyone's is overwritten.
+    file_ = std::fopen(temporary_.c_str(), "wbx");
+    if (file_ == nullptr && errno != EEXIST) break;
+  }
+  if (file_ == nullptr) {
+    error = errno != 0 ? ErrnoText(errno) : "no temporary name is free";
+    temporary_.clear();
+    return false;
+  }
+  buffer_.resize(kBufferBytes);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  return true;
+}
+
+bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
+  if (write_errno_ != 0) return false;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+  write_errno_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
+bool ReplacingFile::Commit(std::string& error) {
+  errno = 0;
+  const bool flushed = std::fflush(file_) == 0;
+  if (!flushed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!closed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
+  if (write_errno_ != 0) {
+    error = ErrnoText(write_errno_);
+    Discard();
+    return false;
+  }
+  std::error_code code;
+  fs::rename(temporary_, path_, code);
+  if (code) {
+    error = code.message();
+    Discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+std::string ReplacingFile::WriteError() const {
+  return write_errno_ != 0 ? ErrnoText(write_errno_) : std::string();
+}
+
+void ReplacingFile::Discard() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace psion

@@ -1,0 +1,282 @@
+#include "inkpeek/run.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "format/picture_rows.h"
+#include "inkpeek/arguments.h"
+#include "inkpeek/help_text.h"
+#include "inkpeek/input_file.h"
+#include "inkpeek/listing.h"
+#include "inkpeek/netpbm_writer.h"
+#include "inkpeek/png_writer.h"
+#include "inkpeek/replacing_file.h"
+#include "inkpeek/show.h"
+
+#ifndef INKPEEK_VERSION
+#define INKPEEK_VERSION "0"
+#endif
+
+namespace psion {
+namespace {
+
+struct CheckedFile {
+  std::string name;
+  InputFile input;
+  PicCheck check;
+  Pairing pairing;
+};
+
+void Say(RunIo& io, std::string_view name, std::string_view message) {
+  // One write a message: standard error is unbuffered.
+  io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
+}
+
+// Opens, checks and pairs one file and reports its faults. Returns the
+// status so far; kNotDone when it is no PIC file or cannot be read.
+int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
+  file.name = name;
+  std::string error;
+  if (!file.input.Open(name, error)) {
+    Say(io, name, error);
+    return kNotDone;
+  }
+  file.check = CheckPicFile(file.input);
+  if (file.check.read_failed) {
+    Say(io, name, "read error");
+    return kNotDone;
+  }
+  if (!file.check.IsPic()) {
+    Say(io, name, "not a PIC file");
+    return kNotDone;
+  }
+  std::vector<BitmapSize> sizes;
+  sizes.reserve(file.check.bitmaps.size());
+  for (const BitmapCheck& b : file.check.bitmaps) {
+    sizes.push_back({b.descriptor.width, b.descriptor.height});
+  }
+  file.pairing = PairBitmaps(sizes, mode);
+  return file.check.Sound() ? kSound : kFaults;
+}
+
+void ReportFindings(const CheckedFile& file, RunIo& io) {
+  ForEachFinding(file.check, [&](const Finding& finding) { Say(io, file.name, finding.text); });
+}
+
+// Says why --pairs all refused; returns kNotDone.
+int RefusePairing(const CheckedFile& file, RunIo& io) {
+  if (file.pairing.odd_count) {
+    Say(io, file.name, "cannot pair every bitmap: the count is odd");
+  } else {
+    const size_t i = file.pairing.unequal;
+    Say(io, file.name,
+        "cannot pair every bitmap: bitmaps " + std::to_string(i + 1) + " and " +
+            std::to_string(i + 2) + " differ in size");
+  }
+  return kNotDone;
+}
+
+enum class Streamed { kDone, kReadFailed, kSinkFailed };
+
+// Streams one picture's rows from the file into `sink`.
+Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& sink) {
+  const BitmapCheck* gray = picture.gray ? &file.check.bitmaps[*picture.gray] : nullptr;
+  PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
+  std::vector<uint8_t> pixels(rows.width());
+  if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return Streamed::kSinkFailed;
+  for (uint16_t y = 0; y < rows.height(); ++y) {
+    if (!rows.Next(pixels)) return Streamed::kReadFailed;
+    if (!sink.Row(pixels)) return Streamed::kSinkFailed;
+  }
+  return sink.End() ? Streamed::kDone : Streamed::kSinkFailed;
+}
+
+// Says what failed, the file's reading or the sink named `sink_name`.
+void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sink_name,
+                std::string_view sink_error, RunIo& io) {
+  if (streamed == Streamed::kReadFailed) Say(io, file.name, "read error");
+  if (streamed == Streamed::kSinkFailed) Say(io, sink_name, sink_error);
+}
+
+int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
+  const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
+    const Picture& picture = file.pairing.pictures[i];
+    if (!Drawable(file.check, picture)) continue;
+    io.out << file.name << ", picture " << i + 1 << ":\n";
+    std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
+    const Streamed streamed = StreamPicture(file, picture, *drawing);
+    if (streamed != Streamed::kDone) {
+      SayFailure(streamed, file, "standard output", drawing->error(), io);
+      return kNotDone;
+    }
+  }
+  return kSound;
+}
+
+int ListFile(const std::string& name, const Options& options, RunIo& io) {
+  CheckedFile file;
+  int status = Examine(name, options.pairing, io, file);
+  if (status == kNotDone) return status;
+  WriteListing(io.out, name, file.check, file.pairing);
+  ReportFindings(file, io);
+  if (file.pairing.refused) return RefusePairing(file, io);
+  if (options.show) status = std::max(status, ShowPictures(file, options, io));
+  return status;
+}
+
+int ListFiles(const Options& options, RunIo& io) {
+  int status = kSound;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    if (i > 0) io.out << "\n";
+    status = std::max(status, ListFile(options.files[i], options, io));
+  }
+  return status;
+}
+
+// ---- Writing -------------------------------------------------------------
+
+std::string OutputName(const Options& options, size_t number, size_t count) {
+  return count == 1 ? *options.output : NumberedName(*options.output, number);
+}
+
+// Refuses the job before anything is written: no picture, a kind the
+// output cannot hold, or an output that is the input.
+bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
+  const std::vector<Picture>& pictures = file.pairing.pictures;
+  if (pictures.empty()) {
+    Say(io, file.name, "holds no picture; nothing written");
+    return false;
+  }
+  const bool three = std::any_of(pictures.begin(), pictures.end(),
+                                 [](const Picture& p) { return p.ThreeTones(); });
+  if (options.output_kind == OutputKind::kPbm && three) {
+    Say(io, *options.output, "a three-tone picture needs .pgm, .pnm or .png");
+    return false;
+  }
+  if (options.output_kind == OutputKind::kStream) return true;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string name = OutputName(options, i + 1, pictures.size());
+    if (SameFile(name, file.name)) {
+      Say(io, name, "is the input; nothing written");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<PictureSink> MakeWriter(OutputKind kind, ByteSink& out, PngMemory& memory) {
+  if (kind == OutputKind::kPng) return std::make_unique<PngWriter>(out, memory);
+  return std::make_unique<NetpbmWriter>(out, kind == OutputKind::kPgm);
+}
+
+bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
+                  const Options& options, PngMemory& memory, RunIo& io) {
+  ReplacingFile output;
+  std::string error;
+  if (!output.Create(name, error)) {
+    Say(io, name, error);
+    return false;
+  }
+  const std::unique_ptr<PictureSink> writer = MakeWriter(options.output_kind, output, memory);
+  const Streamed streamed = StreamPicture(file, picture, *writer);
+  if (streamed != Streamed::kDone) {
+    // The temporary file goes with `output`; the final name is untouched.
+    const std::string why = output.WriteError();
+    SayFailure(streamed, file, name, why.empty() ? writer->error() : why, io);
+    return false;
+  }
+  if (!output.Commit(error)) {
+    Say(io, name, error);
+    return false;
+  }
+  io.out << name << ": " << PictureBitmaps(picture) << "\n";
+  return true;
+}
+
+// Says that a picture is left out; returns kFaults.
+int SkipPicture(const CheckedFile& file, size_t index, RunIo& io) {
+  Say(io, file.name,
+      "picture " + std::to_string(index + 1) + " not written: its data is not all in the file");
+  return kFaults;
+}
+
+// When no picture could be written at all, the job is not done.
+int StatusOf(int status, size_t written) { return written == 0 ? kNotDone : status; }
+
+int WriteFiles(CheckedFile& file, const Options& options, RunIo& io) {
+  const std::vector<Picture>& pictures = file.pairing.pictures;
+  int status = kSound;
+  size_t written = 0;
+  PngMemory memory;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (!Drawable(file.check, pictures[i])) {
+      status = SkipPicture(file, i, io);
+      continue;
+    }
+    const std::string name = OutputName(options, i + 1, pictures.size());
+    if (!WriteOneFile(file, pictures[i], name, options, memory, io)) return kNotDone;
+    ++written;
+  }
+  return StatusOf(status, written);
+}
+
+int WriteStream(CheckedFile& file, RunIo& io) {
+  StreamSink out(io.out);
+  NetpbmWriter writer(out, false);
+  int status = kSound;
+  size_t written = 0;
+  for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
+    const Picture& picture = file.pairing.pictures[i];
+    if (!Drawable(file.check, picture)) {
+      status = SkipPicture(file, i, io);
+      continue;
+    }
+    const Streamed streamed = StreamPicture(file, picture, writer);
+    if (streamed != Streamed::kDone) {
+      SayFailure(streamed, file, "standard output", "cannot be written", io);
+      return kNotDone;
+    }
+    ++written;
+  }
+  io.out.flush();
+  return io.out.good() ? StatusOf(status, written) : kNotDone;
+}
+
+int WritePictures(const Options& options, RunIo& io) {
+  CheckedFile file;
+  const int checked = Examine(options.files[0], options.pairing, io, file);
+  if (checked == kNotDone) return checked;
+  ReportFindings(file, io);
+  if (file.pairing.refused) return RefusePairing(file, io);
+  if (!CanWrite(file, options, io)) return kNotDone;
+  const int written = options.output_kind == OutputKind::kStream ? WriteStream(file, io)
+                                                                 : WriteFiles(file, options, io);
+  if (written == kNotDone || !options.show) return std::max(checked, written);
+  return std::max({checked, written, ShowPictures(file, options, io)});
+}
+
+}  // namespace
+
+int RunInkpeek(std::span<const std::string_view> arguments, RunIo& io) {
+  const ParsedArguments parsed = ParseArguments(arguments);
+  switch (parsed.action) {
+    case ParsedArguments::Action::kHelp:
+      io.out << kInkpeekHelp;
+      return kSound;
+    case ParsedArguments::Action::kVersion:
+      io.out << "inkpeek " INKPEEK_VERSION "\n";
+      return kSound;
+    case ParsedArguments::Action::kRefused:
+      io.err << "inkpeek: " << parsed.error << "\nTry 'inkpeek --help' for more information.\n";
+      return kNotDone;
+    case ParsedArguments::Action::kRun:
+      break;
+  }
+  if (parsed.options.output) return WritePictures(parsed.options, io);
+  return ListFiles(parsed.options, io);
+}
+
+}  // namespace psion

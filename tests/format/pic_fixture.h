@@ -1,0 +1,31 @@
+// PIC files built from the layout for the reader's tests: bitmaps given as
+// pixels, packed and checksummed as the converter does it, laid out one
+// after another; each field can then be spoilt by hand.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace psion::testing {
+
+struct FixtureBitmap {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::vector<uint8_t> pixels;  // RAW: 0 black, anything else white
+};
+
+// A bitmap whose pixel (x, y) is black where black(x, y) holds.
+FixtureBitmap MakeBitmap(uint16_t width, uint16_t height,
+                         const std::function<bool(int x, int y)>& black);
+
+std::vector<uint8_t> BuildPic(const std::vector<FixtureBitmap>& bitmaps);
+
+// File offset of field `at` (0 crc, 2 width, 4 height, 6 size, 8 offset)
+// of the descriptor of bitmap `index` (from 0).
+inline size_t FieldAt(size_t index, size_t at) { return 8 + 12 * index + at; }
+
+void Put16(std::vector<uint8_t>& file, size_t at, uint16_t value);
+void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value);
+
+}  // namespace psion::testing
