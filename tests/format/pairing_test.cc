@@ -15,7 +15,10 @@ std::string Describe(const Pairing& pairing) {
   for (const Picture& picture : pairing.pictures) {
     if (!text.empty()) text += ' ';
     text += std::to_string(picture.black + 1);
-    if (picture.gray) text += "+" + std::to_string(*picture.gray + 1);
+    if (picture.gray) {
+      text += '+';
+      text += std::to_string(*picture.gray + 1);
+    }
   }
   return text;
 }
