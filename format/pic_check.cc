@@ -111,8 +111,9 @@ PicCheck CheckPicFile(ByteSource& source) {
     return check;
   }
   if (check.header.verdict == HeaderVerdict::kNotPic) return check;
-  // Not cleared: every byte used is read first.
-  const auto storage = std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
+  // Cleared once a file, though every byte used is read first: the C++
+  // library of the browser build (emscripten 3.1) has no _for_overwrite.
+  const auto storage = std::make_unique<uint8_t[]>(kBlockBytes);
   const std::span<uint8_t> block(storage.get(), kBlockBytes);
   check.read_failed = !ReadTable(source, check, block);
   for (BitmapCheck& bitmap : check.bitmaps) {
