@@ -18,7 +18,7 @@ Status Console::ShowBreak() {
   break_shown_ = true;
   // The break outranks whatever failed writing: the run ends with it.
   [[maybe_unused]] Status written = terminal_.Write("^C\r\n");
-  terminal_.DiscardInput();
+  [[maybe_unused]] Status discarded = terminal_.DiscardInput();
   return Status::Break();
 }
 
@@ -45,7 +45,13 @@ Status Console::WriteLines(std::initializer_list<std::initializer_list<std::stri
 Status Console::ReadKey(Key& key) {
   for (;;) {
     PSION_TRY(CheckBreak());
-    if (decoder_.pending() && !terminal_.InputWithin(kEscapePauseMs)) {
+    bool more = true;
+    if (decoder_.pending()) {
+      const Status waited = terminal_.InputWithin(kEscapePauseMs, more);
+      if (waited.is_break()) return CheckBreak();
+      PSION_TRY(waited);
+    }
+    if (!more) {
       key = decoder_.Pause();
       if (key.complete()) return Status::Ok();
       continue;
@@ -100,7 +106,7 @@ Status Console::PromptNumber(std::string_view prompt, int32_t& value, Where wher
 
 Status Console::PromptKey(std::string_view prompt, char& key, Where where) {
   PSION_TRY(CheckBreak());
-  terminal_.DiscardInput();
+  PSION_TRY(terminal_.DiscardInput().At(where));
   PSION_TRY(Write(prompt).At(where));
   Key typed;
   PSION_TRY(ReadKey(typed).At(where));

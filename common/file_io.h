@@ -31,8 +31,11 @@ class InputFile {
   // file. Never writes.
   Status Open(const std::string& path, Where where = Where::Here());
   Status Size(int64_t& size, Where where = Where::Here()) const;
-  // True when `path` names this very file (by any link or spelling).
-  bool IsSameFileAs(const std::string& path) const { return file_.IsSameFileAs(path); }
+  // Sets `same` to whether `path` names this very file (by any link or
+  // spelling). No file at `path` is not the same; a failure to tell is.
+  Status IsSameFileAs(const std::string& path, bool& same, Where where = Where::Here()) const {
+    return file_.IsSameFileAs(path, same, where);
+  }
 
   // Sets `bytes` to the next `count` bytes, valid until the next call.
   // Fails with kReadPastEnd when the file ends first.

@@ -1,16 +1,15 @@
 #include "common/posix_io.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "common/posix_calls.h"
 #include "common/posix_signals.h"
 
 namespace psion {
 
 int WriteAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    const ssize_t n = sys::Write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno != EINTR) return errno;
       if (signals::BreakRequested()) return EINTR;
@@ -30,7 +29,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 ssize_t ReadRetrying(int fd, void* into, size_t size) {
   for (;;) {
-    const ssize_t n = read(fd, into, size);
+    const ssize_t n = sys::Read(fd, into, size);
     if (n >= 0 || errno != EINTR || signals::BreakRequested()) return n;
   }
 }

@@ -15,6 +15,7 @@ namespace {
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 std::atomic<bool> g_break{false};
+std::atomic<bool> g_continued{false};
 std::atomic<int> g_wake_read{-1};
 std::atomic<int> g_wake_write{-1};
 
@@ -24,12 +25,21 @@ std::atomic<int> g_wake_write{-1};
 termios g_mode;
 std::atomic<int> g_mode_fd{-1};
 
-void OnBreak(int) {
-  g_break.store(true);
+void Wake() {
   const int saved_errno = errno;
   const char byte = 1;
   [[maybe_unused]] ssize_t n = write(g_wake_write.load(), &byte, 1);
   errno = saved_errno;
+}
+
+void OnBreak(int) {
+  g_break.store(true);
+  Wake();
+}
+
+void OnContinue(int) {
+  g_continued.store(true);
+  Wake();
 }
 
 void OnFatal(int signal_number) {
@@ -59,6 +69,7 @@ void Install() {
   // No SA_RESTART: a blocked wait returns with EINTR and looks at the flag.
   Handle(SIGINT, OnBreak, 0);
   Handle(SIGQUIT, OnBreak, 0);
+  Handle(SIGCONT, OnContinue, 0);
   Handle(SIGTERM, OnFatal, SA_RESETHAND);
   Handle(SIGHUP, OnFatal, SA_RESETHAND);
   // A closed pipe on standard output becomes a failed write, not a kill;
@@ -69,7 +80,17 @@ void Install() {
 
 bool BreakRequested() { return g_break.load(); }
 
-int BreakWakeFd() { return g_wake_read.load(); }
+bool TakeContinued() {
+  if (!g_continued.exchange(false)) return false;
+  // A break's byte may go too: the break's own flag still stands.
+  char bytes[64];
+  const int fd = g_wake_read.load();
+  while (fd >= 0 && read(fd, bytes, sizeof bytes) > 0) {
+  }
+  return true;
+}
+
+int WakeFd() { return g_wake_read.load(); }
 
 void RememberTerminal(int fd, const termios& mode) {
   g_mode_fd.store(-1);

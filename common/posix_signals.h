@@ -1,6 +1,8 @@
 // Process signals as the console sees them. The break (SIGINT, or SIGQUIT
 // from the terminal's quit key) is only noted here and acted on at the next
-// key read or screen write. SIGTERM and SIGHUP end the process at once, with
+// key read or screen write. So is SIGCONT, after which the console sets its
+// terminal's mode again: a shell may have put its own mode in place while
+// the process was stopped. SIGTERM and SIGHUP end the process at once, with
 // the terminal put back into the mode it had. SIGPIPE and SIGXFSZ are
 // ignored, so that their writes fail instead.
 #pragma once
@@ -15,9 +17,12 @@ void Install();
 // True once a break has arrived.
 bool BreakRequested();
 
-// A descriptor that becomes readable when a break arrives, so that a wait
-// on input can also wait for the break.
-int BreakWakeFd();
+// True once after each continue (SIGCONT).
+bool TakeContinued();
+
+// A descriptor that becomes readable when a break or a continue arrives,
+// so that a wait on input can also wait for them. TakeContinued empties it.
+int WakeFd();
 
 // Names the terminal mode that SIGTERM and SIGHUP restore before the
 // process dies; Forget() when the mode has been restored normally.

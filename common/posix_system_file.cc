@@ -1,11 +1,11 @@
 // SystemFile on a POSIX system: the handle is the file descriptor.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/posix_calls.h"
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
 #include "common/posix_signals.h"
@@ -19,7 +19,7 @@ int Fd(SystemHandle handle) { return static_cast<int>(handle); }
 // Takes `fd` in place of the file that `handle` names, when the open worked.
 Status Opened(int fd, SystemHandle& handle, Where where) {
   if (fd < 0) return StatusFromErrno(errno, where);
-  if (handle != SystemHandle::kNone) close(Fd(handle));
+  if (handle != SystemHandle::kNone) sys::Close(Fd(handle));
   handle = static_cast<SystemHandle>(fd);
   return Status::Ok();
 }
@@ -30,24 +30,35 @@ Status Opened(int fd, SystemHandle& handle, Where where) {
 // reads that wait, as every file of the tools is.
 int RefusedInput(int fd) {
   struct stat info = {};
-  if (fstat(fd, &info) != 0) return errno;
+  if (sys::FileStatus(fd, info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return ENOENT;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  const int flags = sys::Control(fd, F_GETFL);
+  if (flags < 0 || sys::Control(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
   return 0;
+}
+
+// True when the system cannot make a file without a name in that folder:
+// the file system or the kernel does not know how (an old kernel takes the
+// flag for a folder's; a sandbox may not know the call).
+bool NamelessUnknown(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
 // A file in `folder` that has no name from the start, or else one with a
 // unique name that is unlinked at once, so that no end of the run can leave
-// it behind.
+// it behind. A name that cannot be unlinked fails the creation, with the
+// unlink's errno.
 int OpenNameless(const std::string& folder, std::string_view prefix) {
-  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  const int fd = sys::Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || !NamelessUnknown(errno)) return fd;
   std::string name = folder + "/" + std::string(prefix) + "-XXXXXX";
-  const int named = mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) unlink(name.c_str());
-  return named;
+  const int named = sys::MakeUniqueFile(name.data(), O_CLOEXEC);
+  if (named < 0 || sys::Unlink(name.c_str()) == 0) return named;
+  const int error = errno;
+  sys::Close(named);
+  errno = error;
+  return -1;
 }
 
 // The kernel copies file to file without a round trip through us. Returns
@@ -55,7 +66,7 @@ int OpenNameless(const std::string& folder, std::string_view prefix) {
 // caller to copy by hand.
 bool CopyInKernel(int from, int to, Status& status, Where where) {
   for (;;) {
-    const ssize_t n = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    const ssize_t n = sys::CopyFileRange(from, to, size_t{1} << 30);
     if (n == 0) return true;
     if (n > 0 || (errno == EINTR && !signals::BreakRequested())) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
@@ -70,12 +81,12 @@ bool CopyInKernel(int from, int to, Status& status, Where where) {
 }  // namespace
 
 SystemFile::~SystemFile() {
-  if (is_open()) close(Fd(handle_));
+  if (is_open()) sys::Close(Fd(handle_));
 }
 
 SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
   if (this != &other) {
-    if (is_open()) close(Fd(handle_));
+    if (is_open()) sys::Close(Fd(handle_));
     handle_ = other.handle_;
     other.handle_ = SystemHandle::kNone;
   }
@@ -85,23 +96,24 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 Status SystemFile::OpenInput(const std::string& path, Where where) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
   // O_NOCTTY a terminal named as the input from becoming ours.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return StatusFromErrno(errno, where);
   int error = RefusedInput(fd);
   // A file that the user may not write still counts as missing, as when
   // inputs were opened for writing too; asking is no write access, which
   // would copy the file up on an overlay file system. Root may write a
   // read-only file, as its open for writing could.
-  if (error == 0 && access(path.c_str(), W_OK) != 0) error = errno;
+  if (error == 0 && sys::Access(path.c_str(), W_OK) != 0) error = errno;
   if (error != 0) {
-    close(fd);
+    sys::Close(fd);
     return StatusFromErrno(error, where);
   }
   return Opened(fd, handle_, where);
 }
 
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
-  return Opened(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), handle_, where);
+  return Opened(sys::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), handle_,
+                where);
 }
 
 Status SystemFile::CreateScratch(std::string_view prefix, Where where) {
@@ -124,31 +136,38 @@ Status SystemFile::Write(std::span<const uint8_t> bytes, Where where) {
 
 Status SystemFile::Size(int64_t& size, Where where) const {
   struct stat info = {};
-  if (fstat(Fd(handle_), &info) != 0) return StatusFromErrno(errno, where);
+  if (sys::FileStatus(Fd(handle_), info) != 0) return StatusFromErrno(errno, where);
   size = info.st_size;
   return Status::Ok();
 }
 
-bool SystemFile::IsSameFileAs(const std::string& path) const {
+Status SystemFile::IsSameFileAs(const std::string& path, bool& same, Where where) const {
+  same = false;
   struct stat mine = {};
   struct stat other = {};
-  if (fstat(Fd(handle_), &mine) != 0 || stat(path.c_str(), &other) != 0) return false;
-  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  if (sys::FileStatus(Fd(handle_), mine) != 0) return StatusFromErrno(errno, where);
+  if (sys::PathStatus(path.c_str(), other) != 0) {
+    // No file of that name is no file of ours; any other failure leaves
+    // the question open, and a guess could truncate the input.
+    return errno == ENOENT ? Status::Ok() : StatusFromErrno(errno, where);
+  }
+  same = mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  return Status::Ok();
 }
 
 Status SystemFile::Truncate(Where where) {
   struct stat info = {};
-  if (fstat(Fd(handle_), &info) != 0) return StatusFromErrno(errno, where);
+  if (sys::FileStatus(Fd(handle_), info) != 0) return StatusFromErrno(errno, where);
   // A FIFO or a device (a link to /dev/null) holds nothing to empty.
   if (!S_ISREG(info.st_mode)) return Status::Ok();
-  if (ftruncate(Fd(handle_), 0) != 0 || lseek(Fd(handle_), 0, SEEK_SET) != 0) {
+  if (sys::Truncate(Fd(handle_), 0) != 0 || sys::Seek(Fd(handle_), 0, SEEK_SET) != 0) {
     return StatusFromErrno(errno, where);
   }
   return Status::Ok();
 }
 
 Status SystemFile::Rewind(Where where) {
-  if (lseek(Fd(handle_), 0, SEEK_SET) != 0) return StatusFromErrno(errno, where);
+  if (sys::Seek(Fd(handle_), 0, SEEK_SET) != 0) return StatusFromErrno(errno, where);
   return Status::Ok();
 }
 
@@ -167,7 +186,7 @@ Status SystemFile::Close(Where where) {
   if (!is_open()) return Status::Ok();
   const int fd = Fd(handle_);
   handle_ = SystemHandle::kNone;
-  return close(fd) == 0 ? Status::Ok() : StatusFromErrno(errno, where);
+  return sys::Close(fd) == 0 ? Status::Ok() : StatusFromErrno(errno, where);
 }
 
 }  // namespace psion

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 
+#include "common/posix_calls.h"
 #include "common/posix_errors.h"
 #include "common/posix_io.h"
 #include "common/posix_signals.h"
@@ -29,33 +29,45 @@ termios RawMode(termios mode) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal() {
-  tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty_fd_ < 0) return;
-  if (tcgetattr(tty_fd_, &saved_mode_) != 0) {
-    close(tty_fd_);
-    tty_fd_ = -1;
-    return;
+Status PosixTerminal::Open() {
+  const int fd = sys::Open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // No controlling terminal (or no device for one): a script runs us.
+    return errno == ENXIO || errno == ENOENT ? Status::Ok() : StatusFromErrno(errno);
   }
-  in_fd_ = out_fd_ = tty_fd_;
+  tty_fd_ = in_fd_ = out_fd_ = fd;
+  if (sys::GetMode(tty_fd_, saved_mode_) != 0) return StatusFromErrno(errno);
   signals::RememberTerminal(tty_fd_, saved_mode_);
-  const termios raw = RawMode(saved_mode_);
-  // TCSANOW: keys typed before the start stay queued.
-  raw_ = tcsetattr(tty_fd_, TCSANOW, &raw) == 0;
+  raw_mode_ = RawMode(saved_mode_);
+  // At once: keys typed before the start stay queued.
+  if (sys::SetMode(tty_fd_, raw_mode_) != 0) return StatusFromErrno(errno);
+  raw_ = true;
+  return Status::Ok();
 }
 
 PosixTerminal::~PosixTerminal() {
-  Restore();
-  if (tty_fd_ >= 0) close(tty_fd_);
+  [[maybe_unused]] const Status restored = Restore();
+  // Nothing is lost if this close fails: the mode is back already.
+  if (tty_fd_ >= 0) sys::Close(tty_fd_);
 }
 
-void PosixTerminal::Restore() {
-  if (raw_) tcsetattr(tty_fd_, TCSANOW, &saved_mode_);
+Status PosixTerminal::Restore() {
+  if (!raw_) return Status::Ok();
   raw_ = false;
+  const bool restored = sys::SetMode(tty_fd_, saved_mode_) == 0;
+  const int error = errno;
   signals::ForgetTerminal();
+  return restored ? Status::Ok() : StatusFromErrno(error);
+}
+
+Status PosixTerminal::RawAgainIfContinued() {
+  if (!signals::TakeContinued() || !raw_) return Status::Ok();
+  if (sys::SetMode(tty_fd_, raw_mode_) != 0) return StatusFromErrno(errno);
+  return Status::Ok();
 }
 
 Status PosixTerminal::Write(std::string_view bytes) {
+  PSION_TRY(RawAgainIfContinued());
   const int error = WriteAll(out_fd_, bytes);
   return error == 0 ? Status::Ok() : StatusFromErrno(error);
 }
@@ -63,17 +75,19 @@ Status PosixTerminal::Write(std::string_view bytes) {
 Status PosixTerminal::Poll(int milliseconds, bool& ready) {
   ready = false;
   for (;;) {
+    PSION_TRY(RawAgainIfContinued());
     if (BreakRequested()) return Status::Break();
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signals::BreakWakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    const int n = poll(fds, count, milliseconds);
+    const int n = sys::Poll(fds, count, milliseconds);
     if (n < 0) {
       if (errno == EINTR) continue;
       return StatusFromErrno(errno);
     }
     if (BreakRequested()) return Status::Break();
     ready = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-    if (ready || milliseconds >= 0) return Status::Ok();
+    // A wake-up that brought neither input nor a break was a continue.
+    if (ready || (milliseconds >= 0 && n == 0)) return Status::Ok();
   }
 }
 
@@ -81,16 +95,15 @@ Status PosixTerminal::ReadByte(uint8_t& byte) {
   for (;;) {
     bool ready = false;
     PSION_TRY(Poll(-1, ready));
-    const ssize_t n = read(in_fd_, &byte, 1);
+    const ssize_t n = sys::Read(in_fd_, &byte, 1);
     if (n == 1) return Status::Ok();
     if (n == 0) return Status::Error(ErrorNumber::kReadPastEnd);
     if (errno != EINTR && errno != EAGAIN) return StatusFromErrno(errno);
   }
 }
 
-bool PosixTerminal::InputWithin(int milliseconds) {
-  bool ready = false;
-  return Poll(milliseconds, ready).ok() && ready;
+Status PosixTerminal::InputWithin(int milliseconds, bool& ready) {
+  return Poll(milliseconds, ready);
 }
 
 Status PosixTerminal::WaitForInput() {
@@ -105,24 +118,25 @@ void PosixTerminal::TakeEndOfFileKey() {
   if (tty_fd_ < 0 || end_of_file == _POSIX_VDISABLE) return;
   int waiting = 0;
   std::array<char, kMaxQueued + 1> keys;
-  if (ioctl(tty_fd_, FIONREAD, &waiting) != 0 || waiting <= 0 || waiting > kMaxQueued) return;
+  if (sys::QueuedInput(tty_fd_, waiting) != 0 || waiting <= 0 || waiting > kMaxQueued) return;
   // A terminal's keys cannot be looked at without taking them. A marker
   // given back behind them first shows that they can be given back at all;
   // where the system forbids it, nothing is taken. A NUL, should a key slip
   // in before it, does no harm to a shell.
   const char marker = '\0';
-  if (ioctl(tty_fd_, TIOCSTI, &marker) != 0) return;
-  const ssize_t got = read(tty_fd_, keys.data(), static_cast<size_t>(waiting) + 1);
+  if (sys::PushInput(tty_fd_, marker) != 0) return;
+  const ssize_t got = sys::Read(tty_fd_, keys.data(), static_cast<size_t>(waiting) + 1);
   if (got <= 0) return;
   const ssize_t first = keys[0] == static_cast<char>(end_of_file) ? 1 : 0;
   for (ssize_t i = first; i < got; ++i) {
-    if (i != waiting) ioctl(tty_fd_, TIOCSTI, &keys[static_cast<size_t>(i)]);
+    if (i != waiting) sys::PushInput(tty_fd_, keys[static_cast<size_t>(i)]);
   }
 }
 
-void PosixTerminal::DiscardInput() {
+Status PosixTerminal::DiscardInput() {
   // Standard input may be a script's answers: nothing there is discarded.
-  if (tty_fd_ >= 0) tcflush(tty_fd_, TCIFLUSH);
+  if (tty_fd_ < 0 || sys::FlushInput(tty_fd_) == 0) return Status::Ok();
+  return StatusFromErrno(errno);
 }
 
 bool PosixTerminal::BreakRequested() { return signals::BreakRequested(); }

@@ -14,24 +14,28 @@ namespace psion {
 
 class PosixTerminal final : public Terminal {
  public:
-  // Opens the console and, on a terminal, switches it to raw mode.
-  PosixTerminal();
+  PosixTerminal() = default;
   // Restores the terminal's own mode.
   ~PosixTerminal() override;
 
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
+  // Opens the console and, on a terminal, switches it to raw mode. A
+  // process without a controlling terminal is no failure; a terminal that
+  // cannot be opened or set is.
+  Status Open();
+
   // Puts the terminal back into the mode it had at start, without dropping
-  // keys that are waiting: they stay for whatever runs next. Idempotent.
-  void Restore();
+  // keys that are waiting: they stay for whatever runs next. Tried once.
+  Status Restore();
 
   Status Write(std::string_view bytes) override;
   Status ReadByte(uint8_t& byte) override;
-  bool InputWithin(int milliseconds) override;
+  Status InputWithin(int milliseconds, bool& ready) override;
   // Takes the terminal's end-of-file key when it ends the wait.
   Status WaitForInput() override;
-  void DiscardInput() override;
+  Status DiscardInput() override;
   bool BreakRequested() override;
   bool Interactive() const override { return tty_fd_ >= 0; }
 
@@ -39,6 +43,8 @@ class PosixTerminal final : public Terminal {
   // Waits until input or a break arrives, or `milliseconds` pass (-1: no
   // limit). Returns Break on a break; `ready` tells whether input came.
   Status Poll(int milliseconds, bool& ready);
+  // Sets our mode again after the process has been stopped and continued.
+  Status RawAgainIfContinued();
   // Takes the first waiting key if it is the terminal's end-of-file key
   // (VEOF, Ctrl-D), which would end the shell that reads next; every other
   // key stays queued. Takes nothing where keys cannot be given back.
@@ -52,6 +58,7 @@ class PosixTerminal final : public Terminal {
   int tty_fd_ = -1;  // our /dev/tty descriptor, or -1 when on stdin/stdout
   bool raw_ = false;
   termios saved_mode_ = {};
+  termios raw_mode_ = {};
 };
 
 }  // namespace psion

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/error_stop.h"
+#include "common/posix_calls.h"
 #include "common/posix_io.h"
 #include "common/posix_signals.h"
 #include "common/posix_terminal.h"
@@ -21,9 +22,9 @@ namespace {
 // standard input or output. Opened in order, each takes the lowest free one.
 void OpenStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int opened = open("/dev/null", O_RDWR);
-    if (opened >= 0 && opened != fd) close(opened);  // a lower one is still closed
+    if (sys::Control(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = sys::Open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) sys::Close(opened);  // a lower one is still closed
   }
 }
 
@@ -45,6 +46,26 @@ Status RunCatching(ToolRun& run, Console& console, int argc, char** argv) {
   }
 }
 
+// The one exit point: the error stop's line, the terminal given back.
+int End(PosixTerminal& terminal, Status status) {
+  const bool stopped = !ErrorStopLine(status).empty();
+  if (!stopped) {
+    // A terminal left in our mode is a failed console operation like any
+    // other, and ends an orderly run with an error stop; a break stays one.
+    const Status restored = terminal.Restore();
+    if (!restored.ok() && !status.is_break()) status = restored;
+  }
+  // Written while the terminal is still raw, so that its CR LF reaches the
+  // screen as it stands when standard output is the terminal.
+  // Nowhere is left to report a failure of this write.
+  const std::string line = ErrorStopLine(status);
+  if (!line.empty()) WriteAll(STDOUT_FILENO, line);
+  if (stopped) {
+    [[maybe_unused]] const Status restored = terminal.Restore();
+  }
+  return ExitStatus(status);
+}
+
 }  // namespace
 
 int RunTool(int argc, char** argv, ToolRun& run) {
@@ -52,18 +73,13 @@ int RunTool(int argc, char** argv, ToolRun& run) {
   signals::Install();
   PosixTerminal terminal;
   Console console(terminal);
-  const Status status = RunCatching(run, console, argc, argv);
+  Status status = terminal.Open();
+  if (status.ok()) status = RunCatching(run, console, argc, argv);
   // A break that ended a file's wait has not been shown yet.
   if (status.is_break()) {
     [[maybe_unused]] const Status shown = console.ShowBreak();
   }
-  // Written while the terminal is still raw, so that its CR LF reaches the
-  // screen as it stands when standard output is the terminal.
-  // Nowhere is left to report a failure of this write.
-  const std::string line = ErrorStopLine(status);
-  if (!line.empty()) WriteAll(STDOUT_FILENO, line);
-  terminal.Restore();
-  return ExitStatus(status);
+  return End(terminal, status);
 }
 
 }  // namespace psion

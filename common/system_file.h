@@ -46,8 +46,9 @@ class SystemFile {
   // Writes all of `bytes`.
   Status Write(std::span<const uint8_t> bytes, Where where);
   Status Size(int64_t& size, Where where) const;
-  // True when `path` names this very file (by any link or spelling).
-  bool IsSameFileAs(const std::string& path) const;
+  // Sets `same` to whether `path` names this very file (by any link or
+  // spelling). No file at `path` is not the same; a failure to tell is.
+  Status IsSameFileAs(const std::string& path, bool& same, Where where) const;
   // Empties the file; the next write goes to its start. A file that is not
   // a regular one (a FIFO, a device) is left as it is.
   Status Truncate(Where where);

@@ -24,9 +24,9 @@ class Terminal {
   // while waiting.
   virtual Status ReadByte(uint8_t& byte) = 0;
 
-  // Returns true when a byte (or the end of input) arrives within
+  // Sets `ready` to whether a byte (or the end of input) arrives within
   // `milliseconds`; takes nothing.
-  virtual bool InputWithin(int milliseconds) = 0;
+  virtual Status InputWithin(int milliseconds, bool& ready) = 0;
 
   // Waits until a key is waiting, or the input has ended, without taking
   // it; only the terminal's end-of-file key, which would end the shell that
@@ -35,7 +35,7 @@ class Terminal {
   virtual Status WaitForInput() = 0;
 
   // Drops every key typed so far and not yet taken.
-  virtual void DiscardInput() = 0;
+  virtual Status DiscardInput() = 0;
 
   // True once the user has asked to break the run.
   virtual bool BreakRequested() = 0;

@@ -178,18 +178,27 @@ Status SystemFile::Size(int64_t& size, Where where) const {
   return Status::Ok();
 }
 
-bool SystemFile::IsSameFileAs(const std::string& path) const {
+Status SystemFile::IsSameFileAs(const std::string& path, bool& same, Where where) const {
+  same = false;
   // Asking for no access at all opens a file that others hold open in any
   // way; directories need the backup flag.
   const HANDLE other = CreateFileW(WideFromUtf8(path).c_str(), 0,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (other == INVALID_HANDLE_VALUE) return false;
+  if (other == INVALID_HANDLE_VALUE) {
+    // No file of that name is no file of ours; any other failure leaves
+    // the question open, and a guess could truncate the input.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? Status::Ok() : WindowsError(error, where);
+  }
   FileIdentity mine;
   FileIdentity theirs;
-  const bool same = Identify(Native(handle_), mine) && Identify(other, theirs) && mine == theirs;
+  const bool known = Identify(Native(handle_), mine) && Identify(other, theirs);
+  const DWORD error = GetLastError();
   CloseHandle(other);
-  return same;
+  if (!known) return WindowsError(error, where);
+  same = mine == theirs;
+  return Status::Ok();
 }
 
 Status SystemFile::Truncate(Where where) {

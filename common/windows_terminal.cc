@@ -183,9 +183,8 @@ Status WindowsTerminal::ReadByte(uint8_t& byte) {
   }
 }
 
-bool WindowsTerminal::InputWithin(int milliseconds) {
-  bool ready = false;
-  return Poll(milliseconds, ready).ok() && ready;
+Status WindowsTerminal::InputWithin(int milliseconds, bool& ready) {
+  return Poll(milliseconds, ready);
 }
 
 Status WindowsTerminal::WaitForInput() {
@@ -193,13 +192,13 @@ Status WindowsTerminal::WaitForInput() {
   return Poll(-1, ready);
 }
 
-void WindowsTerminal::DiscardInput() {
+Status WindowsTerminal::DiscardInput() {
   // Standard input may be a script's answers: nothing there is discarded.
-  if (!console_) return;
-  FlushConsoleInputBuffer(in_);
+  if (!console_) return Status::Ok();
   typed_.clear();
   typed_at_ = 0;
   translator_.Reset();
+  return FlushConsoleInputBuffer(in_) ? Status::Ok() : LastWindowsError();
 }
 
 bool WindowsTerminal::BreakRequested() { return windows_break::BreakRequested(); }

@@ -32,9 +32,9 @@ class WindowsTerminal final : public Terminal {
 
   Status Write(std::string_view bytes) override;
   Status ReadByte(uint8_t& byte) override;
-  bool InputWithin(int milliseconds) override;
+  Status InputWithin(int milliseconds, bool& ready) override;
   Status WaitForInput() override;
-  void DiscardInput() override;
+  Status DiscardInput() override;
   bool BreakRequested() override;
   bool Interactive() const override { return console_; }
 

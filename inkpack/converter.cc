@@ -66,7 +66,9 @@ Status OpenFiles(ConverterRun& run, const std::string& typed) {
   if (HasPicExtension(typed)) return RefuseName(run);
   const DerivedName output = DeriveName(typed, ".PIC");
   // Creating the output must never truncate the input itself.
-  if (run.input.IsSameFileAs(output.on_disk)) return RefuseName(run);
+  bool same = false;
+  PSION_TRY(run.input.IsSameFileAs(output.on_disk, same));
+  if (same) return RefuseName(run);
   PSION_TRY(run.output.Create(output.on_disk));
   run.shown_output = output.shown;
   return run.console.WriteLine({kReport, "Output file is: ", run.shown_output});

@@ -20,7 +20,10 @@ Status FakeTerminal::ReadByte(uint8_t& byte) {
   return Status::Ok();
 }
 
-bool FakeTerminal::InputWithin(int) { return !batches_.empty() && !batches_.front().empty(); }
+Status FakeTerminal::InputWithin(int, bool& ready) {
+  ready = !batches_.empty() && !batches_.front().empty();
+  return Status::Ok();
+}
 
 Status FakeTerminal::WaitForInput() {
   if (break_requested) return Status::Break();
@@ -28,9 +31,10 @@ Status FakeTerminal::WaitForInput() {
   return Status::Ok();
 }
 
-void FakeTerminal::DiscardInput() {
+Status FakeTerminal::DiscardInput() {
   // As on the real console, a script's answers are never discarded.
   if (interactive && !batches_.empty()) batches_.front().clear();
+  return Status::Ok();
 }
 
 std::string FakeTerminal::Unread() const {

@@ -17,9 +17,9 @@ class FakeTerminal final : public Terminal {
 
   Status Write(std::string_view bytes) override;
   Status ReadByte(uint8_t& byte) override;
-  bool InputWithin(int milliseconds) override;
+  Status InputWithin(int milliseconds, bool& ready) override;
   Status WaitForInput() override;
-  void DiscardInput() override;
+  Status DiscardInput() override;
   bool BreakRequested() override { return break_requested; }
   bool Interactive() const override { return interactive; }
 

@@ -33,8 +33,13 @@ Status OpenFiles(SlicerRun& run, const std::string& typed) {
   const DerivedName black = DeriveName(typed, ".BLK");
   const DerivedName gray = DeriveName(typed, ".GRY");
   // Creating a plane must never truncate the input itself.
-  if (HasPicExtension(typed) || run.input.IsSameFileAs(black.on_disk) ||
-      run.input.IsSameFileAs(gray.on_disk)) {
+  bool same_as_black = false;
+  bool same_as_gray = false;
+  if (!HasPicExtension(typed)) {
+    PSION_TRY(run.input.IsSameFileAs(black.on_disk, same_as_black));
+    PSION_TRY(run.input.IsSameFileAs(gray.on_disk, same_as_gray));
+  }
+  if (HasPicExtension(typed) || same_as_black || same_as_gray) {
     return EndWith(run, {kError, "Change extension of input file name!"});
   }
   PSION_TRY(run.black.Create(black.on_disk));

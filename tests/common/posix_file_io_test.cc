@@ -58,8 +58,26 @@ TEST_F(FileLayerTest, SameFileIsFoundThroughALink) {
   fs::create_symlink(Path("in"), Path("link"));
   InputFile input;
   ASSERT_TRUE(input.Open(Path("in")).ok());
-  EXPECT_TRUE(input.IsSameFileAs(Path("link")));
-  EXPECT_FALSE(input.IsSameFileAs(Path("other")));
+  struct Case {
+    std::string path;
+    bool same;
+  };
+  const Case cases[] = {{Path("in"), true}, {Path("link"), true}, {Path("other"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    bool same = !c.same;
+    ASSERT_TRUE(input.IsSameFileAs(c.path, same).ok());
+    EXPECT_EQ(same, c.same);
+  }
+}
+
+TEST_F(FileLayerTest, SameFileQuestionThatCannotBeAnsweredFails) {
+  // A path through a plain file: the system can say neither yes nor no.
+  Put("in", "x");
+  InputFile input;
+  ASSERT_TRUE(input.Open(Path("in")).ok());
+  bool same = false;
+  EXPECT_EQ(input.IsSameFileAs(Path("in/IN.PIC"), same).number(), ErrorNumber::kPathNotFound);
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ TEST_F(FileLayerTest, SameFileByAnySpelling) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(input.IsSameFileAs(Path(c.name)), c.same);
+    bool same = !c.same;
+    ASSERT_TRUE(input.IsSameFileAs(Path(c.name), same).ok());
+    EXPECT_EQ(same, c.same);
   }
 }
 

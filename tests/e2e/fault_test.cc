@@ -390,5 +390,16 @@ TEST_F(Faults, TerminationSignalsEndTheSlicerToo) {
   }
 }
 
+// Only the faults build's tools take a fault plan; these are built as a
+// release is, without it.
+TEST_F(Faults, FaultPlanIsNotTakenOutsideItsBuild) {
+  Put("scan.raw", std::string(20, '\0'));
+  SessionOptions options;
+  options.environment = {"PSION_FAULT=call=1,errno=EIO", "PSION_FAULT_TRACE=" + Path("trace")};
+  auto session = Start(kInkpack, {"scan.raw"}, options);
+  EXPECT_EQ(Run(*session, {{kBitmaps, "1\r"}, {"file: ", "2\r"}, {"finish.\r\n", "k"}}), 0);
+  EXPECT_FALSE(Exists("trace"));
+}
+
 }  // namespace
 }  // namespace psion::testing

@@ -104,6 +104,44 @@ bool PtySession::Expect(const std::string& text, int timeout_ms) {
   }
 }
 
+int PtySession::ExpectAny(const std::vector<std::string>& texts, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int first = -1;
+    size_t first_at = std::string::npos;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const size_t found = screen_.find(texts[i], matched_);
+      if (found < first_at) {
+        first = static_cast<int>(i);
+        first_at = found;
+      }
+    }
+    if (first >= 0) {
+      matched_ = first_at + texts[static_cast<size_t>(first)].size();
+      return first;
+    }
+    // The screen is read whole once the tool has ended: one look more.
+    if (status_ != -1 || std::chrono::steady_clock::now() > deadline) return -1;
+    if (!Ended()) ReadAvailable(20);
+  }
+}
+
+bool PtySession::Ended() {
+  if (status_ != -1) return true;
+  int wait_status = 0;
+  if (waitpid(pid_, &wait_status, WNOHANG) != pid_) return false;
+  Reaped(wait_status);
+  return true;
+}
+
+void PtySession::Reaped(int wait_status) {
+  for (size_t before = 0; before != screen_.size();) {
+    before = screen_.size();
+    ReadAvailable(30);
+  }
+  status_ = DecodeStatus(wait_status);
+}
+
 void PtySession::Type(const std::string& keys) {
   [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size());
 }
@@ -113,16 +151,10 @@ void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
 int PtySession::WaitForEnd(int timeout_ms) {
   if (status_ >= 0) return status_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  int wait_status = 0;
-  while (waitpid(pid_, &wait_status, WNOHANG) == 0) {
+  while (!Ended()) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
     ReadAvailable(10);
   }
-  for (size_t before = 0; before != screen_.size();) {
-    before = screen_.size();
-    ReadAvailable(30);
-  }
-  status_ = DecodeStatus(wait_status);
   return status_;
 }
 
@@ -148,6 +180,16 @@ bool PtySession::ModeRestored() const {
          now.c_lflag == start_mode_.c_lflag &&
          std::memcmp(now.c_cc, start_mode_.c_cc, sizeof now.c_cc) == 0;
 }
+
+pid_t PtySession::ForegroundGroup() const { return tcgetpgrp(master_); }
+
+termios PtySession::Mode() const {
+  termios now = {};
+  tcgetattr(slave_, &now);
+  return now;
+}
+
+void PtySession::SetMode(const termios& mode) { tcsetattr(slave_, TCSANOW, &mode); }
 
 bool PtySession::ReadsLines() const {
   termios now = {};

@@ -36,6 +36,10 @@ class PtySession {
   // Waits until `text` appears on the screen after the last text waited for.
   // Returns false when it does not within the time limit.
   bool Expect(const std::string& text, int timeout_ms = 10000);
+  // Waits until one of `texts` appears after the last text waited for and
+  // returns the index of the one that appears first; -1 when the tool ends
+  // or the time limit passes before any does.
+  int ExpectAny(const std::vector<std::string>& texts, int timeout_ms = 10000);
   // Takes in what the tool writes within `timeout_ms`, for callers that
   // look at the screen themselves.
   void Pump(int timeout_ms) { ReadAvailable(timeout_ms); }
@@ -50,17 +54,27 @@ class PtySession {
   int WaitForEnd(int timeout_ms);
 
   pid_t pid() const { return pid_; }
+  // The terminal's foreground process group: a job that a shell started.
+  pid_t ForegroundGroup() const;
   const std::string& screen() const { return screen_; }
   // Keys typed and not read by the tool (valid after Finish).
   int UnreadKeys() const;
   // True when the terminal is back in the mode it was started in.
   bool ModeRestored() const;
+  // The terminal's mode now, and a way to set it as a shell would.
+  termios Mode() const;
+  void SetMode(const termios& mode);
+  const termios& start_mode() const { return start_mode_; }
   // True while the terminal still reads whole lines (the tool has not yet
   // switched it to single keys).
   bool ReadsLines() const;
 
  private:
   void ReadAvailable(int timeout_ms);
+  // True once the tool has ended; the first time, reaps it and reads the
+  // rest of its screen.
+  bool Ended();
+  void Reaped(int wait_status);
 
   pid_t pid_ = -1;
   int master_ = -1;

@@ -1,0 +1,89 @@
+// One road through a tool, run on the pseudo-terminal with a fault plan of
+// the test's (PSION_FAULT) and the calls it made read back from the tool's
+// trace (PSION_FAULT_TRACE), in a folder of its own: the tool's files in
+// run/, its scratch folder (TMPDIR) in tmp/.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+
+namespace psion::testing {
+
+using Steps = std::vector<std::pair<std::string, std::string>>;
+
+inline const std::string kClosingPrompt = " >>> Press any key to finish.\r\n";
+
+// A call to fail on every run of a road, to force the road that other
+// systems take: the first call of `name` (on the scratch folder, when
+// `in_scratch`), with the errno `error`.
+struct Forced {
+  std::string name;
+  bool in_scratch = false;
+  std::string error;
+};
+
+struct Road {
+  std::string name;
+  std::string program;
+  std::string input_name;
+  std::string input;
+  Steps steps;  // the closing prompt's key last
+  std::vector<std::string> outputs;
+  std::string not_found;  // the message when the input does not open
+  std::vector<Forced> forced;
+};
+
+// A road by its name, in test names and messages.
+inline void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+// The roads of the matrix.
+const std::vector<Road>& Roads();
+
+// One system call as the trace tells it.
+struct Call {
+  std::string name;
+  int fd = -1;  // the descriptor it used; -1 for one that makes one
+  long long asked = 0;
+  long long result = 0;
+  int error = 0;
+  std::string path;  // "-" for none
+};
+
+struct Outcome {
+  int status = -1;
+  std::string screen;
+  bool mode_restored = false;
+  bool input_unchanged = false;
+  std::map<std::string, std::string> outputs;  // the outputs that exist
+  std::vector<std::string> scratch_left;       // whatever TMPDIR holds
+  std::vector<std::string> strays;             // files nobody asked for
+  std::vector<Call> trace;
+};
+
+struct RunOptions {
+  std::string plan;  // PSION_FAULT, or empty for a clean run
+  // A TMPDIR of its own instead of tmp/, and a preparation in the child.
+  std::string scratch_folder;
+  std::function<bool()> prepare;
+};
+
+// Runs `road` afresh in `folder` (emptied first).
+Outcome RunRoad(const Road& road, const std::filesystem::path& folder,
+                const RunOptions& options = {});
+
+// The plan that fails the road's forced calls, for a run in `folder`.
+std::string ForcingPlan(const Road& road, const std::filesystem::path& folder);
+
+// The bytes that the calls before call `number` (from 1) of `trace` had
+// written to each file that was opened by name.
+std::map<std::string, long long> WrittenBefore(const std::vector<Call>& trace, size_t number);
+
+}  // namespace psion::testing
