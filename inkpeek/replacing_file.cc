@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "inkpeek/signal_cleanup.h"
+
 namespace psion {
 
 namespace fs = std::filesystem;
@@ -32,21 +34,31 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Create(const std::string& path, std::string& error) {
   path_ = path;
-  errno = 0;
-  for (int n = 0; n < kTemporaryTries && file_ == nullptr; ++n) {
-    temporary_ = path + "." + std::to_string(n) + ".tmp";
-    // "x": never a file that exists, so nothing of anyone's is overwritten.
-    file_ = std::fopen(temporary_.c_str(), "wbx");
-    if (file_ == nullptr && errno != EEXIST) break;
-  }
+  int error_number = 0;
+  // Held, so that no signal comes between the file's creation and its
+  // marking: one that arrives during the open(2) waits until it is marked.
+  WithSignalsHeld([&] { error_number = CreateTemporary(); });
   if (file_ == nullptr) {
-    error = errno != 0 ? ErrnoText(errno) : "no temporary name is free";
+    error = error_number != 0 ? ErrnoText(error_number) : "no temporary name is free";
     temporary_.clear();
     return false;
   }
   buffer_.resize(kBufferBytes);
   std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   return true;
+}
+
+int ReplacingFile::CreateTemporary() {
+  errno = 0;
+  for (int n = 0; n < kTemporaryTries && file_ == nullptr; ++n) {
+    temporary_ = path_ + "." + std::to_string(n) + ".tmp";
+    // "x": never a file that exists, so nothing of anyone's is overwritten.
+    file_ = std::fopen(temporary_.c_str(), "wbx");
+    if (file_ == nullptr && errno != EEXIST) break;
+  }
+  if (file_ == nullptr) return errno;
+  MarkForRemoval(temporary_.c_str());
+  return 0;
 }
 
 bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
@@ -76,6 +88,9 @@ bool ReplacingFile::Commit(std::string& error) {
     Discard();
     return false;
   }
+  // Unmarked only once renamed: unmarked before, a signal in between would
+  // leave the temporary file; now it removes a name that is gone.
+  UnmarkForRemoval(temporary_.c_str());
   temporary_.clear();
   return true;
 }
@@ -88,6 +103,7 @@ void ReplacingFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   if (!temporary_.empty()) std::remove(temporary_.c_str());
+  UnmarkForRemoval(temporary_.c_str());
   temporary_.clear();
 }
 

@@ -1,6 +1,7 @@
 // inkpeek's pictures as files, through the standard library alone: each
 // written under a temporary name beside its final one and renamed into
-// place, so that no failure leaves a cut picture under that name.
+// place, so that no failure leaves a cut picture under that name. While
+// it is written, the temporary file is the one a signal removes.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ class ReplacingFile : public ByteSink {
   std::string WriteError() const;
 
  private:
+  // Creates the first free temporary name beside path_ and marks it for
+  // removal on a signal; returns the errno of a failure, else 0.
+  int CreateTemporary();
   void Discard();
 
   std::vector<char> buffer_;  // the stream's, so it outlives file_

@@ -283,23 +283,38 @@ check_signal() {
   echo "$converter: SIGTERM ends a run with 143 and nothing left behind"
 }
 
-# inkpeek, when it is beside inkroad, lists the PIC and, at a terminal, also
-# shows it; a fault it finds fails the run, and the PIC stays.
+# inkpeek, when it is beside inkroad, lists the PIC and, at a terminal,
+# lists and shows it in one run (-s lists too); a fault it finds, or a
+# failure, fails the run, and the PIC stays.
 check_peek() {
-  local status=0
   rm -rf peek && mkdir peek && cp colour.png "peek/-dash.png"
   (cd peek && "$work/fakes/peek/inkroad" -- -dash.png >/dev/null)
   [ "$(cat "$work/peek.log")" = "./-DASH.PIC" ] || fail "inkpeek was called as: $(cat "$work/peek.log")"
   rm "$work/peek.log"
   script -qec "'$work/fakes/peek/inkroad' peek/-dash.png" /dev/null >/dev/null
-  [ "$(cat "$work/peek.log")" = "$(printf 'peek/-DASH.PIC\n-s peek/-DASH.PIC')" ] ||
+  [ "$(cat "$work/peek.log")" = "-s peek/-DASH.PIC" ] ||
     fail "at a terminal inkpeek was called as: $(cat "$work/peek.log")"
-  PEEK_STATUS=1 "$work/fakes/peek/inkroad" peek/-dash.png >/dev/null 2>err.txt || status=$?
-  if [ "$status" -ne 1 ] || ! grep -q "^inkroad: inkpeek found faults" err.txt; then
-    fail "inkpeek's fault gave status $status: $(cat err.txt)"
+  local row peek_status terminal text
+  for row in "1 no found faults in" "2 no cannot list" "1 yes found faults in" "2 yes cannot show"; do
+    read -r peek_status terminal text <<<"$row"
+    peek_failure "$peek_status" "$terminal" "inkpeek $text peek/-DASH.PIC"
+    [ -f "peek/-DASH.PIC" ] || fail "the PIC is gone after inkpeek's status $peek_status"
+  done
+  echo "$converter: inkpeek lists the PIC, and at a terminal lists and shows it at once"
+}
+
+# Runs inkroad with the stand-in inkpeek ending in status $1, at a terminal
+# when $2 is yes; fails unless inkroad ends with 1 and says $3.
+peek_failure() {
+  local command="PEEK_STATUS=$1 '$work/fakes/peek/inkroad' peek/-dash.png 2>err.txt" status=0
+  if [ "$2" = yes ]; then
+    script -qec "$command" /dev/null >/dev/null || status=$?
+  else
+    sh -c "$command" >/dev/null || status=$?
   fi
-  [ -f "peek/-DASH.PIC" ] || fail "the PIC is gone after inkpeek's fault"
-  echo "$converter: inkpeek lists the PIC, and shows it at a terminal"
+  if [ "$status" -ne 1 ] || ! grep -q "^inkroad: $3" err.txt; then
+    fail "inkpeek's status $1 (terminal: $2) gave status $status: $(cat err.txt)"
+  fi
 }
 
 case $case_name in

@@ -1,0 +1,27 @@
+// The temporary file of a picture being written, removed when a signal
+// ends inkpeek: a break (SIGINT), SIGTERM or SIGHUP between the file's
+// creation and its rename would otherwise leave it beside the final name.
+#pragma once
+
+#include <functional>
+
+namespace psion {
+
+// Installs the handlers. Each removes the marked file, if any, and then
+// ends the process by its signal as the default action does. A signal
+// ignored at the start stays ignored (SIGHUP under nohup). Call once,
+// before anything is written.
+void RemoveMarkedFileOnSignals();
+
+// Marks `path` as the one file a signal removes, in place of any other.
+// REQUIRES: `path` stays valid and unchanged until UnmarkForRemoval(path).
+void MarkForRemoval(const char* path);
+
+// Forgets `path` if it is the marked file.
+void UnmarkForRemoval(const char* path);
+
+// Runs `step` with the signals held back until it returns, so that a file
+// that `step` creates and marks is never left between the two.
+void WithSignalsHeld(const std::function<void()>& step);
+
+}  // namespace psion
