@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace psion::testing {
 namespace {
@@ -135,6 +136,23 @@ bool PtySession::Ended() {
 }
 
 void PtySession::Reaped(int wait_status) {
+  // The tool's last bytes may still be on their way through the pty: the
+  // kernel hands them to the master from a work queue, late on a loaded
+  // machine. A marker written from our own side goes the same way behind
+  // them, so once it has come, everything the tool wrote has come too.
+  static constexpr std::string_view kEndMarker = "\x01<end of the tool's output>\x01";
+  const size_t from = screen_.size();
+  if (write(slave_, kEndMarker.data(), kEndMarker.size()) ==
+      static_cast<ssize_t>(kEndMarker.size())) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    size_t at = std::string::npos;
+    while ((at = screen_.find(kEndMarker, from)) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      ReadAvailable(50);
+    }
+    if (at != std::string::npos) screen_.erase(at, kEndMarker.size());
+  }
+  // What another process on the terminal (wine's own) still writes.
   for (size_t before = 0; before != screen_.size();) {
     before = screen_.size();
     ReadAvailable(30);
