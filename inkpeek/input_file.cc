@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "inkpeek/file_calls.h"
+
 namespace psion {
 
 namespace fs = std::filesystem;
@@ -24,9 +26,14 @@ constexpr size_t kPageBytes = 4096;
 
 }  // namespace
 
+InputFile::~InputFile() {
+  if (file_ != nullptr) file_calls::Close(file_, path_);
+}
+
 bool InputFile::Open(const std::string& path, std::string& error) {
+  path_ = path;
   std::error_code code;
-  const fs::file_status status = fs::status(path, code);
+  const fs::file_status status = file_calls::Status(path, code);
   if (code) {
     error = code.message();
     return false;
@@ -35,19 +42,17 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     error = "is a folder";
     return false;
   }
-  errno = 0;
-  in_.open(path, std::ios::binary);
-  if (!in_.is_open()) {
+  file_ = file_calls::Open(path, "rb");
+  if (file_ == nullptr) {
     error = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
-  in_.seekg(0, std::ios::end);
-  const std::streamoff end = in_.tellg();
-  if (end < 0) {
-    error = "cannot be read";
+  // The window and the direct reads are the only buffers needed.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  if (!file_calls::Size(file_, size_, path)) {
+    error = errno != 0 ? std::strerror(errno) : "cannot be read";
     return false;
   }
-  size_ = static_cast<uint64_t>(end);
   position_ = size_;
   return true;
 }
@@ -81,12 +86,18 @@ bool InputFile::Cover(uint64_t offset, size_t count) {
 }
 
 bool InputFile::ReadFile(uint64_t offset, std::span<uint8_t> out) {
-  if (offset != position_) {
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
+  if (offset != position_ && !file_calls::Seek(file_, offset, path_)) {
+    position_ = UINT64_MAX;
+    return false;
   }
-  in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  const bool whole = in_.gcount() == static_cast<std::streamsize>(out.size());
+  size_t done = 0;
+  // A read may move fewer bytes than asked; only one that moves none ends.
+  while (done < out.size()) {
+    const size_t moved = file_calls::Read(file_, out.data() + done, out.size() - done, path_);
+    if (moved == 0) break;
+    done += moved;
+  }
+  const bool whole = done == out.size();
   position_ = whole ? offset + out.size() : UINT64_MAX;  // unknown after a failure
   return whole;
 }

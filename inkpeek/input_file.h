@@ -1,10 +1,11 @@
-// The PIC file, read at random through the standard library. Small reads
+// The PIC file, read at random through the standard library (file_calls.h).
+// Small reads
 // go through a window of the file that moves on as they do, so that the
 // many small reads of a file read in order cost a few large ones.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ namespace psion {
 
 class InputFile : public ByteSource {
  public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  // A failed close loses nothing of a file only read: it goes unreported.
+  ~InputFile() override;
+
   // Returns false, with `error` saying why, when `path` cannot be read.
   bool Open(const std::string& path, std::string& error);
 
@@ -28,7 +35,8 @@ class InputFile : public ByteSource {
   // Reads `out.size()` bytes at `offset` from the file itself.
   bool ReadFile(uint64_t offset, std::span<uint8_t> out);
 
-  std::ifstream in_;
+  std::FILE* file_ = nullptr;
+  std::string path_;
   uint64_t size_ = 0;
   uint64_t position_ = 0;  // of the stream, so that reads in order need no seek
   std::vector<uint8_t> storage_;

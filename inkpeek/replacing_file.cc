@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "inkpeek/file_calls.h"
 #include "inkpeek/signal_cleanup.h"
 
 namespace psion {
@@ -25,9 +26,14 @@ std::string ErrnoText(int number) { return std::strerror(number); }
 
 }  // namespace
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& a, const std::string& b, bool& same, std::string& error) {
   std::error_code code;
-  return fs::equivalent(a, b, code) && !code;
+  same = false;
+  const fs::file_status status = file_calls::Status(a, code);
+  if (status.type() == fs::file_type::not_found) return true;
+  if (!code) same = file_calls::Equivalent(a, b, code);
+  if (code) error = code.message();
+  return !code;
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -53,7 +59,7 @@ int ReplacingFile::CreateTemporary() {
   for (int n = 0; n < kTemporaryTries && file_ == nullptr; ++n) {
     temporary_ = path_ + "." + std::to_string(n) + ".tmp";
     // "x": never a file that exists, so nothing of anyone's is overwritten.
-    file_ = std::fopen(temporary_.c_str(), "wbx");
+    file_ = file_calls::Open(temporary_, "wbx");
     if (file_ == nullptr && errno != EEXIST) break;
   }
   if (file_ == nullptr) return errno;
@@ -63,17 +69,27 @@ int ReplacingFile::CreateTemporary() {
 
 bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
   if (write_errno_ != 0) return false;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-  write_errno_ = errno != 0 ? errno : EIO;
-  return false;
+  size_t done = 0;
+  // A write may move fewer bytes than asked; only one that moves none fails.
+  while (done < bytes.size()) {
+    errno = 0;
+    const size_t moved =
+        file_calls::Write(file_, bytes.data() + done, bytes.size() - done, temporary_);
+    if (moved == 0) {
+      write_errno_ = errno != 0 ? errno : EIO;
+      return false;
+    }
+    done += moved;
+  }
+  return true;
 }
 
 bool ReplacingFile::Commit(std::string& error) {
   errno = 0;
-  const bool flushed = std::fflush(file_) == 0;
+  const bool flushed = file_calls::Flush(file_, temporary_);
   if (!flushed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
-  const bool closed = std::fclose(file_) == 0;
+  errno = 0;
+  const bool closed = file_calls::Close(file_, temporary_);
   file_ = nullptr;
   if (!closed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
   if (write_errno_ != 0) {
@@ -82,7 +98,7 @@ bool ReplacingFile::Commit(std::string& error) {
     return false;
   }
   std::error_code code;
-  fs::rename(temporary_, path_, code);
+  file_calls::Rename(temporary_, path_, code);
   if (code) {
     error = code.message();
     Discard();
@@ -100,9 +116,9 @@ std::string ReplacingFile::WriteError() const {
 }
 
 void ReplacingFile::Discard() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) file_calls::Close(file_, temporary_);
   file_ = nullptr;
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
+  if (!temporary_.empty()) file_calls::Remove(temporary_);
   UnmarkForRemoval(temporary_.c_str());
   temporary_.clear();
 }

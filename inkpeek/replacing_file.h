@@ -1,4 +1,4 @@
-// inkpeek's pictures as files, through the standard library alone: each
+// inkpeek's pictures as files, through the standard library (file_calls.h): each
 // written under a temporary name beside its final one and renamed into
 // place, so that no failure leaves a cut picture under that name. While
 // it is written, the temporary file is the one a signal removes.
@@ -14,9 +14,11 @@
 
 namespace psion {
 
-// True when `a` and `b` both exist and are one file (the same name, a link,
-// another spelling on a case-insensitive file system).
-bool SameFile(const std::string& a, const std::string& b);
+// Sets `same` to whether `a` and `b` both exist and are one file (the same
+// name, a link, another spelling on a case-insensitive file system).
+// Returns false, with `error` saying why, when that cannot be told: a
+// check not made must stop the job, never pass.
+bool SameFile(const std::string& a, const std::string& b, bool& same, std::string& error);
 
 class ReplacingFile : public ByteSink {
  public:

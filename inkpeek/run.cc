@@ -152,7 +152,13 @@ bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
   if (options.output_kind == OutputKind::kStream) return true;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const std::string name = OutputName(options, i + 1, pictures.size());
-    if (SameFile(name, file.name)) {
+    bool same = false;
+    std::string error;
+    if (!SameFile(name, file.name, same, error)) {
+      Say(io, name, "cannot be told apart from the input (" + error + "); nothing written");
+      return false;
+    }
+    if (same) {
       Say(io, name, "is the input; nothing written");
       return false;
     }

@@ -39,19 +39,6 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-std::vector<Call> ReadTrace(const fs::path& path) {
-  std::vector<Call> calls;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    Call call;
-    fields >> call.name >> call.fd >> call.asked >> call.result >> call.error >> std::ws;
-    std::getline(fields, call.path);
-    calls.push_back(call);
-  }
-  return calls;
-}
-
 // Answers each step's prompt, and the closing prompt wherever it comes.
 void Drive(PtySession& session, const Steps& steps) {
   for (const auto& [prompt, reply] : steps) {
@@ -159,6 +146,19 @@ Outcome RunRoad(const Road& road, const fs::path& folder, const RunOptions& opti
   outcome.scratch_left = Names(folder / "tmp");
   outcome.trace = ReadTrace(folder / "trace");
   return outcome;
+}
+
+std::vector<Call> ReadTrace(const fs::path& path) {
+  std::vector<Call> calls;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    Call call;
+    fields >> call.name >> call.fd >> call.asked >> call.result >> call.error >> std::ws;
+    std::getline(fields, call.path);
+    calls.push_back(call);
+  }
+  return calls;
 }
 
 std::string ForcingPlan(const Road& road, const fs::path& folder) {

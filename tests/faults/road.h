@@ -82,6 +82,9 @@ Outcome RunRoad(const Road& road, const std::filesystem::path& folder,
 // The plan that fails the road's forced calls, for a run in `folder`.
 std::string ForcingPlan(const Road& road, const std::filesystem::path& folder);
 
+// The calls that a tool's trace (PSION_FAULT_TRACE) at `path` tells.
+std::vector<Call> ReadTrace(const std::filesystem::path& path);
+
 // The bytes that the calls before call `number` (from 1) of `trace` had
 // written to each file that was opened by name.
 std::map<std::string, long long> WrittenBefore(const std::vector<Call>& trace, size_t number);

@@ -1,0 +1,109 @@
+// Every file call of an inkpeek road, failed, cut short and interrupted in
+// turn. A failure must end the job (exit 2) with one message that names
+// the file the call was on, the PIC files untouched, no temporary file
+// left, and each picture either whole, as the clean run wrote it, or not
+// there at all. A cut or an interruption must change nothing.
+#include <regex>
+
+#include "tests/e2e/tool_test.h"
+#include "tests/faults/peek_road.h"
+
+namespace psion::testing {
+namespace {
+
+constexpr int kNotDone = 2;
+
+bool Moves(const Call& call) { return call.name == "read" || call.name == "write"; }
+
+// The errnos that `call` can meet.
+std::vector<std::string> ErrorsOf(const Call& call) {
+  std::vector<std::string> errors = {"EIO"};
+  if (call.name == "write" || call.name == "flush" || call.name == "close") {
+    errors.push_back("ENOSPC");
+  }
+  if (call.name == "open") errors.push_back("EACCES");
+  return errors;
+}
+
+// The name a message gives the file of `path`: a picture's own for its
+// temporary file ("x.png.0.tmp").
+std::string Named(const std::string& path) {
+  return std::regex_replace(path, std::regex(R"(\.[0-9]+\.tmp$)"), "");
+}
+
+std::string Quoted(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+class PeekMatrix : public ToolTest, public ::testing::WithParamInterface<PeekRoad> {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    clean_ = RunPeek(GetParam(), folder_);
+    ASSERT_EQ(clean_.status, 0) << clean_.err;
+    ASSERT_EQ(clean_.err, "");
+    ASSERT_NE(clean_.out, "");
+    ASSERT_EQ(clean_.files.size(), GetParam().outputs.size());
+    for (const std::string& name : GetParam().outputs) ASSERT_EQ(clean_.files.count(name), 1u);
+    ASSERT_FALSE(clean_.trace.empty()) << "inkpeek was built without the fault plan";
+  }
+
+  void ExpectAsClean(const PeekOutcome& run) const {
+    EXPECT_EQ(run.status, clean_.status);
+    EXPECT_EQ(run.out, clean_.out);
+    EXPECT_EQ(run.err, clean_.err);
+    EXPECT_EQ(run.files, clean_.files);
+    EXPECT_TRUE(run.inputs_unchanged);
+  }
+
+  void ExpectStopped(const PeekOutcome& run, const Call& call) const {
+    EXPECT_EQ(run.status, kNotDone);
+    const std::regex message("inkpeek: " + Quoted(Named(call.path)) + ": [^\n]+\n");
+    EXPECT_TRUE(std::regex_match(run.err, message)) << run.err;
+    EXPECT_EQ(clean_.out.compare(0, run.out.size(), run.out), 0) << run.out;
+    EXPECT_TRUE(run.inputs_unchanged);
+    // Whole or absent, and nothing else: no temporary file, no stray.
+    for (const auto& [name, bytes] : run.files) {
+      SCOPED_TRACE(name);
+      const auto clean = clean_.files.find(name);
+      ASSERT_NE(clean, clean_.files.end()) << "left behind";
+      EXPECT_TRUE(bytes == clean->second) << "a cut picture: " << bytes.size() << " bytes";
+    }
+  }
+
+  PeekOutcome clean_;
+};
+
+TEST_P(PeekMatrix, EveryCall) {
+  const std::string input = GetParam().arguments[0];
+  size_t cases = 0;
+  for (size_t number = 1; number <= clean_.trace.size(); ++number) {
+    const Call& call = clean_.trace[number - 1];
+    const std::string prefix = "call=" + std::to_string(number) + ",";
+    std::vector<std::string> plans;
+    for (const std::string& error : ErrorsOf(call)) plans.push_back(prefix + "errno=" + error);
+    plans.push_back(prefix + "eintr");
+    if (Moves(call)) plans.push_back(prefix + "short");
+    for (const std::string& plan : plans) {
+      SCOPED_TRACE(plan + " (" + call.name + " " + call.path + ")");
+      const PeekOutcome run = RunPeek(GetParam(), folder_, plan);
+      // A file only read has lost nothing when its close fails.
+      const bool harmless =
+          plan.find("errno=") == std::string::npos || (call.name == "close" && call.path == input);
+      if (harmless) {
+        ExpectAsClean(run);
+      } else {
+        ExpectStopped(run, call);
+      }
+      ++cases;
+    }
+  }
+  std::printf("%s: K = %zu calls, %zu cases\n", GetParam().name.c_str(), clean_.trace.size(),
+              cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PeekMatrix, ::testing::ValuesIn(PeekRoads()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace psion::testing
