@@ -72,7 +72,12 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   winsize size = {25, 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, &start_mode_, &size);
   if (pid_ == 0) Exec(program, arguments, options);
-  if (pid_ > 0) slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // ptsname_r: sessions start on several threads at once, and ptsname's
+  // one buffer could name another session's terminal.
+  char name[64];
+  if (pid_ > 0 && ptsname_r(master_, name, sizeof name) == 0) {
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
 }
 
 PtySession::~PtySession() {
