@@ -137,7 +137,13 @@ std::string Storm(const Prompt& prompt, const std::string& keys, const std::stri
   if (status != 0 && status != 106 && status != 255 && !short_input) {
     return "status " + std::to_string(status) + "\n" + session.screen();
   }
-  if (!session.ModeRestored()) return "terminal not restored";
+  if (!session.ModeRestored()) {
+    const termios now = session.Mode();
+    char mode[64];
+    std::snprintf(mode, sizeof mode, " (status %d, lflag %o, iflag %o)", status,
+                  static_cast<unsigned>(now.c_lflag), static_cast<unsigned>(now.c_iflag));
+    return "terminal not restored" + std::string(mode) + "\n" + session.screen();
+  }
   return "";
 }
 
