@@ -91,7 +91,15 @@ Status OutputFile::Close(Where where) {
 
 Status OutputFile::AppendRest(SystemFile& from, Where where) {
   PSION_TRY(Flush(where));
-  return file_.AppendRest(from, buffer_.span(), where);
+  bool copied = false;
+  PSION_TRY(file_.AppendInSystem(from, copied, where));
+  while (!copied) {
+    size_t got = 0;
+    PSION_TRY(from.Read(buffer_.span(), got, where));
+    if (got == 0) return Status::Ok();
+    PSION_TRY(file_.Write(buffer_.span().first(got), where));
+  }
+  return Status::Ok();
 }
 
 ScratchFile::ScratchFile() : buffer_(kFileBufferSize) {}

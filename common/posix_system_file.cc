@@ -171,15 +171,10 @@ Status SystemFile::Rewind(Where where) {
   return Status::Ok();
 }
 
-Status SystemFile::AppendRest(SystemFile& from, std::span<uint8_t> buffer, Where where) {
-  Status copied;
-  if (CopyInKernel(Fd(from.handle_), Fd(handle_), copied, where)) return copied;
-  for (;;) {
-    size_t got = 0;
-    PSION_TRY(from.Read(buffer, got, where));
-    if (got == 0) return Status::Ok();
-    PSION_TRY(Write(buffer.first(got), where));
-  }
+Status SystemFile::AppendInSystem(SystemFile& from, bool& copied, Where where) {
+  Status status;
+  copied = CopyInKernel(Fd(from.handle_), Fd(handle_), status, where);
+  return status;
 }
 
 Status SystemFile::Close(Where where) {

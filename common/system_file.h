@@ -54,9 +54,10 @@ class SystemFile {
   Status Truncate(Where where);
   // The next read comes from the file's start.
   Status Rewind(Where where);
-  // Appends everything `from` holds from where it stands to its end.
-  // `buffer` carries the bytes where the system cannot copy them itself.
-  Status AppendRest(SystemFile& from, std::span<uint8_t> buffer, Where where);
+  // Appends everything `from` holds from where it stands to its end, where
+  // the system copies file to file itself; `copied` is false, and nothing
+  // has moved, where it cannot: then the caller copies through its buffer.
+  Status AppendInSystem(SystemFile& from, bool& copied, Where where);
   // Closes the file; returns the close's failure, if any.
   Status Close(Where where);
 

@@ -216,13 +216,9 @@ Status SystemFile::Rewind(Where where) {
   return Status::Ok();
 }
 
-Status SystemFile::AppendRest(SystemFile& from, std::span<uint8_t> buffer, Where where) {
-  for (;;) {
-    size_t got = 0;
-    PSION_TRY(from.Read(buffer, got, where));
-    if (got == 0) return Status::Ok();
-    PSION_TRY(Write(buffer.first(got), where));
-  }
+Status SystemFile::AppendInSystem(SystemFile&, bool& copied, Where) {
+  copied = false;  // no file-to-file copy that keeps both files' places
+  return Status::Ok();
 }
 
 Status SystemFile::Close(Where where) {
