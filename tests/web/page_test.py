@@ -252,8 +252,11 @@ class PageTest(unittest.TestCase):
         link = self.element("download-pic")
         self.assertTrue(link.is_displayed())
         name = link.get_attribute("download")
-        link.click()
         path = os.path.join(self.downloads, name)
+        # An earlier download of the same name would be taken for this one.
+        if os.path.exists(path):
+            os.remove(path)
+        link.click()
         try:
             self.wait.until(lambda d: os.path.exists(path))
         except TimeoutException:
