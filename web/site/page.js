@@ -8,7 +8,7 @@ const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
 const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
-const reader = { name: '', bytes: null, urls: [], turn: 0, reading: null, drawn: 0, listed: 0 };
+const reader = { name: '', bytes: null, urls: [], turn: 0, reading: null, listing: '', drawn: 0, listed: 0 };
 let turns = 0;  // pictures and PIC files taken, for the tests' waiting
 
 // ---- The module's memory ------------------------------------------------
@@ -277,6 +277,9 @@ async function takePicture(file) {
 // lists the findings in steps, so that it keeps answering.
 const kPicturesAtOnce = 12;
 const kFindingsAtOnce = 1000;
+// Laying out a listing of 131073 lines holds the page for seconds: a long
+// one shows its head, and all of it on request.
+const kListingHeadLines = 1000;
 
 function clearPictures() {
   reader.urls.forEach((url) => URL.revokeObjectURL(url));
@@ -287,6 +290,17 @@ function clearPictures() {
   $('findings').replaceChildren();
   $('more-pictures').hidden = true;
   $('more-findings').hidden = true;
+  $('whole-listing').hidden = true;
+}
+
+// Shows the listing's head, or all of it; the button offers the rest.
+function showListing(whole) {
+  const lines = reader.listing.split('\n');
+  const shown = whole ? lines.length : Math.min(lines.length, kListingHeadLines);
+  $('listing-text').textContent = lines.slice(0, shown).join('\n');
+  const left = lines.length - shown;
+  $('whole-listing').hidden = left === 0;
+  $('whole-listing').textContent = `Show the whole listing (${left} lines more)`;
 }
 
 // Draws a drawable picture into a canvas; false when the browser has no room for it.
@@ -400,7 +414,8 @@ function showReading() {
         psion._psion_read_pic(nameAt, bytesAt, bytes.length, Number($('pairing').value)));
   });
   reader.reading = reading;  // kept for the pictures drawn on request
-  $('listing-text').textContent = psion.UTF8ToString(psion._psion_reading_listing(reading));
+  reader.listing = psion.UTF8ToString(psion._psion_reading_listing(reading)).replace(/\n$/, '');
+  showListing(false);
   $('listing-text').hidden = psion._psion_reading_is_pic(reading) === 0;
   const faults = faultCount(reading);
   listMoreFindings();
@@ -474,6 +489,7 @@ function wireControls() {
   $('pairing').addEventListener('change', () => reader.bytes && showReading());
   $('more-pictures').addEventListener('click', drawMorePictures);
   $('more-findings').addEventListener('click', listMoreFindings);
+  $('whole-listing').addEventListener('click', () => showListing(true));
   $('fit').addEventListener('change', redraw);
   $('dither').addEventListener('change', () => writer.gray && showResult());
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
