@@ -447,11 +447,21 @@ class PageTest(unittest.TestCase):
         not_a_picture = self.fixture("notes.png", b"this is text, not a picture\n")
         wide = self.fixture("wide.png", png(1100, 500, [0] * 550000, 1))
         huge = self.fixture("huge.png", big_png(30000, 30000))
+        # Headers alone tell the size: a JPEG's frame after another segment, a BMP drawn top down.
+        jpeg = self.fixture("huge.jpg", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01"
+                            b"\x00\x01\x00\x00\xff\xc0\x00\x11\x08" + struct.pack(">HH", 20000, 40000)
+                            + b"\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xd9")
+        gif = self.fixture("huge.gif", b"GIF89a" + struct.pack("<HH", 65535, 8193) + bytes(3) + b";")
+        bmp = self.fixture("huge.bmp", b"BM" + bytes(16) + struct.pack("<ii", 23171, -23171) +
+                           bytes(28))
         cases = [  # fixture, fit, lower, upper, words of the message
             (not_a_picture, "fit", "85", "170", "no picture that this browser can read"),
             (huge, "fit", "85", "170", "huge.png is 30000 × 30000 pixels, too large for this "
              "browser to read. Make it smaller first: Chromium reads pictures of up to "
              "536870912 pixels (23170 × 23170), other browsers perhaps fewer."),
+            (jpeg, "fit", "85", "170", "huge.jpg is 40000 × 20000 pixels, too large"),
+            (gif, "fit", "85", "170", "huge.gif is 65535 × 8193 pixels, too large"),
+            (bmp, "fit", "85", "170", "huge.bmp is 23171 × 23171 pixels, too large"),
             (wide, "keep", "85", "170", "too large"),
             (wide, "fit", "0", "170", "lower threshold is a whole number from 1 to 252"),
             (wide, "fit", "253", "254", "lower threshold is a whole number from 1 to 252"),
@@ -526,6 +536,9 @@ class PageTest(unittest.TestCase):
                 self.assertIn("bitmap 3: 9 x 3", listing)
                 self.assertNotIn("does not match", listing)
                 self.assertIn("no fault", self.element("reader-message").text)
+                # All of it is shown: nothing offers more.
+                for more in ("whole-listing", "more-findings", "more-pictures"):
+                    self.assertFalse(self.element(more).is_displayed(), more)
         self.open_pic(path, "0")
         self.shoot("reader-four-planes")
 
@@ -602,10 +615,12 @@ class PageTest(unittest.TestCase):
         for name, data, verdict, pictures in cases:
             with self.subTest(name=name):
                 self.open_pic(self.fixture(name, data), "1")
+                self.shoot("reader-" + name.replace(".", "-") + "-head")
                 self.assertEqual(self.element("reader-message").text, name + ": " + verdict)
                 head = self.element("listing-text").get_attribute("textContent").split("\n")
                 self.assertEqual(len(head), 1000)
-                self.assertTrue(head[0].startswith("%s: 65535 bitmaps, %d bytes" % (name, len(data))))
+                first = "%s: 65535 bitmaps, %d bytes" % (name, len(data))
+                self.assertTrue(head[0].startswith(first), head[0])
                 self.assertTrue(head[999].startswith("bitmap 999: "), head[999])
                 whole = self.element("whole-listing")
                 self.assertEqual(whole.text, "Show the whole listing (130071 lines more)")
@@ -636,6 +651,7 @@ class PageTest(unittest.TestCase):
         self.wait.until(lambda d: self.count("#findings li") == 2000)
         last = self.driver.find_elements(By.CSS_SELECTOR, "#findings li")[1999].text
         self.assertTrue(last.startswith("bitmap 1000: "), last)
+        self.shoot("reader-findings")
         # No picture has its data in the file, and none is drawn.
         self.assertEqual(self.count("#pictures canvas"), 0)
 
@@ -672,6 +688,7 @@ class PageTest(unittest.TestCase):
                         writer: right('writer'), reader: right('reader'),
                         inside: ['fit', 'lower', 'upper', 'dither', 'pairing', 'listing-text',
                                  'findings', 'pictures'].map((id) => [id, right(id)])};""")
+            self.driver.execute_script("document.getElementById('result').scrollIntoView()")
             self.shoot("page-phone")
             self.driver.execute_script("document.getElementById('reader').scrollIntoView()")
             self.shoot("page-phone-reader")

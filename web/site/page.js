@@ -8,7 +8,11 @@ const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
 const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
-const reader = { name: '', bytes: null, urls: [], turn: 0, reading: null, listing: '', drawn: 0, listed: 0 };
+// The reading is kept, with how much of it is shown, for the rest on request.
+const reader = {
+  name: '', bytes: null, urls: [], turn: 0, reading: null, listing: '', drawn: 0, listed: 0,
+  shown: 0,  // counts the readings shown, so that a late PNG of an earlier one is dropped
+};
 let turns = 0;  // pictures and PIC files taken, for the tests' waiting
 
 // ---- The module's memory ------------------------------------------------
@@ -73,8 +77,12 @@ const kDecodablePixels = 536870912;
 function headerSize(head) {
   const view = new DataView(head.buffer, head.byteOffset, head.byteLength);
   const starts = (...bytes) => bytes.every((byte, i) => head[i] === byte);
-  if (head.length >= 24 && starts(0x89, 0x50, 0x4E, 0x47)) return [view.getUint32(16), view.getUint32(20)];
-  if (head.length >= 10 && starts(0x47, 0x49, 0x46)) return [view.getUint16(6, true), view.getUint16(8, true)];
+  if (head.length >= 24 && starts(0x89, 0x50, 0x4E, 0x47)) {
+    return [view.getUint32(16), view.getUint32(20)];
+  }
+  if (head.length >= 10 && starts(0x47, 0x49, 0x46)) {
+    return [view.getUint16(6, true), view.getUint16(8, true)];
+  }
   if (head.length >= 26 && starts(0x42, 0x4D)) {
     return [Math.abs(view.getInt32(18, true)), Math.abs(view.getInt32(22, true))];
   }
@@ -285,7 +293,7 @@ function clearPictures() {
   reader.urls.forEach((url) => URL.revokeObjectURL(url));
   reader.urls = [];
   if (reader.reading) psion._psion_reading_free(reader.reading);
-  Object.assign(reader, { reading: null, drawn: 0, listed: 0 });
+  Object.assign(reader, { reading: null, drawn: 0, listed: 0, shown: reader.shown + 1 });
   $('pictures').replaceChildren();
   $('findings').replaceChildren();
   $('more-pictures').hidden = true;
@@ -325,9 +333,9 @@ function downloadLink(reading, index, canvas) {
   link.textContent = `Download ${link.download}`;
   link.className = 'button';
   link.href = '#';
-  const turn = reader.turn;
+  const shown = reader.shown;
   canvas.toBlob((blob) => {
-    if (turn !== reader.turn || !blob) return;  // another file came meanwhile
+    if (shown !== reader.shown || !blob) return;  // another file or pairing came meanwhile
     const url = URL.createObjectURL(blob);
     reader.urls.push(url);
     link.href = url;
