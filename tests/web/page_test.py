@@ -705,8 +705,8 @@ class PageTest(unittest.TestCase):
         self.wait.until(lambda d: "Serve" in self.message())
         self.assertEqual(self.message(), "Opened as a file, this page cannot load its converter "
                          "(psion.wasm): a browser loads it only from a web server. Serve this "
-                         "folder, for example with \"python3 -m http.server\" run in it, and open "
-                         "http://localhost:8000/ instead.")
+                         "folder, for example with \"python3 -m http.server 8000 --bind 127.0.0.1\" "
+                         "run in it, and open http://127.0.0.1:8000/ instead.")
 
     def test_no_request_leaves_the_page_after_loading(self):
         self.driver.execute_cdp_cmd("Network.clearBrowserCache", {})

@@ -518,7 +518,8 @@ function wireControls() {
 // Browsers load a WebAssembly module only from a web server, not from a file.
 const kServeTheFolder = 'Opened as a file, this page cannot load its converter (psion.wasm): ' +
     'a browser loads it only from a web server. Serve this folder, for example with ' +
-    '"python3 -m http.server" run in it, and open http://localhost:8000/ instead.';
+    '"python3 -m http.server 8000 --bind 127.0.0.1" run in it, and open ' +
+    'http://127.0.0.1:8000/ instead.';
 
 async function start() {
   wireControls();
