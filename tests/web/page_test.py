@@ -375,6 +375,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(pic_shapes(pic), [(480, 160), (480, 160)])
         self.assertEqual(len(pic), 8 + 2 * 12 + 2 * 60 * 160)
         self.shoot("writer-colour-fill")
+        # Where the page is wide enough, the enlarged picture fits it without scrolling.
+        self.assertTrue(self.driver.execute_script(
+            "const box = document.querySelector('.enlarged-box');"
+            "return box.scrollWidth <= box.clientWidth && box.clientWidth > 480"))
         self.driver.set_window_size(390, 844)  # a phone's screen
         self.driver.execute_script("document.getElementById('result').scrollIntoView()")
         self.shoot("writer-phone")
