@@ -9,6 +9,7 @@ go to DIR.
 """
 import argparse
 import base64
+import binascii
 import functools
 import http.server
 import os
@@ -120,6 +121,64 @@ def three_tones(black, gray):
 
 def two_tones(plane):
     return [0 if p == 0 else 255 for p in plane]
+
+
+def big_png(width, height):
+    """A gray PNG of white rows, compressed a row at a time: a few kB for any size."""
+    packer, row = zlib.compressobj(9), b"\0" + b"\xff" * width
+    data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(
+            ">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) +
+            chunk(b"IEND", b""))
+
+
+def packed(width, height, plane):
+    """A bitmap's packed data: rows of one bit per pixel (set for 0, black), whole words."""
+    row_bytes = (width + 7) // 8 + ((width + 7) // 8) % 2
+    out = bytearray(row_bytes * height)
+    for y in range(height):
+        for x in range(width):
+            if plane[y * width + x] == 0:
+                out[y * row_bytes + x // 8] |= 1 << (x % 8)
+    return bytes(out)
+
+
+def pic_of(descriptors, data):
+    """A PIC file of (width, height, size, data offset, crc) descriptors and the data area.
+
+    The offsets count from the start of the data area, as the file's own count from the end of
+    each descriptor."""
+    count = len(descriptors)
+    table = b"".join(struct.pack("<HHHHi", crc, width, height, size & 0xFFFF,
+                                 12 * (count - k - 1) + at)
+                     for k, (width, height, size, at, crc) in enumerate(descriptors))
+    return b"PIC\xdc00" + struct.pack("<H", count) + table + data
+
+
+def many_pixels(count):
+    """`count` one-pixel bitmaps, each its own data; bitmap k black when k % 3 == 0."""
+    plane = [[0 if k % 3 == 0 else 1] for k in range(count)]
+    data = [packed(1, 1, p) for p in plane]
+    return pic_of([(1, 1, 2, 2 * k, binascii.crc_hqx(d, 0)) for k, d in enumerate(data)],
+                  b"".join(data)), [two_tones(p) for p in plane]
+
+
+def shared_screens(count):
+    """`count` bitmaps of 480 x 160 whose descriptors all give the one block of data."""
+    plane = planes_of(480, 160, 5)[0]
+    data = packed(480, 160, plane)
+    crc = binascii.crc_hqx(data, 0)
+    return pic_of([(480, 160, len(data), 0, crc)] * count, data), two_tones(plane)
+
+
+def nowhere(count):
+    """`count` descriptors with the wrong size and data past the file's end: two faults each."""
+    return pic_of([(8, 1, 0, 0x40000000, 0)] * count, b"")
 
 
 class Server:
@@ -316,6 +375,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(pic_shapes(pic), [(480, 160), (480, 160)])
         self.assertEqual(len(pic), 8 + 2 * 12 + 2 * 60 * 160)
         self.shoot("writer-colour-fill")
+        # Where the page is wide enough, the enlarged picture fits it without scrolling.
+        self.assertTrue(self.driver.execute_script(
+            "const box = document.querySelector('.enlarged-box');"
+            "return box.scrollWidth <= box.clientWidth && box.clientWidth > 480"))
         self.driver.set_window_size(390, 844)  # a phone's screen
         self.driver.execute_script("document.getElementById('result').scrollIntoView()")
         self.shoot("writer-phone")
@@ -387,8 +450,22 @@ class PageTest(unittest.TestCase):
     def test_refusals(self):
         not_a_picture = self.fixture("notes.png", b"this is text, not a picture\n")
         wide = self.fixture("wide.png", png(1100, 500, [0] * 550000, 1))
+        huge = self.fixture("huge.png", big_png(30000, 30000))
+        # Headers alone tell the size: a JPEG's frame after another segment, a BMP drawn top down.
+        jpeg = self.fixture("huge.jpg", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01"
+                            b"\x00\x01\x00\x00\xff\xc0\x00\x11\x08" + struct.pack(">HH", 20000, 40000)
+                            + b"\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xd9")
+        gif = self.fixture("huge.gif", b"GIF89a" + struct.pack("<HH", 65535, 8193) + bytes(3) + b";")
+        bmp = self.fixture("huge.bmp", b"BM" + bytes(16) + struct.pack("<ii", 23171, -23171) +
+                           bytes(28))
         cases = [  # fixture, fit, lower, upper, words of the message
             (not_a_picture, "fit", "85", "170", "no picture that this browser can read"),
+            (huge, "fit", "85", "170", "huge.png is 30000 × 30000 pixels, too large for this "
+             "browser to read. Make it smaller first: Chromium reads pictures of up to "
+             "536870912 pixels (23170 × 23170), other browsers perhaps fewer."),
+            (jpeg, "fit", "85", "170", "huge.jpg is 40000 × 20000 pixels, too large"),
+            (gif, "fit", "85", "170", "huge.gif is 65535 × 8193 pixels, too large"),
+            (bmp, "fit", "85", "170", "huge.bmp is 23171 × 23171 pixels, too large"),
             (wide, "keep", "85", "170", "too large"),
             (wide, "fit", "0", "170", "lower threshold is a whole number from 1 to 252"),
             (wide, "fit", "253", "254", "lower threshold is a whole number from 1 to 252"),
@@ -424,15 +501,20 @@ class PageTest(unittest.TestCase):
         self.element("pic").send_keys(path)
         self.wait.until(lambda d: self.done() != before)
 
-    def drawn(self):
-        """(width, height, gray values) of each canvas in the pictures element."""
+    def drawn(self, first=0):
+        """(width, height, gray values) of each canvas in the pictures element from `first`."""
         return self.driver.execute_script("""
-            return [...document.querySelectorAll('#pictures canvas')].map((canvas) => {
+            return [...document.querySelectorAll('#pictures canvas')].slice(arguments[0])
+                .map((canvas) => {
               const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
               const grays = [];
               for (let i = 0; i < data.data.length; i += 4) grays.push(data.data[i]);
               return [canvas.width, canvas.height, grays];
-            });""")
+            });""", first)
+
+    def count(self, selector):
+        return self.driver.execute_script(
+            "return document.querySelectorAll(arguments[0]).length", selector)
 
     def four_planes(self):
         first = planes_of(13, 5, 1)
@@ -458,6 +540,9 @@ class PageTest(unittest.TestCase):
                 self.assertIn("bitmap 3: 9 x 3", listing)
                 self.assertNotIn("does not match", listing)
                 self.assertIn("no fault", self.element("reader-message").text)
+                # All of it is shown: nothing offers more.
+                for more in ("whole-listing", "more-findings", "more-pictures"):
+                    self.assertFalse(self.element(more).is_displayed(), more)
         self.open_pic(path, "0")
         self.shoot("reader-four-planes")
 
@@ -524,6 +609,56 @@ class PageTest(unittest.TestCase):
         self.shoot("page")
         self.driver.set_window_size(1000, 1300)
 
+    def test_many_bitmaps_are_listed_and_drawn_a_few_at_a_time(self):
+        many, many_tones = many_pixels(65535)
+        shared, screen = shared_screens(65535)
+        cases = [  # name, bytes, the verdict, the first 24 pictures as (width, height, grays)
+            ("many.pic", many, "no fault, 65535 pictures.", [(1, 1, t) for t in many_tones[:24]]),
+            ("shared.pic", shared, "no fault, 65535 pictures.", [(480, 160, screen)] * 24),
+        ]
+        for name, data, verdict, pictures in cases:
+            with self.subTest(name=name):
+                self.open_pic(self.fixture(name, data), "1")
+                self.shoot("reader-" + name.replace(".", "-") + "-head")
+                self.assertEqual(self.element("reader-message").text, name + ": " + verdict)
+                head = self.element("listing-text").get_attribute("textContent").split("\n")
+                self.assertEqual(len(head), 1000)
+                first = "%s: 65535 bitmaps, %d bytes" % (name, len(data))
+                self.assertTrue(head[0].startswith(first), head[0])
+                self.assertTrue(head[999].startswith("bitmap 999: "), head[999])
+                whole = self.element("whole-listing")
+                self.assertEqual(whole.text, "Show the whole listing (130071 lines more)")
+                whole.click()
+                lines = self.element("listing-text").get_attribute("textContent").split("\n")
+                self.assertEqual(lines[:1000], head)
+                self.assertEqual(len(lines), 1 + 65535 + 65535)
+                self.assertTrue(lines[65535].startswith("bitmap 65535: "), lines[65535])
+                self.assertTrue(lines[-1].startswith("picture 65535: bitmap 65535, "), lines[-1])
+                self.assertFalse(whole.is_displayed())
+                self.assertEqual([tuple(p) for p in self.drawn()], pictures[:12])
+                more = self.element("more-pictures")
+                self.assertEqual(more.text, "Draw pictures 13 to 24 (65523 left)")
+                more.click()  # the page still answers
+                self.wait.until(lambda d: self.count("#pictures canvas") == 24)
+                self.assertEqual([tuple(p) for p in self.drawn(12)], pictures[12:])
+                self.assertEqual(more.text, "Draw pictures 25 to 36 (65511 left)")
+                self.shoot("reader-" + name.replace(".", "-"))
+
+    def test_findings_of_many_bitmaps_are_listed_a_thousand_at_a_time(self):
+        self.open_pic(self.fixture("nowhere.pic", nowhere(65535)), "1")
+        self.assertEqual(self.element("reader-message").text,
+                         "nowhere.pic: 131070 faults, 65535 pictures.")
+        self.assertEqual(self.count("#findings li"), 1000)
+        more = self.element("more-findings")
+        self.assertEqual(more.text, "List findings 1001 to 2000 (130070 left)")
+        more.click()
+        self.wait.until(lambda d: self.count("#findings li") == 2000)
+        last = self.driver.find_elements(By.CSS_SELECTOR, "#findings li")[1999].text
+        self.assertTrue(last.startswith("bitmap 1000: "), last)
+        self.shoot("reader-findings")
+        # No picture has its data in the file, and none is drawn.
+        self.assertEqual(self.count("#pictures canvas"), 0)
+
     def test_a_dropped_pic_goes_to_the_reader(self):
         pic, first, second = self.four_planes()
         self.drop("DROPPED.PIC", pic)
@@ -542,6 +677,40 @@ class PageTest(unittest.TestCase):
         want = ["picture", "fit", "lower-slider", "lower", "upper-slider", "upper", "dither",
                 "download-pic", "pic", "pairing"]
         self.assertEqual([i for i in seen if i in want][:len(want)], want)
+
+    def test_a_phone_shows_the_page_without_sideways_scrolling(self):
+        self.driver.set_window_size(400, 900)
+        try:
+            self.choose(self.fixture("screen.png", png(480, 160, known_gray(480, 160), 1)), "fit")
+            pic, _, _ = self.four_planes()
+            self.open_pic(self.fixture("four.pic", pic), "0")
+            widths = self.driver.execute_script("""
+                const right = (id) => document.getElementById(id).getBoundingClientRect().right;
+                return {scroll: document.documentElement.scrollWidth, inner: innerWidth,
+                        actual: document.getElementById('actual').getBoundingClientRect().width,
+                        enlarged: document.getElementById('enlarged').getBoundingClientRect().width,
+                        writer: right('writer'), reader: right('reader'),
+                        inside: ['fit', 'lower', 'upper', 'dither', 'pairing', 'listing-text',
+                                 'findings', 'pictures'].map((id) => [id, right(id)])};""")
+            self.driver.execute_script("document.getElementById('result').scrollIntoView()")
+            self.shoot("page-phone")
+            self.driver.execute_script("document.getElementById('reader').scrollIntoView()")
+            self.shoot("page-phone-reader")
+        finally:
+            self.driver.set_window_size(1000, 1300)
+        self.assertLessEqual(widths["scroll"], widths["inner"])
+        self.assertGreaterEqual(widths["enlarged"], widths["actual"])
+        for id_, right in widths["inside"]:
+            with self.subTest(id=id_):
+                self.assertLessEqual(right, min(widths["writer"], widths["reader"]))
+
+    def test_a_page_opened_as_a_file_says_to_serve_its_folder(self):
+        self.driver.get("file://" + os.path.join(ARGS.site, "index.html"))
+        self.wait.until(lambda d: "Serve" in self.message())
+        self.assertEqual(self.message(), "Opened as a file, this page cannot load its converter "
+                         "(psion.wasm): a browser loads it only from a web server. Serve this "
+                         "folder, for example with \"python3 -m http.server 8000 --bind 127.0.0.1\" "
+                         "run in it, and open http://127.0.0.1:8000/ instead.")
 
     def test_no_request_leaves_the_page_after_loading(self):
         self.driver.execute_cdp_cmd("Network.clearBrowserCache", {})

@@ -8,7 +8,11 @@ const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
 const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
-const reader = { name: '', bytes: null, urls: [], turn: 0 };
+// The reading is kept, with how much of it is shown, for the rest on request.
+const reader = {
+  name: '', bytes: null, urls: [], turn: 0, reading: null, listing: '', drawn: 0, listed: 0,
+  shown: 0,  // counts the readings shown, so that a late PNG of an earlier one is dropped
+};
 let turns = 0;  // pictures and PIC files taken, for the tests' waiting
 
 // ---- The module's memory ------------------------------------------------
@@ -64,6 +68,46 @@ const kShapeRefusals = {
 };
 
 // ---- Picture to PIC -----------------------------------------------------
+
+// Chromium decodes no picture of more pixels than this (2^29: four bytes
+// each fill 2 GiB); the header tells the size of a picture it refuses.
+const kDecodablePixels = 536870912;
+
+// The width and height that a PNG, GIF, BMP or JPEG file's header gives, or null.
+function headerSize(head) {
+  const view = new DataView(head.buffer, head.byteOffset, head.byteLength);
+  const starts = (...bytes) => bytes.every((byte, i) => head[i] === byte);
+  if (head.length >= 24 && starts(0x89, 0x50, 0x4E, 0x47)) {
+    return [view.getUint32(16), view.getUint32(20)];
+  }
+  if (head.length >= 10 && starts(0x47, 0x49, 0x46)) {
+    return [view.getUint16(6, true), view.getUint16(8, true)];
+  }
+  if (head.length >= 26 && starts(0x42, 0x4D)) {
+    return [Math.abs(view.getInt32(18, true)), Math.abs(view.getInt32(22, true))];
+  }
+  if (!starts(0xFF, 0xD8)) return null;
+  // A JPEG's frame header (SOF0 to SOF15 but for C4, C8 and CC) follows other segments.
+  for (let at = 2; at + 9 <= head.length && head[at] === 0xFF;) {
+    const marker = head[at + 1];
+    if (marker >= 0xC0 && marker <= 0xCF && ![0xC4, 0xC8, 0xCC].includes(marker)) {
+      return [view.getUint16(at + 7), view.getUint16(at + 5)];
+    }
+    at += 2 + view.getUint16(at + 2);
+  }
+  return null;
+}
+
+// Why the browser could not read the picture in `file`.
+async function unreadable(file) {
+  const size = headerSize(new Uint8Array(await file.slice(0, 65536).arrayBuffer()));
+  if (size === null || size[0] * size[1] <= kDecodablePixels) {
+    return `${file.name} is no picture that this browser can read.`;
+  }
+  return `${file.name} is ${size[0]} × ${size[1]} pixels, too large for this browser to ` +
+      `read. Make it smaller first: Chromium reads pictures of up to ${kDecodablePixels} ` +
+      'pixels (23170 × 23170), other browsers perhaps fewer.';
+}
 
 async function decodePicture(file) {
   try {
@@ -157,6 +201,7 @@ function showTones(rgba) {
   }
   // Whole multiples keep the pixels square; a phone's screen may narrow it.
   $('enlarged').style.width = `${writer.width * Math.max(2, Math.floor(960 / writer.width))}px`;
+  $('enlarged').style.minWidth = `${writer.width}px`;  // never smaller than the palmtop's size
   $('actual-caption').textContent = `At the palmtop's size: ${writer.width} × ${writer.height} pixels`;
 }
 
@@ -225,7 +270,9 @@ async function takePicture(file) {
     if (turn !== writer.turn) return;
     Object.assign(writer, { source: null, gray: null });
     $('result').hidden = true;
-    say($('writer-message'), `${file.name} is no picture that this browser can read.`, true);
+    const why = await unreadable(file);
+    if (turn !== writer.turn) return;
+    say($('writer-message'), why, true);
   } finally {
     if (turn === writer.turn) delete document.body.dataset.busy;
     document.body.dataset.done = ++turns;  // for the tests: this one is shown
@@ -234,10 +281,67 @@ async function takePicture(file) {
 
 // ---- PIC to pictures ----------------------------------------------------
 
+// A file may hold 65535 bitmaps: the page draws a few pictures at a time, and
+// lists the findings in steps, so that it keeps answering.
+const kPicturesAtOnce = 12;
+const kFindingsAtOnce = 1000;
+// Laying out a listing of 131073 lines holds the page for seconds: a long
+// one shows its head, and all of it on request.
+const kListingHeadLines = 1000;
+
 function clearPictures() {
   reader.urls.forEach((url) => URL.revokeObjectURL(url));
   reader.urls = [];
+  if (reader.reading) psion._psion_reading_free(reader.reading);
+  Object.assign(reader, { reading: null, drawn: 0, listed: 0, shown: reader.shown + 1 });
   $('pictures').replaceChildren();
+  $('findings').replaceChildren();
+  $('more-pictures').hidden = true;
+  $('more-findings').hidden = true;
+  $('whole-listing').hidden = true;
+}
+
+// Shows the listing's head, or all of it; the button offers the rest.
+function showListing(whole) {
+  const lines = reader.listing.split('\n');
+  const shown = whole ? lines.length : Math.min(lines.length, kListingHeadLines);
+  $('listing-text').textContent = lines.slice(0, shown).join('\n');
+  const left = lines.length - shown;
+  $('whole-listing').hidden = left === 0;
+  $('whole-listing').textContent = `Show the whole listing (${left} lines more)`;
+}
+
+// Draws a drawable picture into a canvas; false when the browser has no room for it.
+function drawInto(canvas, reading, index) {
+  const [width, height] = [canvas.width, canvas.height];
+  try {
+    withBuffers([4 * width * height], (rgbaAt) => {
+      psion._psion_reading_draw(reading, index, rgbaAt);
+      const pixels = new Uint8ClampedArray(heap(rgbaAt, 4 * width * height));
+      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function downloadLink(reading, index, canvas) {
+  const link = document.createElement('a');
+  link.download = nameFrom(psion.lengthBytesUTF8(reader.name) + 32,
+      (out, capacity) => psion._psion_reading_picture_name(reading, index, out, capacity));
+  link.textContent = `Download ${link.download}`;
+  link.className = 'button';
+  link.href = '#';
+  const shown = reader.shown;
+  canvas.toBlob((blob) => {
+    if (shown !== reader.shown || !blob) return;  // another file or pairing came meanwhile
+    const url = URL.createObjectURL(blob);
+    reader.urls.push(url);
+    link.href = url;
+    link.dataset.ready = 'yes';
+  }, 'image/png');
+  return link;
 }
 
 // A figure with the picture drawn and a link to its PNG file.
@@ -257,50 +361,58 @@ function pictureFigure(reading, index) {
   canvas.height = height;
   // Small pictures, icons above all, enlarged by whole steps.
   canvas.style.width = `${width * Math.max(1, Math.min(8, Math.floor(480 / width)))}px`;
-  try {
-    withBuffers([4 * width * height], (rgbaAt) => {
-      psion._psion_reading_draw(reading, index, rgbaAt);
-      const pixels = new Uint8ClampedArray(heap(rgbaAt, 4 * width * height));
-      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    });
-  } catch {
+  if (!drawInto(canvas, reading, index)) {
     caption.textContent += ': too large for this browser to draw.';
     figure.append(caption);
     return figure;
   }
-  const link = document.createElement('a');
-  link.download = nameFrom(psion.lengthBytesUTF8(reader.name) + 32,
-      (out, capacity) => psion._psion_reading_picture_name(reading, index, out, capacity));
-  link.textContent = `Download ${link.download}`;
-  link.className = 'button';
-  link.href = '#';
-  canvas.toBlob((blob) => {
-    const url = URL.createObjectURL(blob);
-    reader.urls.push(url);
-    link.href = url;
-    link.dataset.ready = 'yes';
-  }, 'image/png');
-  figure.append(canvas, caption, link);
+  figure.append(canvas, caption, downloadLink(reading, index, canvas));
   return figure;
 }
 
-function showFindings(reading) {
+// Draws the next few pictures; the button offers the rest.
+function drawMorePictures() {
+  const { reading } = reader;
+  const count = psion._psion_reading_picture_count(reading);
+  const end = Math.min(count, reader.drawn + kPicturesAtOnce);
+  const figures = document.createDocumentFragment();
+  for (let i = reader.drawn; i < end; ++i) figures.append(pictureFigure(reading, i));
+  $('pictures').append(figures);
+  reader.drawn = end;
+  const left = count - end;
+  $('more-pictures').hidden = left === 0;
+  $('more-pictures').textContent = left === 1 ? 'Draw the last picture'
+      : `Draw pictures ${end + 1} to ${Math.min(count, end + kPicturesAtOnce)} (${left} left)`;
+}
+
+// Lists the next findings; the button offers the rest.
+function listMoreFindings() {
+  const { reading } = reader;
   const count = psion._psion_reading_message_count(reading);
-  const items = [];
-  let faults = 0;
-  for (let i = 0; i < count; ++i) {
+  const end = Math.min(count, reader.listed + kFindingsAtOnce);
+  const items = document.createDocumentFragment();
+  for (let i = reader.listed; i < end; ++i) {
     const item = document.createElement('li');
-    const isFault = psion._psion_reading_message_is_fault(reading, i) === 1;
-    faults += isFault ? 1 : 0;
     item.textContent = psion.UTF8ToString(psion._psion_reading_message(reading, i));
-    item.className = isFault ? 'fault' : 'note';
-    items.push(item);
+    item.className = psion._psion_reading_message_is_fault(reading, i) === 1 ? 'fault' : 'note';
+    items.append(item);
   }
-  $('findings').replaceChildren(...items);
+  $('findings').append(items);
+  reader.listed = end;
+  const left = count - end;
+  $('more-findings').hidden = left === 0;
+  $('more-findings').textContent = left === 1 ? 'List the last finding'
+      : `List findings ${end + 1} to ${Math.min(count, end + kFindingsAtOnce)} (${left} left)`;
+}
+
+function faultCount(reading) {
+  const count = psion._psion_reading_message_count(reading);
+  let faults = 0;
+  for (let i = 0; i < count; ++i) faults += psion._psion_reading_message_is_fault(reading, i);
   return faults;
 }
 
-// Lists and checks the chosen PIC file and draws its pictures.
+// Lists and checks the chosen PIC file and draws its first pictures.
 function showReading() {
   clearPictures();
   const bytes = reader.bytes;
@@ -309,20 +421,19 @@ function showReading() {
     return withText(reader.name, (nameAt) =>
         psion._psion_read_pic(nameAt, bytesAt, bytes.length, Number($('pairing').value)));
   });
-  try {
-    $('listing-text').textContent = psion.UTF8ToString(psion._psion_reading_listing(reading));
-    $('listing-text').hidden = psion._psion_reading_is_pic(reading) === 0;
-    const faults = showFindings(reading);
-    $('listing').hidden = false;
-    const count = psion._psion_reading_picture_count(reading);
-    for (let i = 0; i < count; ++i) $('pictures').append(pictureFigure(reading, i));
-    const verdict = psion._psion_reading_is_pic(reading) === 0 ? 'no PIC file'
-        : faults === 0 ? 'no fault' : faults === 1 ? '1 fault' : `${faults} faults`;
-    say($('reader-message'), `${reader.name}: ${verdict}, ` +
-        (count === 1 ? '1 picture.' : `${count} pictures.`), faults > 0);
-  } finally {
-    psion._psion_reading_free(reading);
-  }
+  reader.reading = reading;  // kept for the pictures drawn on request
+  reader.listing = psion.UTF8ToString(psion._psion_reading_listing(reading)).replace(/\n$/, '');
+  showListing(false);
+  $('listing-text').hidden = psion._psion_reading_is_pic(reading) === 0;
+  const faults = faultCount(reading);
+  listMoreFindings();
+  $('listing').hidden = false;
+  drawMorePictures();
+  const count = psion._psion_reading_picture_count(reading);
+  const verdict = psion._psion_reading_is_pic(reading) === 0 ? 'no PIC file'
+      : faults === 0 ? 'no fault' : faults === 1 ? '1 fault' : `${faults} faults`;
+  say($('reader-message'), `${reader.name}: ${verdict}, ` +
+      (count === 1 ? '1 picture.' : `${count} pictures.`), faults > 0);
 }
 
 async function takePic(file) {
@@ -384,6 +495,9 @@ function wireControls() {
     $('pic').value = '';
   });
   $('pairing').addEventListener('change', () => reader.bytes && showReading());
+  $('more-pictures').addEventListener('click', drawMorePictures);
+  $('more-findings').addEventListener('click', listMoreFindings);
+  $('whole-listing').addEventListener('click', () => showListing(true));
   $('fit').addEventListener('change', redraw);
   $('dither').addEventListener('change', () => writer.gray && showResult());
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
@@ -401,12 +515,19 @@ function wireControls() {
   });
 }
 
+// Browsers load a WebAssembly module only from a web server, not from a file.
+const kServeTheFolder = 'Opened as a file, this page cannot load its converter (psion.wasm): ' +
+    'a browser loads it only from a web server. Serve this folder, for example with ' +
+    '"python3 -m http.server 8000 --bind 127.0.0.1" run in it, and open ' +
+    'http://127.0.0.1:8000/ instead.';
+
 async function start() {
   wireControls();
   try {
     psion = await createPsionModule();
   } catch {
-    say($('writer-message'), 'The converter (psion.wasm) could not be loaded.', true);
+    say($('writer-message'), location.protocol === 'file:' ? kServeTheFolder
+        : 'The converter (psion.wasm) could not be loaded.', true);
     return;
   }
   document.body.dataset.ready = 'yes';
