@@ -4,6 +4,10 @@
 # defined by then.
 include(GNUInstallDirs)
 set(PSION_PACKAGE_NAME psion-picture-tools)
+# Debian asks for a maintainer with an address; a distributor sets its own.
+set(PSION_PACKAGE_MAINTAINER
+    "the inkpack authors <maintainers@users.noreply.c-seed-f3d98338.example>"
+    CACHE STRING "The .deb's Maintainer: a name and an address")
 
 install(TARGETS inkpack tonesift RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(installed_pages inkpack tonesift)
@@ -24,17 +28,42 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/inkroad/inkroad)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "imagemagick | netpbm")
 endif()
 
-# A page goes in only with its program.
+# A page goes in only with its program, compressed as Debian has them.
 if(TARGET man_pages)
-  list(TRANSFORM installed_pages REPLACE "^(.+)$" "${PROJECT_BINARY_DIR}/man/\\1.1")
+  list(TRANSFORM installed_pages REPLACE "^(.+)$" "${PROJECT_BINARY_DIR}/man/\\1.1.gz")
   install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES README.md CHANGELOG.md LICENSE
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PSION_PACKAGE_NAME})
+
+# The documents: the README with the pictures it shows, the changelog
+# compressed under Debian's name for it, and the licence in Debian's
+# machine-readable copyright form, made from LICENSE so that it says the
+# same.
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PSION_PACKAGE_NAME})
+install(FILES README.md DESTINATION ${doc_dir})
+install(DIRECTORY docs/images DESTINATION ${doc_dir}/docs FILES_MATCHING PATTERN "*.png")
+set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
+          -P ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+  DEPENDS CHANGELOG.md cmake/gzip_file.cmake)
+add_custom_target(changelog ALL DEPENDS ${changelog})
+configure_file(cmake/copyright.in ${PROJECT_BINARY_DIR}/copyright.head @ONLY)
+# The licence's text after its title and copyright lines, each line
+# indented by a blank and each empty line a lone dot, as the form has it.
+file(READ LICENSE license_text)
+string(REGEX REPLACE "^MIT License\n+Copyright [^\n]*\n+" "" license_text "${license_text}")
+string(REGEX REPLACE "\n+$" "" license_text "${license_text}")
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " license_text " ${license_text}")
+file(READ ${PROJECT_BINARY_DIR}/copyright.head copyright_head)
+file(WRITE ${PROJECT_BINARY_DIR}/copyright "${copyright_head}${license_text}\n")
+install(FILES ${changelog} ${PROJECT_BINARY_DIR}/copyright DESTINATION ${doc_dir})
 
 set(CPACK_PACKAGE_NAME ${PSION_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "the inkpack authors")
-set(CPACK_PACKAGE_CONTACT "the inkpack authors")
+set(CPACK_PACKAGE_CONTACT ${PSION_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PSION_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console tools that prepare pictures for the Psion Series 3c")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${package_description})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
