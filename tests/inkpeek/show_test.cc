@@ -3,10 +3,14 @@
 #include "inkpeek/show.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
 
 #include "inkpeek/canvas_fit.h"
 #include "inkpeek/downscale.h"
 #include "inkpeek/run.h"
+#include "inkpeek/terminal_kind.h"
 #include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/drawing_reader.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
@@ -209,6 +213,95 @@ TEST_F(Show, FitsTheRoomAndNeverGrows) {
     for (const std::vector<DrawnCell>& row : drawing.rows) ASSERT_EQ(row.size(), c.columns);
     // Some 40 bytes a cell at most, in direct colour.
     EXPECT_LE(text.size(), 48 * c.columns * c.rows);
+  }
+}
+
+TEST(TerminalKindOf, TerminalsWithoutColours) {
+  const std::pair<const char*, TerminalKind> cases[] = {
+      {nullptr, TerminalKind::kPlain},     {"", TerminalKind::kPlain},
+      {"dumb", TerminalKind::kPlain},      {"vt100", TerminalKind::kInverse},
+      {"vt220", TerminalKind::kInverse},   {"vt52", TerminalKind::kInverse},
+      {"vt", TerminalKind::kDetected},     {"vte-256color", TerminalKind::kDetected},
+      {"xterm", TerminalKind::kDetected},  {"linux", TerminalKind::kDetected},
+  };
+  for (const auto& [term, kind] : cases) {
+    EXPECT_EQ(TerminalKindOf(term), kind) << (term != nullptr ? term : "unset");
+  }
+}
+
+// At a terminal without colours, every byte: printable ASCII, line ends,
+// and for the DEC VTs inverse video and its reset; the black part of the
+// picture, the left third, in characters or inverse video on every row.
+TEST_F(Show, WhatATerminalWithoutColoursCanShow) {
+  struct Case {
+    std::string term;  // empty: unset
+    std::vector<std::string> sequences;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"dumb", {}},
+      {"vt100", {"\x1b[0m", "\x1b[7m"}},
+      {"vt220", {"\x1b[0m", "\x1b[7m"}},
+  };
+  // 24 x 8 is 24 x 4 cells, the first 8 of each row black.
+  Put("x.pic", BuildPic({MakeBitmap(24, 8, [](int x, int) { return x < 8; })}));
+  const TerminalInfo terminal{true, 80, 24};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("TERM=" + c.term);
+    const ScopedEnvironment environment({{"TERM", c.term}, {"COLORTERM", "truecolor"}});
+    const RunResult run = Run({"-s", "x.pic"}, terminal);
+    ASSERT_EQ(run.status, kSound) << run.err;
+    const std::string text = DrawingIn(run);
+    for (const char byte : text) {
+      const auto value = static_cast<unsigned char>(byte);
+      ASSERT_TRUE(value == '\n' || value == 0x1b || (value >= 0x20 && value < 0x7f)) << +value;
+    }
+    const ReadDrawing drawing = ReadDrawingText(text);
+    ASSERT_EQ(drawing.error, "");
+    const std::set<std::string> sequences(drawing.sequences.begin(), drawing.sequences.end());
+    EXPECT_EQ(sequences, std::set<std::string>(c.sequences.begin(), c.sequences.end()));
+    ASSERT_EQ(drawing.rows.size(), 4u);
+    for (const std::vector<DrawnCell>& row : drawing.rows) {
+      std::string shown;
+      for (const DrawnCell& cell : row) shown += cell.inverse || cell.symbol != U' ' ? '#' : '.';
+      EXPECT_EQ(shown, std::string(8, '#') + std::string(16, '.'));
+    }
+  }
+}
+
+// A file of thousands of icons: the first 100 drawn, the rest counted, and
+// the drawings of one pixel each one cell.
+TEST_F(Show, TheFirstHundredPicturesOfAFile) {
+  struct Case {
+    size_t count;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {100, "x.pic, picture 100:"},
+      {101, "x.pic: 1 more picture not drawn (--show draws the first 100 of a file)"},
+      {65535, "x.pic: 65435 more pictures not drawn (--show draws the first 100 of a file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Put("x.pic", BuildPic(std::vector<FixtureBitmap>(
+                     c.count, MakeBitmap(1, 1, [](int, int) { return true; }))));
+    const RunResult run = Run({"-s", "--pairs", "none", "x.pic"});
+    ASSERT_EQ(run.status, kSound) << run.err;
+    const size_t drawings = run.out.find("x.pic, picture 1:\n");
+    ASSERT_NE(drawings, std::string::npos);
+    std::vector<std::string> lines;
+    for (size_t at = drawings; at < run.out.size();) {
+      const size_t end = run.out.find('\n', at);
+      lines.push_back(run.out.substr(at, end - at));
+      at = end + 1;
+    }
+    // A caption and one line of one cell for each picture drawn.
+    EXPECT_EQ(lines.size(), 200 + (c.count > 100 ? 1 : 0));
+    EXPECT_EQ(c.count > 100 ? lines.back() : lines[lines.size() - 2], c.last_line);
+    const ReadDrawing cell = ReadDrawingText(lines[1]);
+    ASSERT_EQ(cell.rows.size(), 1u);
+    ASSERT_EQ(cell.rows[0].size(), 1u);
+    EXPECT_EQ(ShownTone(cell.rows[0][0], 3, 3, 255, 0), 0);
   }
 }
 
