@@ -14,7 +14,7 @@ struct CanvasSize {
 struct CanvasRoom {
   int columns = 80;          // at most this many columns
   int rows = 160;            // and rows
-  size_t cells = 16384;      // and this many cells in all
+  size_t cells = 12288;      // and this many cells in all
   double cell_width = 1.0;   // picture pixels that one cell shows at the
   double cell_height = 2.0;  // picture's own size
 };

@@ -13,13 +13,14 @@
 namespace psion {
 namespace {
 
-// libchafa holds 8 x 8 pixels of 4 bytes for each symbol cell, and more
-// for the cell and its text: some 500 bytes a cell in all. 16384 cells
-// (200 x 80) keep a drawing near 8 MiB.
-constexpr size_t kMostCells = 16384;
-// In pixel graphics the canvas holds 4 bytes a pixel, and the text that
-// carries them more.
-constexpr size_t kMostCanvasPixels = size_t{1} << 20;
+// libchafa holds 8 x 8 pixels of 4 bytes for each symbol cell, as does
+// the picture handed to it, and more for the cell and its text: some 600
+// bytes a cell in all. 12288 cells (a terminal of 200 x 60 has 12000)
+// keep a drawing near 7 MiB, the whole run under 16 MiB.
+constexpr size_t kMostCells = 12288;
+// In pixel graphics the canvas and the picture handed to it hold 4 bytes
+// a pixel each, and the text that carries them 5.4 more.
+constexpr size_t kMostCanvasPixels = size_t{1} << 19;
 constexpr int kSymbolPixels = 8;
 // Where the terminal does not say, a cell is taken as 10 x 20 pixels.
 constexpr int kCellWidth = 10;

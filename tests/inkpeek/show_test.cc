@@ -52,13 +52,13 @@ TEST(FitCanvas, ThePicturesOwnSizeOrSmaller) {
       {213, 160, {200, 58}, 154, 58},      // the height fits: a photo at 480 x 160
       {100, 60, {300, 200}, 100, 30},      // never larger than the picture
       {9, 3, {80, 160}, 9, 2},             // not enlarged to the width
-      {480, 160, {300, 100}, 300, 50},     //
+      {480, 160, {250, 100}, 250, 42},     //
       {1, 1, {80, 160}, 1, 1},             // never 0
       {65535, 1, {80, 160}, 80, 1},        //
       {2, 30000, {40, 80}, 1, 80},         //
-      {480, 160, {24000, 48000}, 314, 52},  // --width 24000: the bound on cells
-      {65535, 65535, {24000, 48000}, 181, 90},  // the bound on cells
-      {65535, 1, {65535, 65535}, 16384, 1},     // a row of cells, bounded too
+      {480, 160, {24000, 48000}, 272, 45},  // --width 24000: the bound on cells
+      {65535, 65535, {24000, 48000}, 157, 78},  // the bound on cells
+      {65535, 1, {65535, 65535}, 12288, 1},     // a row of cells, bounded too
       {480, 160, {80, 24, 16384, 10, 20}, 48, 8},  // pixel graphics: pixels a pixel
       {4000, 4000, {400, 200, 5242, 10, 20}, 102, 51},
   };
@@ -195,8 +195,8 @@ TEST_F(Show, FitsTheRoomAndNeverGrows) {
       {"the terminal's height", 213, 160, {}, wide, 154, 58},
       {"--width never widens", 480, 160, {"-w", "4000"}, wide, 200, 33},
       {"one pixel", 1, 1, {}, wide, 1, 1},
-      {"--width 24000 without a terminal", 4000, 4000, {"-w", "24000"}, none, 181, 90},
-      {"--width 24000 at a huge terminal", 4000, 4000, {"-w", "24000"}, huge, 181, 90},
+      {"--width 24000 without a terminal", 4000, 4000, {"-w", "24000"}, none, 157, 78},
+      {"--width 24000 at a huge terminal", 4000, 4000, {"-w", "24000"}, huge, 157, 78},
   };
   const ScopedEnvironment environment({{"TERM", "xterm-256color"}, {"COLORTERM", ""}});
   for (const Case& c : cases) {
