@@ -144,7 +144,8 @@ CanvasRoom Drawing::Room() const {
   const auto cell_width = static_cast<double>(CellWidth());
   const auto cell_height = static_cast<double>(CellHeight());
   if (InPixels()) {
-    room.cells = std::max<size_t>(1, kMostCanvasPixels / static_cast<size_t>(CellWidth() * CellHeight()));
+    room.cells =
+        std::max<size_t>(1, kMostCanvasPixels / static_cast<size_t>(CellWidth() * CellHeight()));
     room.cell_width = cell_width;
     room.cell_height = cell_height;
   } else {
@@ -163,8 +164,8 @@ bool Drawing::Begin(uint16_t width, uint16_t height, bool) {
                         static_cast<size_t>(InPixels() ? CellWidth() : kSymbolPixels);
   const size_t down = static_cast<size_t>(canvas_.rows) *
                       static_cast<size_t>(InPixels() ? CellHeight() : kSymbolPixels);
-  scaler_.emplace(width, height, ScaledSize{std::min<size_t>(width, across),
-                                            std::min<size_t>(height, down)});
+  scaler_.emplace(width, height,
+                  ScaledSize{std::min<size_t>(width, across), std::min<size_t>(height, down)});
   return true;
 }
 
@@ -234,8 +235,7 @@ ShowSettings ShowSettingsFor(const TerminalInfo& terminal, std::optional<int> wi
 
 std::string LeftOutText(size_t count) {
   return std::to_string(count) + (count == 1 ? " more picture" : " more pictures") +
-         " not drawn (--show draws the first " + std::to_string(kMostPicturesDrawn) +
-         " of a file)";
+         " not drawn (--show draws the first " + std::to_string(kMostPicturesDrawn) + " of a file)";
 }
 
 std::unique_ptr<PictureSink> MakeDrawing(const ShowSettings& settings, std::ostream& out) {

@@ -68,8 +68,8 @@ bool ApplySgr(const std::vector<int>& p, Pen& pen) {
 size_t ReadEscape(std::string_view text, size_t at, Pen& pen) {
   if (at + 1 >= text.size() || text[at + 1] != '[') return 0;
   size_t end = at + 2;
-  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) != 0 ||
-                               text[end] == ';')) {
+  while (end < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == ';')) {
     ++end;
   }
   if (end >= text.size() || text[end] != 'm') return 0;
@@ -88,7 +88,11 @@ size_t ReadEscape(std::string_view text, size_t at, Pen& pen) {
 size_t ReadCharacter(std::string_view text, size_t at, char32_t& symbol) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
-  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  const size_t length = lead < 0x80    ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC0 ? 2
+                                       : 0;
   if (length == 0 || at + length > text.size()) return 0;
   if (length == 1) {
     symbol = lead;

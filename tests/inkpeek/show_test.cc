@@ -26,9 +26,12 @@ TEST(ShowSettingsFor, FitsTheTerminalAndNeverWider) {
     int columns, rows;
   };
   const Case cases[] = {
-      {true, 120, 40, std::nullopt, 120, 38}, {true, 120, 40, 40, 40, 38},
-      {true, 60, 2, 100, 60, 1},              {false, 80, 24, std::nullopt, 80, 160},
-      {false, 80, 24, 30, 30, 60},            {false, 80, 24, 200, 200, 400},
+      {true, 120, 40, std::nullopt, 120, 38},
+      {true, 120, 40, 40, 40, 38},
+      {true, 60, 2, 100, 60, 1},
+      {false, 80, 24, std::nullopt, 80, 160},
+      {false, 80, 24, 30, 30, 60},
+      {false, 80, 24, 200, 200, 400},
   };
   for (const Case& c : cases) {
     TerminalInfo terminal;
@@ -48,17 +51,17 @@ TEST(FitCanvas, ThePicturesOwnSizeOrSmaller) {
     int columns, rows;
   };
   const Case cases[] = {
-      {480, 160, {200, 58}, 200, 33},      // the width fits: 480 x 80 shrunk
-      {213, 160, {200, 58}, 154, 58},      // the height fits: a photo at 480 x 160
-      {100, 60, {300, 200}, 100, 30},      // never larger than the picture
-      {9, 3, {80, 160}, 9, 2},             // not enlarged to the width
-      {480, 160, {250, 100}, 250, 42},     //
-      {1, 1, {80, 160}, 1, 1},             // never 0
-      {65535, 1, {80, 160}, 80, 1},        //
-      {2, 30000, {40, 80}, 1, 80},         //
-      {480, 160, {24000, 48000}, 272, 45},  // --width 24000: the bound on cells
-      {65535, 65535, {24000, 48000}, 157, 78},  // the bound on cells
-      {65535, 1, {65535, 65535}, 12288, 1},     // a row of cells, bounded too
+      {480, 160, {200, 58}, 200, 33},              // the width fits: 480 x 80 shrunk
+      {213, 160, {200, 58}, 154, 58},              // the height fits: a photo at 480 x 160
+      {100, 60, {300, 200}, 100, 30},              // never larger than the picture
+      {9, 3, {80, 160}, 9, 2},                     // not enlarged to the width
+      {480, 160, {250, 100}, 250, 42},             //
+      {1, 1, {80, 160}, 1, 1},                     // never 0
+      {65535, 1, {80, 160}, 80, 1},                //
+      {2, 30000, {40, 80}, 1, 80},                 //
+      {480, 160, {24000, 48000}, 272, 45},         // --width 24000: the bound on cells
+      {65535, 65535, {24000, 48000}, 157, 78},     // the bound on cells
+      {65535, 1, {65535, 65535}, 12288, 1},        // a row of cells, bounded too
       {480, 160, {80, 24, 16384, 10, 20}, 48, 8},  // pixel graphics: pixels a pixel
       {4000, 4000, {400, 200, 5242, 10, 20}, 102, 51},
   };
@@ -218,11 +221,11 @@ TEST_F(Show, FitsTheRoomAndNeverGrows) {
 
 TEST(TerminalKindOf, TerminalsWithoutColours) {
   const std::pair<const char*, TerminalKind> cases[] = {
-      {nullptr, TerminalKind::kPlain},     {"", TerminalKind::kPlain},
-      {"dumb", TerminalKind::kPlain},      {"vt100", TerminalKind::kInverse},
-      {"vt220", TerminalKind::kInverse},   {"vt52", TerminalKind::kInverse},
-      {"vt", TerminalKind::kDetected},     {"vte-256color", TerminalKind::kDetected},
-      {"xterm", TerminalKind::kDetected},  {"linux", TerminalKind::kDetected},
+      {nullptr, TerminalKind::kPlain},    {"", TerminalKind::kPlain},
+      {"dumb", TerminalKind::kPlain},     {"vt100", TerminalKind::kInverse},
+      {"vt220", TerminalKind::kInverse},  {"vt52", TerminalKind::kInverse},
+      {"vt", TerminalKind::kDetected},    {"vte-256color", TerminalKind::kDetected},
+      {"xterm", TerminalKind::kDetected}, {"linux", TerminalKind::kDetected},
   };
   for (const auto& [term, kind] : cases) {
     EXPECT_EQ(TerminalKindOf(term), kind) << (term != nullptr ? term : "unset");
