@@ -128,6 +128,11 @@ ParsedArguments SortOperands(std::vector<std::string> operands, Options options)
       options.output_kind = *kind;
       operands.pop_back();
       if (operands.size() > 1) return Refuse("an OUTPUT takes exactly one FILE");
+      // The one name given may well be meant as the FILE: say how it was read.
+      if (operands.empty()) {
+        return Refuse("missing FILE: '" + *options.output +
+                      "' looks like an OUTPUT; name the PIC FILE before it");
+      }
     }
   }
   if (operands.empty()) return Refuse("missing FILE");

@@ -1,21 +1,6 @@
 #include "inkpeek/downscale.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace psion {
-
-ScaledSize ScaleToFit(size_t width, size_t height, size_t max_width, size_t max_pixels) {
-  double scale = std::min(1.0, static_cast<double>(max_width) / static_cast<double>(width));
-  const double area = static_cast<double>(width) * static_cast<double>(height);
-  if (area * scale * scale > static_cast<double>(max_pixels)) {
-    scale = std::sqrt(static_cast<double>(max_pixels) / area);
-  }
-  const auto side = [scale](size_t length) {
-    return std::clamp<size_t>(static_cast<size_t>(static_cast<double>(length) * scale), 1, length);
-  };
-  return {side(width), side(height)};
-}
 
 Downscaler::Downscaler(size_t width, size_t height, ScaledSize to)
     : height_(height),

@@ -14,11 +14,6 @@ struct ScaledSize {
   size_t height = 0;
 };
 
-// The size a width x height picture shrinks to: no wider than `max_width`,
-// no more than `max_pixels` in all, the same shape, never larger, never 0.
-// REQUIRES: width, height, max_width and max_pixels > 0.
-ScaledSize ScaleToFit(size_t width, size_t height, size_t max_width, size_t max_pixels);
-
 class Downscaler {
  public:
   // REQUIRES: 0 < to.width <= width, 0 < to.height <= height.

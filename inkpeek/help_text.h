@@ -16,8 +16,10 @@ pictures of the one FILE; several go to OUTPUT's name with -1, -2, ...
 before the extension. An OUTPUT of - writes them to standard output as a
 netpbm stream (P4 for two tones, P5 for three).
 
-  -s, --show          draw each picture in the terminal
-  -w, --width N       width in terminal columns for --show (default: the
+  -s, --show          draw each picture in the terminal (the first 100 of
+                      a file), fitted to its width and height, never
+                      larger than the picture
+  -w, --width N       at most N terminal columns for --show (default: the
                       terminal's width, 80 without a terminal); never wider
                       than the terminal
   -p, --pairs MODE    auto (default), none, all

@@ -95,9 +95,15 @@ void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sin
 
 int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  size_t drawn = 0;
+  size_t left_out = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
     const Picture& picture = file.pairing.pictures[i];
     if (!Drawable(file.check, picture)) continue;
+    if (drawn == kMostPicturesDrawn) {
+      ++left_out;
+      continue;
+    }
     io.out << file.name << ", picture " << i + 1 << ":\n";
     std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
     const Streamed streamed = StreamPicture(file, picture, *drawing);
@@ -105,7 +111,9 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
       SayFailure(streamed, file, "standard output", drawing->error(), io);
       return kNotDone;
     }
+    ++drawn;
   }
+  if (left_out > 0) io.out << file.name << ": " << LeftOutText(left_out) << "\n";
   return kSound;
 }
 

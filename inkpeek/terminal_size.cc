@@ -12,6 +12,7 @@ TerminalInfo QueryTerminal() {
   winsize size = {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return info;
   if (size.ws_col > 0) info.columns = size.ws_col;
+  if (size.ws_row > 0) info.rows = size.ws_row;
   if (size.ws_col > 0 && size.ws_row > 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
     info.cell_width = size.ws_xpixel / size.ws_col;
     info.cell_height = size.ws_ypixel / size.ws_row;

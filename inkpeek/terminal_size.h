@@ -7,6 +7,7 @@ namespace psion {
 struct TerminalInfo {
   bool present = false;  // standard output is a terminal
   int columns = 80;
+  int rows = 24;
   // The size of a character cell in pixels, 0 when the terminal does not say.
   int cell_width = 0;
   int cell_height = 0;

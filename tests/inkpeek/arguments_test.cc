@@ -81,8 +81,11 @@ TEST(ParseArguments, Refuses) {
   };
   const Case cases[] = {
       {{}, "missing FILE"},
-      {{"out.png"}, "missing FILE"},
-      {{"-"}, "missing FILE"},
+      {{"out.png"}, "missing FILE: 'out.png' looks like an OUTPUT; name the PIC FILE before it"},
+      {{"-s", "PHOTO.PGM"},
+       "missing FILE: 'PHOTO.PGM' looks like an OUTPUT; name the PIC FILE before it"},
+      {{"-"}, "missing FILE: '-' looks like an OUTPUT; name the PIC FILE before it"},
+      {{"--", "-"}, "missing FILE: '-' looks like an OUTPUT; name the PIC FILE before it"},
       {{"a.pic", "b.pic", "out.png"}, "an OUTPUT takes exactly one FILE"},
       {{"-x", "a.pic"}, "invalid option -- 'x'"},
       {{"--shows", "a.pic"}, "unrecognized option '--shows'"},

@@ -1,11 +1,18 @@
-// Drawing in the terminal: the drawing's width, and shrinking as rows come.
+// Drawing in the terminal, read back cell by cell: its size, its rows, and
+// what each kind of terminal is sent.
 #include "inkpeek/show.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
 
+#include "inkpeek/canvas_fit.h"
 #include "inkpeek/downscale.h"
 #include "inkpeek/run.h"
+#include "inkpeek/terminal_kind.h"
 #include "tests/format/pic_fixture.h"
+#include "tests/inkpeek/drawing_reader.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 
 namespace psion::testing {
@@ -14,40 +21,55 @@ namespace {
 TEST(ShowSettingsFor, FitsTheTerminalAndNeverWider) {
   struct Case {
     bool terminal;
-    int terminal_columns;
+    int terminal_columns, terminal_rows;
     std::optional<int> width;
-    int columns;
+    int columns, rows;
   };
   const Case cases[] = {
-      {true, 120, std::nullopt, 120}, {true, 120, 40, 40}, {true, 60, 100, 60},
-      {false, 80, std::nullopt, 80},  {false, 80, 30, 30}, {false, 80, 200, 200},
+      {true, 120, 40, std::nullopt, 120, 38},
+      {true, 120, 40, 40, 40, 38},
+      {true, 60, 2, 100, 60, 1},
+      {false, 80, 24, std::nullopt, 80, 160},
+      {false, 80, 24, 30, 30, 60},
+      {false, 80, 24, 200, 200, 400},
   };
   for (const Case& c : cases) {
     TerminalInfo terminal;
     terminal.present = c.terminal;
     terminal.columns = c.terminal_columns;
-    EXPECT_EQ(ShowSettingsFor(terminal, c.width).columns, c.columns)
-        << c.terminal << " " << c.terminal_columns << " " << c.width.value_or(0);
+    terminal.rows = c.terminal_rows;
+    const ShowSettings settings = ShowSettingsFor(terminal, c.width);
+    EXPECT_EQ(settings.columns, c.columns) << c.terminal << " " << c.terminal_columns;
+    EXPECT_EQ(settings.rows, c.rows) << c.terminal << " " << c.terminal_rows;
   }
 }
 
-TEST(ScaleToFit, KeepsShapeAndBounds) {
+TEST(FitCanvas, ThePicturesOwnSizeOrSmaller) {
   struct Case {
-    size_t width, height, max_width, max_pixels;
-    size_t to_width, to_height;
+    size_t width, height;
+    CanvasRoom room;
+    int columns, rows;
   };
   const Case cases[] = {
-      {480, 160, 800, 1 << 20, 480, 160},       // never larger
-      {480, 160, 240, 1 << 20, 240, 80},        // to the width
-      {4000, 4000, 8000, 1 << 20, 1024, 1024},  // to the pixel bound
-      {1, 65535, 800, 1 << 20, 1, 65535},
-      {65535, 1, 800, 1 << 20, 800, 1},  // never 0
-      {3, 3, 1, 1 << 20, 1, 1},
+      {480, 160, {200, 58}, 200, 33},              // the width fits: 480 x 80 shrunk
+      {213, 160, {200, 58}, 154, 58},              // the height fits: a photo at 480 x 160
+      {100, 60, {300, 200}, 100, 30},              // never larger than the picture
+      {9, 3, {80, 160}, 9, 2},                     // not enlarged to the width
+      {480, 160, {250, 100}, 250, 42},             //
+      {1, 1, {80, 160}, 1, 1},                     // never 0
+      {65535, 1, {80, 160}, 80, 1},                //
+      {2, 30000, {40, 80}, 1, 80},                 //
+      {480, 160, {24000, 48000}, 272, 45},         // --width 24000: the bound on cells
+      {65535, 65535, {24000, 48000}, 157, 78},     // the bound on cells
+      {65535, 1, {65535, 65535}, 12288, 1},        // a row of cells, bounded too
+      {480, 160, {80, 24, 16384, 10, 20}, 48, 8},  // pixel graphics: pixels a pixel
+      {4000, 4000, {400, 200, 5242, 10, 20}, 102, 51},
   };
   for (const Case& c : cases) {
-    const ScaledSize to = ScaleToFit(c.width, c.height, c.max_width, c.max_pixels);
-    EXPECT_EQ(to.width, c.to_width) << c.width << " x " << c.height;
-    EXPECT_EQ(to.height, c.to_height) << c.width << " x " << c.height;
+    const CanvasSize size = FitCanvas(c.width, c.height, c.room);
+    EXPECT_EQ(size.columns, c.columns) << c.width << " x " << c.height;
+    EXPECT_EQ(size.rows, c.rows) << c.width << " x " << c.height;
+    EXPECT_LE(static_cast<size_t>(size.columns) * static_cast<size_t>(size.rows), c.room.cells);
   }
 }
 
@@ -68,60 +90,222 @@ TEST(Downscaler, SameSizeIsACopy) {
             (std::vector<uint8_t>{0, 128, 255, 255, 0, 128}));
 }
 
-// The widths in character cells of the drawing's lines: escape sequences
-// take none, every other character one.
-std::vector<size_t> LineWidths(const std::string& drawing) {
-  std::vector<size_t> widths(1, 0);
-  for (size_t i = 0; i < drawing.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(drawing[i]);
-    if (byte == '\x1b' && i + 1 < drawing.size() && drawing[i + 1] == '[') {
-      for (i += 2; i < drawing.size() && !std::isalpha(static_cast<unsigned char>(drawing[i]));)
-        ++i;
-    } else if (byte == '\n') {
-      widths.push_back(0);
-    } else if ((byte & 0xC0) != 0x80) {
-      ++widths.back();
+using Show = InkpeekTest;
+
+// Sets or unsets environment variables for one scope.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::string>>& settings) {
+    for (const auto& [name, value] : settings) {
+      const char* was = std::getenv(name.c_str());
+      saved_.emplace_back(name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
     }
   }
-  while (!widths.empty() && widths.back() == 0) widths.pop_back();
-  return widths;
-}
-
-class Show : public InkpeekTest {
- protected:
-  // The drawing after the caption line of the first picture.
-  std::string Drawing(const std::vector<std::string>& arguments) {
-    const RunResult run = Run(arguments);
-    EXPECT_EQ(run.status, kSound) << run.err;
-    const size_t caption = run.out.find(", picture 1:\n");
-    EXPECT_NE(caption, std::string::npos);
-    return run.out.substr(run.out.find('\n', caption) + 1);
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
   }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(Show, EightyColumnsWithoutATerminal) {
-  Put("x.pic", BuildPic({MakeBitmap(480, 160, [](int x, int y) { return x < y; }),
-                         MakeBitmap(480, 160, [](int x, int) { return x > 300; })}));
-  const std::vector<size_t> widths = LineWidths(Drawing({"-s", "x.pic"}));
-  ASSERT_FALSE(widths.empty());
-  EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 80u);
-  // 480 x 160 in cells of 1 x 2: 80 x 13 or so.
-  EXPECT_GE(widths.size(), 12u);
-  EXPECT_LE(widths.size(), 14u);
+// Where a row of cells turns from dark to light, in eighths of a cell: the
+// first column of sub-pixels whose tone, over the cell's height, is above
+// the middle. -1 when a cell shows a colour or a symbol not known.
+int TurnsLightAt(const std::vector<DrawnCell>& row) {
+  for (size_t cell = 0; cell < row.size(); ++cell) {
+    for (int x = 0; x < 8; ++x) {
+      int sum = 0;
+      for (int y = 0; y < 8; ++y) {
+        const int tone = ShownTone(row[cell], x, y, 255, 0);
+        if (tone < 0) return -1;
+        sum += tone;
+      }
+      if (sum > 8 * 128) return static_cast<int>(cell * 8) + x;
+    }
+  }
+  return static_cast<int>(row.size() * 8);
 }
 
-TEST_F(Show, WidthOverridesAndSmallPicturesGrow) {
-  Put("x.pic", BuildPic({MakeBitmap(9, 3, [](int x, int) { return x % 2 == 0; })}));
-  const std::vector<size_t> widths = LineWidths(Drawing({"--width", "30", "--show", "x.pic"}));
-  ASSERT_FALSE(widths.empty());
-  EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 30u);
+TEST_F(Show, EveryRowTurnsLightAtTheSameColumn) {
+  struct Terminal {
+    std::string term;  // empty: no terminal
+    std::string colours;
+  };
+  const Terminal terminals[] = {{"", "direct"}, {"screen", "256"}, {"linux", "16"}};
+  for (const Terminal& t : terminals) {
+    const ScopedEnvironment environment({{"TERM", t.term}, {"COLORTERM", ""}});
+    TerminalInfo terminal;
+    terminal.present = !t.term.empty();
+    terminal.columns = 80;
+    terminal.rows = 200;
+    for (const uint16_t width : {17, 96, 98, 102, 213, 480}) {
+      SCOPED_TRACE(t.colours + " colours, width " + std::to_string(width));
+      const int black = width * 3 / 8;
+      Put("x.pic", BuildPic({MakeBitmap(width, 48, [black](int x, int) { return x < black; })}));
+      const RunResult run = Run({"-s", "x.pic"}, terminal);
+      ASSERT_EQ(run.status, kSound) << run.err;
+      const size_t caption = run.out.find(", picture 1:\n");
+      ASSERT_NE(caption, std::string::npos) << run.out;
+      const ReadDrawing drawing = ReadDrawingText(run.out.substr(caption + 13));
+      ASSERT_EQ(drawing.error, "");
+      ASSERT_FALSE(drawing.rows.empty());
+      const size_t columns = drawing.rows[0].size();
+      std::vector<int> turns;
+      for (const std::vector<DrawnCell>& row : drawing.rows) {
+        EXPECT_EQ(row.size(), columns);
+        turns.push_back(TurnsLightAt(row));
+      }
+      // Every row alike, and at the black part's share of the width.
+      EXPECT_EQ(turns, std::vector<int>(turns.size(), turns[0])) << ::testing::PrintToString(turns);
+      EXPECT_NEAR(turns[0], static_cast<int>(8 * columns * black / width), 8);
+    }
+  }
 }
 
-TEST_F(Show, TallPicturesStayOnAFewScreens) {
-  Put("x.pic", BuildPic({MakeBitmap(2, 30000, [](int x, int y) { return (x + y) % 3 == 0; })}));
-  const std::vector<size_t> widths = LineWidths(Drawing({"-s", "-w", "40", "x.pic"}));
-  EXPECT_LE(widths.size(), 80u);
-  EXPECT_GE(widths.size(), 1u);
+// The drawing after the caption line of the first picture.
+std::string DrawingIn(const RunResult& run) {
+  const size_t caption = run.out.find(", picture 1:\n");
+  return caption == std::string::npos ? "" : run.out.substr(caption + 13);
+}
+
+TEST_F(Show, FitsTheRoomAndNeverGrows) {
+  struct Case {
+    const char* what;
+    uint16_t width, height;
+    std::vector<std::string> options;
+    TerminalInfo terminal;  // TERM=xterm-256color when present
+    size_t columns, rows;
+  };
+  const TerminalInfo none;
+  const TerminalInfo wide{true, 200, 60};
+  const TerminalInfo huge{true, 65535, 65535};
+  const Case cases[] = {
+      {"80 columns without a terminal", 480, 160, {}, none, 80, 13},
+      {"small pictures stay small", 9, 3, {"-w", "30"}, none, 9, 2},
+      {"a tall picture on a few screens", 2, 30000, {"-w", "40"}, none, 1, 80},
+      {"the terminal's height", 213, 160, {}, wide, 154, 58},
+      {"--width never widens", 480, 160, {"-w", "4000"}, wide, 200, 33},
+      {"one pixel", 1, 1, {}, wide, 1, 1},
+      {"--width 24000 without a terminal", 4000, 4000, {"-w", "24000"}, none, 157, 78},
+      {"--width 24000 at a huge terminal", 4000, 4000, {"-w", "24000"}, huge, 157, 78},
+  };
+  const ScopedEnvironment environment({{"TERM", "xterm-256color"}, {"COLORTERM", ""}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("x.pic", BuildPic({MakeBitmap(c.width, c.height, [](int x, int y) { return x < y; })}));
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"-s", "x.pic"});
+    const RunResult run = Run(arguments, c.terminal);
+    ASSERT_EQ(run.status, kSound) << run.err;
+    const std::string text = DrawingIn(run);
+    const ReadDrawing drawing = ReadDrawingText(text);
+    ASSERT_EQ(drawing.error, "");
+    EXPECT_EQ(drawing.rows.size(), c.rows);
+    for (const std::vector<DrawnCell>& row : drawing.rows) ASSERT_EQ(row.size(), c.columns);
+    // Some 40 bytes a cell at most, in direct colour.
+    EXPECT_LE(text.size(), 48 * c.columns * c.rows);
+  }
+}
+
+TEST(TerminalKindOf, TerminalsWithoutColours) {
+  const std::pair<const char*, TerminalKind> cases[] = {
+      {nullptr, TerminalKind::kPlain},    {"", TerminalKind::kPlain},
+      {"dumb", TerminalKind::kPlain},     {"vt100", TerminalKind::kInverse},
+      {"vt220", TerminalKind::kInverse},  {"vt52", TerminalKind::kInverse},
+      {"vt", TerminalKind::kDetected},    {"vte-256color", TerminalKind::kDetected},
+      {"xterm", TerminalKind::kDetected}, {"linux", TerminalKind::kDetected},
+  };
+  for (const auto& [term, kind] : cases) {
+    EXPECT_EQ(TerminalKindOf(term), kind) << (term != nullptr ? term : "unset");
+  }
+}
+
+// At a terminal without colours, every byte: printable ASCII, line ends,
+// and for the DEC VTs inverse video and its reset; the black part of the
+// picture, the left third, in characters or inverse video on every row.
+TEST_F(Show, WhatATerminalWithoutColoursCanShow) {
+  struct Case {
+    std::string term;  // empty: unset
+    std::vector<std::string> sequences;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"dumb", {}},
+      {"vt100", {"\x1b[0m", "\x1b[7m"}},
+      {"vt220", {"\x1b[0m", "\x1b[7m"}},
+  };
+  // 24 x 8 is 24 x 4 cells, the first 8 of each row black.
+  Put("x.pic", BuildPic({MakeBitmap(24, 8, [](int x, int) { return x < 8; })}));
+  const TerminalInfo terminal{true, 80, 24};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("TERM=" + c.term);
+    const ScopedEnvironment environment({{"TERM", c.term}, {"COLORTERM", "truecolor"}});
+    const RunResult run = Run({"-s", "x.pic"}, terminal);
+    ASSERT_EQ(run.status, kSound) << run.err;
+    const std::string text = DrawingIn(run);
+    for (const char byte : text) {
+      const auto value = static_cast<unsigned char>(byte);
+      ASSERT_TRUE(value == '\n' || value == 0x1b || (value >= 0x20 && value < 0x7f)) << +value;
+    }
+    const ReadDrawing drawing = ReadDrawingText(text);
+    ASSERT_EQ(drawing.error, "");
+    const std::set<std::string> sequences(drawing.sequences.begin(), drawing.sequences.end());
+    EXPECT_EQ(sequences, std::set<std::string>(c.sequences.begin(), c.sequences.end()));
+    ASSERT_EQ(drawing.rows.size(), 4u);
+    for (const std::vector<DrawnCell>& row : drawing.rows) {
+      std::string shown;
+      for (const DrawnCell& cell : row) shown += cell.inverse || cell.symbol != U' ' ? '#' : '.';
+      EXPECT_EQ(shown, std::string(8, '#') + std::string(16, '.'));
+    }
+  }
+}
+
+// A file of thousands of icons: the first 100 drawn, the rest counted, and
+// the drawings of one pixel each one cell.
+TEST_F(Show, TheFirstHundredPicturesOfAFile) {
+  struct Case {
+    size_t count;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {100, "x.pic, picture 100:"},
+      {101, "x.pic: 1 more picture not drawn (--show draws the first 100 of a file)"},
+      {65535, "x.pic: 65435 more pictures not drawn (--show draws the first 100 of a file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Put("x.pic", BuildPic(std::vector<FixtureBitmap>(
+                     c.count, MakeBitmap(1, 1, [](int, int) { return true; }))));
+    const RunResult run = Run({"-s", "--pairs", "none", "x.pic"});
+    ASSERT_EQ(run.status, kSound) << run.err;
+    const size_t drawings = run.out.find("x.pic, picture 1:\n");
+    ASSERT_NE(drawings, std::string::npos);
+    std::vector<std::string> lines;
+    for (size_t at = drawings; at < run.out.size();) {
+      const size_t end = run.out.find('\n', at);
+      lines.push_back(run.out.substr(at, end - at));
+      at = end + 1;
+    }
+    // A caption and one line of one cell for each picture drawn.
+    EXPECT_EQ(lines.size(), 200 + (c.count > 100 ? 1 : 0));
+    EXPECT_EQ(c.count > 100 ? lines.back() : lines[lines.size() - 2], c.last_line);
+    const ReadDrawing cell = ReadDrawingText(lines[1]);
+    ASSERT_EQ(cell.rows.size(), 1u);
+    ASSERT_EQ(cell.rows[0].size(), 1u);
+    EXPECT_EQ(ShownTone(cell.rows[0][0], 3, 3, 255, 0), 0);
+  }
 }
 
 TEST_F(Show, WritesAndShows) {
