@@ -63,9 +63,8 @@ TEST_F(FileLayerTest, OutputSendsABlockThatWouldFillTheBufferAtOnce) {
     uintmax_t in_file;  // after the write
   };
   const size_t k = kFileBufferSize;
-  const Step steps[] = {{k, k},         {k, 2 * k},         {k, 3 * k},
-                        {3, 3 * k},     {k - 3, 3 * k + 3}, {k, 5 * k},
-                        {k + 1, 6 * k + 1}};
+  const Step steps[] = {{k, k},     {k, 2 * k},        {k, 3 * k}, {3, 3 * k}, {k - 3, 3 * k + 3},
+                        {k, 5 * k}, {k + 1, 6 * k + 1}};
   OutputFile output;
   ASSERT_TRUE(output.Create(Path("out")).ok());
   std::string written;

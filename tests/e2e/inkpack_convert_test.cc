@@ -294,9 +294,10 @@ TEST_F(InkpackConvert, ShortInputIsRefusedWithNoScratchLeft) {
   ASSERT_TRUE(session->Expect(kFinish));
   session->Type("k");
   EXPECT_EQ(session->Finish(), 0);
-  EXPECT_NE(session->screen().find("no. 2: 16\r\n ### INKPACK: wrong file size: \r\n"
-                                   "     FileSize = 20, rows * columns of bitmaps 1 to 2 = 64.\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      session->screen().find("no. 2: 16\r\n ### INKPACK: wrong file size: \r\n"
+                             "     FileSize = 20, rows * columns of bitmaps 1 to 2 = 64.\r\n"),
+      std::string::npos)
       << session->screen();
   EXPECT_EQ(Get("SCAN.PIC"), "");
   EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));

@@ -97,8 +97,8 @@ TEST_F(ConverterRunTest, Converts) {
               " --- There are 0 rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
               "     the bitmap is 0 bytes long.", " --- Header written.",
               " --- 2 bitmaps written."}),
-       kHeader2 + Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 12, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 4, 0,
-                         0, 0, 0x55, 0x03, 0xE0, 0x03})},
+       kHeader2 + Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 12, 0, 0, 0}) +
+           Bytes({0, 0, 10, 0, 0, 0, 0, 0, 4, 0, 0, 0}) + Bytes({0x55, 0x03, 0xE0, 0x03})},
       // Replies keep their low 16 bits: 65537 is 1, $FFFF0002 is 2.
       {"replies cut to 16 bits",
        kScanRaw,
