@@ -61,7 +61,9 @@ Status OutputFile::Create(const std::string& path, Where where) {
 }
 
 Status OutputFile::Write(std::span<const uint8_t> bytes, Where where) {
-  if (used_ + bytes.size() > buffer_.size()) {
+  // The buffer is written out before it would be full, so a block of the
+  // buffer's size is never copied into it first.
+  if (used_ + bytes.size() >= buffer_.size()) {
     PSION_TRY(Flush(where));
     // A block at least as large as the buffer goes out without a copy.
     if (bytes.size() >= buffer_.size()) return file_.Write(bytes, where);

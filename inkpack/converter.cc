@@ -37,6 +37,8 @@ struct ConverterRun {
   bool varying_sizes = false;
   Shape uniform;            // uniform mode: the shape of every bitmap
   int64_t data_before = 0;  // packed bytes of the bitmaps converted so far
+  int64_t input_size = 0;
+  int64_t pixels_asked = 0;  // varying sizes: input bytes of the shapes given so far
 };
 
 // Ends the run after a message that refused the input's division: the
@@ -74,6 +76,13 @@ Status OpenFiles(ConverterRun& run, const std::string& typed) {
   return run.console.WriteLine({kReport, "Output file is: ", run.shown_output});
 }
 
+// An empty input holds no bitmap to convert; it would give one of 0 columns.
+Status RefuseEmptyInput(ConverterRun& run) {
+  PSION_TRY(run.input.Size(run.input_size));
+  if (run.input_size > 0) return Status::Ok();
+  return Refuse(run, {kError, "INKPACK: the input file is empty."});
+}
+
 // ---- Dialogue -----------------------------------------------------------
 
 Status AskCount(ConverterRun& run, std::string_view prompt, uint16_t& count,
@@ -94,6 +103,10 @@ Status AskMode(ConverterRun& run) {
   char key = 0;
   PSION_TRY(run.console.PromptKey(" >>> Are the bitmaps of different sizes? [Y/N]:  ", key));
   run.varying_sizes = key == 'Y' || key == 'J' || key == 'O';
+  // No bitmap would take any of the input, which is not empty.
+  if (run.varying_sizes && run.bitmap_count == 0) {
+    return Refuse(run, {kError, "INKPACK: the number of bitmaps is 0."});
+  }
   return Status::Ok();
 }
 
@@ -128,8 +141,7 @@ Status AskUniformShape(ConverterRun& run) {
   PSION_TRY(AskCount(run, prompt, rows));
   if (run.bitmap_count == 0) return Refuse(run, {kError, "INKPACK: the number of bitmaps is 0."});
   if (rows == 0) return Refuse(run, {kError, "INKPACK: the number of rows is 0."});
-  int64_t size = 0;
-  PSION_TRY(run.input.Size(size));
+  const int64_t size = run.input_size;
   const int64_t n = run.bitmap_count;
   const int64_t columns = size / n / rows;
   const int64_t product = rows * columns * n;
@@ -148,6 +160,20 @@ Status AskUniformShape(ConverterRun& run) {
                                 n == 1 ? run.shown_input + "." : "each bitmap."});
 }
 
+// Refuses the shape of bitmap `index` when the bitmaps so far need more than
+// the input holds, or, at the last bitmap, when they leave some of it over:
+// the input is refused before a bitmap is read from it.
+Status CheckVaryingSize(ConverterRun& run, int64_t index, const Shape& shape) {
+  run.pixels_asked += shape.row_count * shape.column_count;
+  const bool last = index == run.bitmap_count;
+  const bool fits = last ? run.pixels_asked == run.input_size : run.pixels_asked <= run.input_size;
+  if (fits) return Status::Ok();
+  const std::string which = index == 1 ? "bitmap no. 1" : "bitmaps 1 to " + Decimal(index);
+  PSION_TRY(run.console.WriteLine({kError, "INKPACK: wrong file size: "}));
+  return Refuse(run, {kContinuation, "FileSize = ", Decimal(run.input_size), ", rows * columns of ",
+                      which, " = ", Decimal(run.pixels_asked), "."});
+}
+
 Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
   const std::string number = Decimal(index) + ": ";
   uint16_t rows = 0;
@@ -158,7 +184,7 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
   const std::optional<std::string> problem =
       ShapeProblem(run, shape, "bitmap no. " + Decimal(index));
   if (problem) return Refuse(run, {kError, *problem});
-  return Status::Ok();
+  return CheckVaryingSize(run, index, shape);
 }
 
 // ---- Conversion ---------------------------------------------------------
@@ -249,6 +275,7 @@ Status RunConverter(Console& console, const std::optional<std::string>& argument
   if (!argument) return console.ShowHelp(kInkpackHelp);
   ConverterRun run(console);
   PSION_TRY(OpenFiles(run, *argument));
+  PSION_TRY(RefuseEmptyInput(run));
   PSION_TRY(AskMode(run));
   if (!run.varying_sizes) PSION_TRY(AskUniformShape(run));
   PSION_TRY(Convert(run));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
 #include "tests/common/file_layer_test.h"
 
 namespace psion {
@@ -49,6 +53,30 @@ TEST_F(FileLayerTest, WritesBufferedBytesAndTruncates) {
   ASSERT_TRUE(again.Truncate().ok());
   ASSERT_TRUE(again.Close().ok());
   EXPECT_EQ(Get("out"), "");
+}
+
+TEST_F(FileLayerTest, OutputSendsABlockThatWouldFillTheBufferAtOnce) {
+  // What a write has not copied into the buffer is in the file when the
+  // write returns: a block of the buffer's size is never copied.
+  struct Step {
+    size_t size;
+    uintmax_t in_file;  // after the write
+  };
+  const size_t k = kFileBufferSize;
+  const Step steps[] = {{k, k},     {k, 2 * k},        {k, 3 * k}, {3, 3 * k}, {k - 3, 3 * k + 3},
+                        {k, 5 * k}, {k + 1, 6 * k + 1}};
+  OutputFile output;
+  ASSERT_TRUE(output.Create(Path("out")).ok());
+  std::string written;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.size);
+    const std::string block(step.size, static_cast<char>('a' + written.size() % 23));
+    ASSERT_TRUE(output.Write({reinterpret_cast<const uint8_t*>(block.data()), block.size()}).ok());
+    written += block;
+    EXPECT_EQ(std::filesystem::file_size(Path("out")), step.in_file);
+  }
+  ASSERT_TRUE(output.Close().ok());
+  EXPECT_EQ(Get("out"), written);
 }
 
 TEST_F(FileLayerTest, OutputKeepsBytesWhenDroppedWithoutClose) {

@@ -172,16 +172,8 @@ TEST_F(InkpackConvert, EdgeShapes) {
     std::string last_report;
     std::string pic;
   };
-  const std::string header0 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0, 0});
-  const std::string header1 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 1, 0});
   const std::string header2 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2, 0});
   const Case cases[] = {
-      {"no bitmaps", "", {{kBitmaps, "0\r"}, {kSizes, "y"}}, " --- 0 bitmaps written.", header0},
-      {"empty input",
-       "",
-       {{kBitmaps, "1\r"}, {kRowsOne, "2\r"}},
-       "     each bitmap is 4 bytes long.",
-       header1 + Bytes({0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"a bitmap of 0 rows",
        kScanRaw,
        {{kBitmaps, "2\r"},
@@ -193,17 +185,6 @@ TEST_F(InkpackConvert, EdgeShapes) {
        "     the bitmap is 4 bytes long.",
        header2 + Bytes({0, 0, 10, 0, 0, 0, 0, 0, 12, 0, 0, 0}) +
            Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
-      {"bytes beyond the last bitmap",
-       kScanRaw + "tail",
-       {{kBitmaps, "2\r"},
-        {kSizes, "y"},
-        {"no. 1: ", "1\r"},
-        {"no. 1: ", "10\r"},
-        {"no. 2: ", "1\r"},
-        {"no. 2: ", "$A\r"}},
-       "     the bitmap is 2 bytes long.",
-       header2 + Bytes({0x29, 0xC1, 10, 0, 1, 0, 2, 0, 12, 0, 0, 0}) +
-           Bytes({0xD1, 0x20, 10, 0, 1, 0, 2, 0, 2, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +227,20 @@ TEST_F(InkpackConvert, RefusesWhatThePicFileCannotHold) {
        size_t{32767} * 17,
        {{kBitmaps, "1\r"}, {kRowsOne, "32767\r"}},
        " ### INKPACK: the bitmap is too large: 131068 bytes, at most 65535."},
+      {"empty input", 0, {}, " ### INKPACK: the input file is empty."},
+      {"0 bitmaps of different sizes",
+       20,
+       {{kBitmaps, "0\r"}, {kSizes, "y"}},
+       " ### INKPACK: the number of bitmaps is 0."},
+      {"bytes beyond the last bitmap",
+       24,
+       {{kBitmaps, "2\r"},
+        {kSizes, "y"},
+        {"no. 1: ", "1\r"},
+        {"no. 1: ", "10\r"},
+        {"no. 2: ", "1\r"},
+        {"no. 2: ", "$A\r"}},
+       "     FileSize = 24, rows * columns of bitmaps 1 to 2 = 20."},
       {"second bitmap too large",
        40,
        {{kBitmaps, "2\r"},
@@ -280,7 +275,7 @@ TEST_F(InkpackConvert, RefusesOffsetsBeyondTheirField) {
   EXPECT_EQ(Get("SCAN.PIC"), "");
 }
 
-TEST_F(InkpackConvert, ShortInputStopsWithWhatWasWrittenAndNoScratchLeft) {
+TEST_F(InkpackConvert, ShortInputIsRefusedWithNoScratchLeft) {
   Put("scan.raw", kTwoByEight + std::string(4, '\0'));
   std::filesystem::create_directory(Path("tmp"));
   SessionOptions options;
@@ -296,13 +291,15 @@ TEST_F(InkpackConvert, ShortInputStopsWithWhatWasWrittenAndNoScratchLeft) {
     ASSERT_TRUE(session->Expect(prompt));
     session->Type(reply);
   }
-  EXPECT_EQ(session->Finish(), 100);
-  EXPECT_TRUE(std::regex_search(
-      session->screen(),
-      std::regex("no\\. 2: 16\r\nRuntime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+  ASSERT_TRUE(session->Expect(kFinish));
+  session->Type("k");
+  EXPECT_EQ(session->Finish(), 0);
+  EXPECT_NE(
+      session->screen().find("no. 2: 16\r\n ### INKPACK: wrong file size: \r\n"
+                             "     FileSize = 20, rows * columns of bitmaps 1 to 2 = 64.\r\n"),
+      std::string::npos)
       << session->screen();
-  EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2,  0, 0x5C, 0x48,
-                                    8,    0,    2,    0,    4,    0,    12, 0, 0,    0}));
+  EXPECT_EQ(Get("SCAN.PIC"), "");
   EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));
 }
 

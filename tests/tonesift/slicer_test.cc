@@ -86,13 +86,17 @@ TEST_F(SlicerRunTest, RefusesAndCreatesNothing) {
 }
 
 TEST_F(SlicerRunTest, NoWholeNumberIsAnErrorStop) {
-  Put("photo.raw", "abc");
-  const Ran ran = RunOn(RunSlicer, "photo.raw", {"100\r", "2OO\r"});
-  EXPECT_EQ(ran.status.number(), ErrorNumber::kInvalidNumber);
-  EXPECT_EQ(ran.status.site().file, Site::From({"tonesift/slicer.cc", 0}).file);
-  EXPECT_EQ(ran.screen, kStart + Lines({kLower + "100", Upper(100) + "2OO"}));
-  EXPECT_EQ(Get("PHOTO.BLK"), "");
-  EXPECT_EQ(Get("PHOTO.GRY"), "");
+  // A number beyond 32 bits is no number: it is not cut to its low 8 bits.
+  for (const std::string typed : {"2OO", "2147483648", "1000000000000000000000000000000"}) {
+    SCOPED_TRACE(typed);
+    Put("photo.raw", "abc");
+    const Ran ran = RunOn(RunSlicer, "photo.raw", {"100\r", typed + "\r"});
+    EXPECT_EQ(ran.status.number(), ErrorNumber::kInvalidNumber);
+    EXPECT_EQ(ran.status.site().file, Site::From({"tonesift/slicer.cc", 0}).file);
+    EXPECT_EQ(ran.screen, kStart + Lines({kLower + "100", Upper(100) + typed}));
+    EXPECT_EQ(Get("PHOTO.BLK"), "");
+    EXPECT_EQ(Get("PHOTO.GRY"), "");
+  }
 }
 
 }  // namespace
