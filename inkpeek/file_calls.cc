@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "common/posix_fault_plan.h"
+#include "platform/posix_fault_plan.h"
 
 namespace psion::file_calls {
 namespace {

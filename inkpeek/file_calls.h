@@ -1,6 +1,6 @@
 // inkpeek's file calls, each through here and nowhere else, so that a test
 // build can make any one of them fail, move fewer bytes than asked, or be
-// interrupted (common/posix_fault_plan.h). Each is the standard library's
+// interrupted (platform/posix_fault_plan.h). Each is the standard library's
 // call and leaves its errno; `path` names the file, for the plan and its
 // trace. A call that a signal interrupts is tried again: inkpeek has no
 // break to look at, a signal that stops it ends the process.

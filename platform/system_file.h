@@ -1,0 +1,68 @@
+// One open file as the system holds it, without a buffer of its own: the
+// seam between the file layer (file_io.h) and the platform, which gives
+// each operation once (posix_system_file.cc). Failures carry the error
+// number that the system's error stands for, at `where`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace psion {
+
+// The platform's name for an open file, opaque everywhere else.
+enum class SystemHandle : intptr_t { kNone = -1 };
+
+class SystemFile {
+ public:
+  SystemFile() = default;
+  // Closes the file; a failure here has nowhere to go.
+  ~SystemFile();
+  SystemFile(SystemFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = SystemHandle::kNone;
+  }
+  SystemFile& operator=(SystemFile&& other) noexcept;
+
+  bool is_open() const { return handle_ != SystemHandle::kNone; }
+
+  // Opens the existing file `path` at its start, for reading only. Every
+  // input of the tools is opened here. A file that the user may not write
+  // does not open (inputs have always been opened so), nor anything but a
+  // regular file: each fails as a missing file does.
+  Status OpenInput(const std::string& path, Where where);
+  // Creates `path` empty for writing, truncating an existing file.
+  Status CreateOutput(const std::string& path, Where where);
+  // Creates a file for writing and reading back in the temporary folder,
+  // private to this process and gone when it is closed. Where the system
+  // must give it a name, the name begins with `prefix`.
+  Status CreateScratch(std::string_view prefix, Where where);
+
+  // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
+  Status Read(std::span<uint8_t> into, size_t& got, Where where);
+  // Writes all of `bytes`.
+  Status Write(std::span<const uint8_t> bytes, Where where);
+  Status Size(int64_t& size, Where where) const;
+  // Sets `same` to whether `path` names this very file (by any link or
+  // spelling). No file at `path` is not the same; a failure to tell is.
+  Status IsSameFileAs(const std::string& path, bool& same, Where where) const;
+  // Empties the file; the next write goes to its start. A file that is not
+  // a regular one (a FIFO, a device) is left as it is.
+  Status Truncate(Where where);
+  // The next read comes from the file's start.
+  Status Rewind(Where where);
+  // Appends everything `from` holds from where it stands to its end, where
+  // the system copies file to file itself; `copied` is false, and nothing
+  // has moved, where it cannot: then the caller copies through its buffer.
+  Status AppendInSystem(SystemFile& from, bool& copied, Where where);
+  // Closes the file; returns the close's failure, if any.
+  Status Close(Where where);
+
+ private:
+  SystemHandle handle_ = SystemHandle::kNone;
+};
+
+}  // namespace psion
