@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "inkpeek/run.h"
-#include "inkpeek/signal_cleanup.h"
-#include "inkpeek/terminal_size.h"
+#include "platform/signal_cleanup.h"
+#include "platform/terminal_size.h"
 
 int main(int argc, char** argv) {
   // The netpbm stream of "-" goes through std::cout: no need to keep it in

@@ -8,12 +8,13 @@
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/help_text.h"
-#include "inkpeek/input_file.h"
 #include "inkpeek/listing.h"
 #include "inkpeek/netpbm_writer.h"
+#include "inkpeek/pic_source.h"
 #include "inkpeek/png_writer.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
+#include "platform/error_text.h"
 
 #ifndef INKPEEK_VERSION
 #define INKPEEK_VERSION "0"
@@ -24,7 +25,7 @@ namespace {
 
 struct CheckedFile {
   std::string name;
-  InputFile input;
+  PicSource input;
   PicCheck check;
   Pairing pairing;
 };
@@ -38,9 +39,16 @@ void Say(RunIo& io, std::string_view name, std::string_view message) {
 // status so far; kNotDone when it is no PIC file or cannot be read.
 int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
   file.name = name;
-  std::string error;
-  if (!file.input.Open(name, error)) {
-    Say(io, name, error);
+  FileKind kind = FileKind::kOther;
+  const Status opened = file.input.Open(name, kind);
+  if (!opened.ok()) {
+    Say(io, name, ErrorText(opened));
+    return kNotDone;
+  }
+  if (kind != FileKind::kRegular) {
+    // A FIFO or a device could hold the run up or never end, and a pipe
+    // cannot be read at random: a PIC file is read from a file.
+    Say(io, name, kind == FileKind::kFolder ? "is a folder" : "not a regular file");
     return kNotDone;
   }
   file.check = CheckPicFile(file.input);
@@ -153,9 +161,10 @@ bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
   for (size_t i = 0; i < pictures.size(); ++i) {
     const std::string name = OutputName(options, i + 1, pictures.size());
     bool same = false;
-    std::string error;
-    if (!SameFile(name, file.name, same, error)) {
-      Say(io, name, "cannot be told apart from the input (" + error + "); nothing written");
+    const Status told = file.input.system_file().IsSameFileAs(name, same, Where::Here());
+    if (!told.ok()) {
+      Say(io, name,
+          "cannot be told apart from the input (" + ErrorText(told) + "); nothing written");
       return false;
     }
     if (same) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "inkpeek/terminal_size.h"
+#include "platform/terminal_size.h"
 
 namespace psion {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "inkpeek/picture_sink.h"
-#include "inkpeek/terminal_size.h"
+#include "platform/terminal_size.h"
 
 namespace psion {
 

@@ -60,6 +60,12 @@ Status OutputFile::Create(const std::string& path, Where where) {
   return Status::Ok();
 }
 
+Status OutputFile::CreateNew(const std::string& path, bool& exists, Where where) {
+  PSION_TRY(file_.CreateNew(path, exists, where));
+  used_ = 0;
+  return Status::Ok();
+}
+
 Status OutputFile::Write(std::span<const uint8_t> bytes, Where where) {
   if (used_ + bytes.size() > buffer_.size()) {
     PSION_TRY(Flush(where));
@@ -87,6 +93,11 @@ Status OutputFile::Close(Where where) {
   const Status flushed = Flush(where);
   const Status closed = file_.Close(where);
   return flushed.ok() ? closed : flushed;
+}
+
+void OutputFile::Abandon() {
+  used_ = 0;
+  [[maybe_unused]] const Status closed = file_.Close(Where::Here());
 }
 
 Status OutputFile::AppendRest(SystemFile& from, Where where) {

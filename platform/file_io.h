@@ -68,12 +68,17 @@ class OutputFile {
 
   // Creates `path` empty, truncating an existing file.
   Status Create(const std::string& path, Where where = Where::Here());
+  // Creates `path` only when no file has that name; else sets `exists`.
+  Status CreateNew(const std::string& path, bool& exists, Where where = Where::Here());
 
   Status Write(std::span<const uint8_t> bytes, Where where = Where::Here());
   Status Flush(Where where = Where::Here());
   // Drops what is buffered and empties the file.
   Status Truncate(Where where = Where::Here());
   Status Close(Where where = Where::Here());
+  // Closes the file, dropping what is buffered: for a file that is about
+  // to be removed. A failure here has nowhere to go.
+  void Abandon();
 
   // Appends everything `from` holds from where it stands, after the bytes
   // buffered here.

@@ -1,6 +1,7 @@
 #include "platform/posix_calls.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -72,6 +73,10 @@ int Unlink(const char* path) {
   return Retrying([&] { return Call("unlink", -1, path, [&] { return unlink(path); }); });
 }
 
+int Rename(const char* from, const char* to) {
+  return Retrying([&] { return Call("rename", -1, from, [&] { return rename(from, to); }); });
+}
+
 int Access(const char* path, int mode) {
   return Retrying([&] { return Call("access", -1, path, [&] { return access(path, mode); }); });
 }
@@ -87,6 +92,11 @@ int Control(int fd, int command, int argument) {
 ssize_t Read(int fd, void* into, size_t size) {
   return Call("read", fd, size, Half(size), nullptr,
               [&](size_t asked) { return read(fd, into, asked); });
+}
+
+ssize_t ReadAt(int fd, void* into, size_t size, off_t offset) {
+  return Call("pread", fd, size, Half(size), nullptr,
+              [&](size_t asked) { return pread(fd, into, asked, offset); });
 }
 
 ssize_t Write(int fd, const void* bytes, size_t size) {

@@ -4,7 +4,7 @@
 // errno.
 //
 // Calls that a signal interrupts are tried again, but for a break, which
-// ends them with EINTR; Read, Write and Poll are not tried again: their
+// ends them with EINTR; Read, ReadAt, Write and Poll are not tried again: their
 // callers decide. Close counts an interrupted close as done, as Linux does.
 #pragma once
 
@@ -22,6 +22,8 @@ int Open(const char* path, int flags, mode_t mode = 0);
 int MakeUniqueFile(char* name_template, int flags);
 int Close(int fd);
 int Unlink(const char* path);
+// rename(2): `to` is replaced, if it exists.
+int Rename(const char* from, const char* to);
 // access(2): whether the user may reach `path` for `mode` (W_OK, say).
 int Access(const char* path, int mode);
 // fcntl(2) with an int argument, or none.
@@ -29,6 +31,9 @@ int Control(int fd, int command, int argument = 0);
 
 ssize_t Read(int fd, void* into, size_t size);
 ssize_t Write(int fd, const void* bytes, size_t size);
+// pread(2): reads at `offset`, leaving the file's position as it is. Not
+// tried again either.
+ssize_t ReadAt(int fd, void* into, size_t size, off_t offset);
 // copy_file_range(2) from and to the files' own positions.
 ssize_t CopyFileRange(int from, int to, size_t size);
 off_t Seek(int fd, off_t offset, int whence);

@@ -1,6 +1,9 @@
 #include "platform/posix_errors.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/error_text.h"
 
 namespace psion {
 
@@ -38,7 +41,12 @@ ErrorNumber ErrorNumberFromErrno(int error_code) {
 }
 
 Status StatusFromErrno(int error_code, Where where) {
-  return Status::Error(ErrorNumberFromErrno(error_code), where);
+  return Status::SystemError(ErrorNumberFromErrno(error_code), error_code, where);
+}
+
+std::string ErrorText(const Status& status) {
+  if (status.system_error() != 0) return std::strerror(status.system_error());
+  return FailureText(status.number());
 }
 
 }  // namespace psion

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/posix_calls.h"
@@ -24,19 +25,35 @@ Status Opened(int fd, SystemHandle& handle, Where where) {
   return Status::Ok();
 }
 
-// Why the open `fd` is no input (an errno), or 0. A RAW image is measured by
-// its size alone, which only a regular file has: a FIFO, a socket, a device
-// or a folder is answered as not there. A regular file is then read with
-// reads that wait, as every file of the tools is.
-int RefusedInput(int fd) {
+// Sets `kind` to what the open `fd` is; a regular file is then read with
+// reads that wait, as every file of the tools is, whatever the open said.
+// Returns 0, or the errno of a failure.
+int Examined(int fd, FileKind& kind) {
   struct stat info = {};
   if (sys::FileStatus(fd, info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  if (!S_ISREG(info.st_mode)) return ENOENT;
+  kind = S_ISREG(info.st_mode)   ? FileKind::kRegular
+         : S_ISDIR(info.st_mode) ? FileKind::kFolder
+                                 : FileKind::kOther;
+  if (kind != FileKind::kRegular) return 0;
   const int flags = sys::Control(fd, F_GETFL);
   if (flags < 0 || sys::Control(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
   return 0;
 }
+
+// Why the open `fd` is no input (an errno), or 0. A RAW image is measured by
+// its size alone, which only a regular file has: a FIFO, a socket, a device
+// or a folder is answered as not there.
+int RefusedInput(int fd) {
+  FileKind kind = FileKind::kOther;
+  const int error = Examined(fd, kind);
+  if (error != 0) return error;
+  if (kind == FileKind::kFolder) return EISDIR;
+  return kind == FileKind::kRegular ? 0 : ENOENT;
+}
+
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
+// O_NOCTTY a terminal named as the input from becoming ours.
+constexpr int kReadingFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // True when the system cannot make a file without a name in that folder:
 // the file system or the kernel does not know how (an old kernel takes the
@@ -94,9 +111,7 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 }
 
 Status SystemFile::OpenInput(const std::string& path, Where where) {
-  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
-  // O_NOCTTY a terminal named as the input from becoming ours.
-  const int fd = sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::Open(path.c_str(), kReadingFlags);
   if (fd < 0) return StatusFromErrno(errno, where);
   int error = RefusedInput(fd);
   // A file that the user may not write still counts as missing, as when
@@ -108,6 +123,25 @@ Status SystemFile::OpenInput(const std::string& path, Where where) {
     sys::Close(fd);
     return StatusFromErrno(error, where);
   }
+  return Opened(fd, handle_, where);
+}
+
+Status SystemFile::OpenReadOnly(const std::string& path, FileKind& kind, Where where) {
+  kind = FileKind::kOther;
+  const int fd = sys::Open(path.c_str(), kReadingFlags);
+  if (fd < 0) return StatusFromErrno(errno, where);
+  const int error = Examined(fd, kind);
+  if (error != 0 || kind != FileKind::kRegular) {
+    sys::Close(fd);
+    return error != 0 ? StatusFromErrno(error, where) : Status::Ok();
+  }
+  return Opened(fd, handle_, where);
+}
+
+Status SystemFile::CreateNew(const std::string& path, bool& exists, Where where) {
+  const int fd = sys::Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  exists = fd < 0 && errno == EEXIST;
+  if (exists) return Status::Ok();
   return Opened(fd, handle_, where);
 }
 
@@ -127,6 +161,19 @@ Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {
   if (n < 0) return StatusFromErrno(errno, where);
   got = static_cast<size_t>(n);
   return Status::Ok();
+}
+
+Status SystemFile::ReadAt(uint64_t offset, std::span<uint8_t> into, size_t& got, Where where) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return StatusFromErrno(EOVERFLOW, where);
+  for (;;) {
+    const ssize_t n =
+        sys::ReadAt(Fd(handle_), into.data(), into.size(), static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<size_t>(n);
+      return Status::Ok();
+    }
+    if (errno != EINTR || signals::BreakRequested()) return StatusFromErrno(errno, where);
+  }
 }
 
 Status SystemFile::Write(std::span<const uint8_t> bytes, Where where) {
@@ -182,6 +229,16 @@ Status SystemFile::Close(Where where) {
   const int fd = Fd(handle_);
   handle_ = SystemHandle::kNone;
   return sys::Close(fd) == 0 ? Status::Ok() : StatusFromErrno(errno, where);
+}
+
+Status RenameFile(const std::string& from, const std::string& to, Where where) {
+  if (sys::Rename(from.c_str(), to.c_str()) != 0) return StatusFromErrno(errno, where);
+  return Status::Ok();
+}
+
+Status RemoveFile(const std::string& path, Where where) {
+  if (sys::Unlink(path.c_str()) != 0) return StatusFromErrno(errno, where);
+  return Status::Ok();
 }
 
 }  // namespace psion

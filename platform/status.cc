@@ -26,9 +26,13 @@ Site Site::From(Where where) {
 
 Status Status::Error(ErrorNumber number, Where where) { return Status(number, Site::From(where)); }
 
+Status Status::SystemError(ErrorNumber number, int system_error, Where where) {
+  return Status(number, Site::From(where), system_error);
+}
+
 Status Status::At(Where where) const {
   if (ok() || is_break() || is_finished()) return *this;
-  return Status(number_, Site::From(where));
+  return Status(number_, Site::From(where), system_error_);
 }
 
 }  // namespace psion

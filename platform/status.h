@@ -52,6 +52,10 @@ class [[nodiscard]] Status {
 
   static Status Ok() { return Status(); }
   static Status Error(ErrorNumber number, Where where = Where::Here());
+  // A failure that the system reported with its own code `system_error`
+  // (errno on POSIX, a Windows error code), which the platform can tell in
+  // words (error_text.h).
+  static Status SystemError(ErrorNumber number, int system_error, Where where = Where::Here());
   static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
   // The run has ended in order: its closing prompt has been answered.
   static Status Finished() {
@@ -69,12 +73,16 @@ class [[nodiscard]] Status {
   bool is_break() const { return number_ == ErrorNumber::kBreak; }
   ErrorNumber number() const { return number_; }
   Site site() const { return site_; }
+  // The system's own code for the failure, or 0 where it gave none.
+  int system_error() const { return system_error_; }
 
  private:
-  Status(ErrorNumber number, Site site) : number_(number), site_(site) {}
+  Status(ErrorNumber number, Site site, int system_error = 0)
+      : number_(number), site_(site), system_error_(system_error) {}
 
   ErrorNumber number_ = ErrorNumber::kNone;
   Site site_;
+  int system_error_ = 0;
   bool finished_ = false;
 };
 

@@ -17,6 +17,11 @@ namespace psion {
 // The platform's name for an open file, opaque everywhere else.
 enum class SystemHandle : intptr_t { kNone = -1 };
 
+// What a name that opened is: only a regular file holds bytes at places
+// that can be read again and measured (not a FIFO, a terminal, a device or
+// a pipe such as a shell's "<(...)").
+enum class FileKind { kRegular, kFolder, kOther };
+
 class SystemFile {
  public:
   SystemFile() = default;
@@ -34,8 +39,15 @@ class SystemFile {
   // does not open (inputs have always been opened so), nor anything but a
   // regular file: each fails as a missing file does.
   Status OpenInput(const std::string& path, Where where);
+  // Opens the existing `path` for reading only, in a way that never waits
+  // (a FIFO without a writer, a device), and keeps it open only when it is
+  // a regular file; `kind` says what it is, whether it is kept or not.
+  Status OpenReadOnly(const std::string& path, FileKind& kind, Where where);
   // Creates `path` empty for writing, truncating an existing file.
   Status CreateOutput(const std::string& path, Where where);
+  // Creates `path` for writing only when no file has that name: else
+  // `exists` is set and nothing is opened. Never touches a file that is.
+  Status CreateNew(const std::string& path, bool& exists, Where where);
   // Creates a file for writing and reading back in the temporary folder,
   // private to this process and gone when it is closed. Where the system
   // must give it a name, the name begins with `prefix`.
@@ -43,6 +55,9 @@ class SystemFile {
 
   // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
   Status Read(std::span<uint8_t> into, size_t& got, Where where);
+  // Reads up to `into.size()` bytes at `offset` from the start, whatever
+  // was read before; `got` is 0 only at or past the end of the file.
+  Status ReadAt(uint64_t offset, std::span<uint8_t> into, size_t& got, Where where);
   // Writes all of `bytes`.
   Status Write(std::span<const uint8_t> bytes, Where where);
   Status Size(int64_t& size, Where where) const;
@@ -64,5 +79,10 @@ class SystemFile {
  private:
   SystemHandle handle_ = SystemHandle::kNone;
 };
+
+// Gives the file `from` the name `to`, in place of any file of that name.
+Status RenameFile(const std::string& from, const std::string& to, Where where);
+// Removes the name `path`.
+Status RemoveFile(const std::string& path, Where where);
 
 }  // namespace psion

@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "platform/error_text.h"
+#include "platform/windows_text.h"
+
 namespace psion {
 namespace {
 
@@ -41,7 +46,23 @@ ErrorNumber ErrorNumberFromWindowsError(uint32_t code) {
 }
 
 Status WindowsError(uint32_t code, Where where) {
-  return Status::Error(ErrorNumberFromWindowsError(code), where);
+  return Status::SystemError(ErrorNumberFromWindowsError(code), static_cast<int>(code), where);
+}
+
+std::string ErrorText(const Status& status) {
+  if (status.system_error() == 0) return FailureText(status.number());
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(status.system_error()), 0, reinterpret_cast<wchar_t*>(&text), 0,
+      nullptr);
+  std::wstring wide(text != nullptr ? text : L"", length);
+  LocalFree(text);
+  // The system's sentence ends in a full stop and a line break.
+  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  return wide.empty() ? FailureText(status.number()) : Utf8FromWide(wide);
 }
 
 Status LastWindowsError(Where where) { return WindowsError(GetLastError(), where); }

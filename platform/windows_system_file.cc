@@ -129,6 +129,42 @@ Status SystemFile::OpenInput(const std::string& path, Where where) {
   return Opened(file, handle_, where);
 }
 
+Status SystemFile::OpenReadOnly(const std::string& path, FileKind& kind, Where where) {
+  kind = FileKind::kOther;
+  // The backup flag opens a folder too, to tell it apart; opening a pipe
+  // or a device never waits.
+  const HANDLE file =
+      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastWindowsError(where);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  if (disk && !GetFileInformationByHandle(file, &info)) {
+    const Status failed = LastWindowsError(where);
+    CloseHandle(file);
+    return failed;
+  }
+  if (disk) {
+    const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    kind = folder ? FileKind::kFolder : FileKind::kRegular;
+  }
+  if (kind != FileKind::kRegular) {
+    CloseHandle(file);
+    return Status::Ok();
+  }
+  return Opened(file, handle_, where);
+}
+
+Status SystemFile::CreateNew(const std::string& path, bool& exists, Where where) {
+  // Others may delete it while it is open, as a signal's cleanup does.
+  const HANDLE file =
+      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  exists = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+  if (exists) return Status::Ok();
+  return Opened(file, handle_, where);
+}
+
 Status SystemFile::CreateOutput(const std::string& path, Where where) {
   return Opened(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
@@ -153,6 +189,20 @@ Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {
   const DWORD count = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
   if (!ReadFile(Native(handle_), into.data(), count, &read, nullptr)) {
     return LastWindowsError(where);
+  }
+  got = read;
+  return Status::Ok();
+}
+
+Status SystemFile::ReadAt(uint64_t offset, std::span<uint8_t> into, size_t& got, Where where) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  const DWORD count = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
+  got = 0;
+  if (!ReadFile(Native(handle_), into.data(), count, &read, &at)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? Status::Ok() : LastWindowsError(where);
   }
   got = read;
   return Status::Ok();
@@ -226,6 +276,19 @@ Status SystemFile::Close(Where where) {
   const HANDLE file = Native(handle_);
   handle_ = SystemHandle::kNone;
   return CloseHandle(file) ? Status::Ok() : LastWindowsError(where);
+}
+
+Status RenameFile(const std::string& from, const std::string& to, Where where) {
+  if (!MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
+    return LastWindowsError(where);
+  }
+  return Status::Ok();
+}
+
+Status RemoveFile(const std::string& path, Where where) {
+  if (!DeleteFileW(WideFromUtf8(path).c_str())) return LastWindowsError(where);
+  return Status::Ok();
 }
 
 }  // namespace psion

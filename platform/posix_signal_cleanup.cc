@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "inkpeek/signal_cleanup.h"
+#include "platform/signal_cleanup.h"
 
 namespace psion {
 namespace {

@@ -1,7 +1,10 @@
-#include "inkpeek/terminal_size.h"
-
+// The terminal on standard output on a POSIX system. Asked directly, not
+// through the fault seam: a failure here only means "no terminal", which
+// changes what is drawn but never ends a job.
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "platform/terminal_size.h"
 
 namespace psion {
 

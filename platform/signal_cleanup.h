@@ -1,6 +1,8 @@
-// The temporary file of a picture being written, removed when a signal
-// ends inkpeek: a break (SIGINT), SIGTERM or SIGHUP between the file's
+// The temporary file of an output being written, removed when a signal
+// ends the process: a break (SIGINT), SIGTERM or SIGHUP between the file's
 // creation and its rename would otherwise leave it beside the final name.
+// The portable part of a tool that ends at a signal rather than noting a
+// break (inkpeek); posix_signal_cleanup.cc, windows_signal_cleanup.cc.
 #pragma once
 
 #include <functional>
