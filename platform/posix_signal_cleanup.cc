@@ -15,7 +15,9 @@ static_assert(std::atomic<const char*>::is_always_lock_free);
 
 std::atomic<const char*> g_marked{nullptr};
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT is the terminal's quit key (Ctrl-\\), which the other tools take
+// as a break.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 sigset_t Handled() {
   sigset_t set;
@@ -28,9 +30,14 @@ void OnSignal(int signal_number) {
   // unlink(2) is async-signal-safe; std::remove need not be.
   const char* path = g_marked.load();
   if (path != nullptr) unlink(path);
-  // SA_RESETHAND has put back the default action, and the signal is
-  // blocked while this runs: raised again, it ends the process with the
+  // Only now the default action, which SA_RESETHAND would have put back
+  // before this ran: a second signal in between would then have ended the
+  // process before the unlink. Every handled signal is blocked while this
+  // runs, so one raised here, or sent meanwhile, ends the process with the
   // usual status as soon as this returns.
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &default_action, nullptr);
   raise(signal_number);
 }
 
@@ -39,7 +46,6 @@ void OnSignal(int signal_number) {
 void RemoveMarkedFileOnSignals() {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
-  action.sa_flags = SA_RESETHAND;
   // One removal at a time: the other signals wait for the first handler.
   action.sa_mask = Handled();
   for (const int signal_number : kSignals) {
@@ -47,6 +53,10 @@ void RemoveMarkedFileOnSignals() {
     if (sigaction(signal_number, nullptr, &was) != 0 || was.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &action, nullptr);
   }
+  // A write past the limit on a file's size (ulimit -f) fails with EFBIG,
+  // as in the other tools, so that the run removes its file and says so,
+  // rather than ending at once.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void MarkForRemoval(const char* path) { g_marked.store(path); }
