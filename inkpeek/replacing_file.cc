@@ -2,6 +2,7 @@
 
 #include "platform/error_text.h"
 #include "platform/signal_cleanup.h"
+#include "platform/temporary_name.h"
 
 namespace psion {
 namespace {
@@ -25,7 +26,7 @@ bool ReplacingFile::Create(const std::string& path, std::string& error) {
 
 bool ReplacingFile::CreateTemporary(std::string& error) {
   for (int n = 0; n < kTemporaryTries; ++n) {
-    temporary_ = path_ + "." + std::to_string(n) + ".tmp";
+    temporary_ = TemporaryName(path_, n);
     // Never a file that exists, so nothing of anyone's is overwritten.
     bool exists = false;
     const Status created = file_.CreateNew(temporary_, exists);
