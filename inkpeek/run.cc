@@ -30,6 +30,8 @@ struct CheckedFile {
   Pairing pairing;
 };
 
+constexpr std::string_view kStandardOutput = "standard output";
+
 void Say(RunIo& io, std::string_view name, std::string_view message) {
   // One write a message: standard error is unbuffered.
   io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
@@ -99,6 +101,9 @@ void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sin
                 std::string_view sink_error, RunIo& io) {
   if (streamed == Streamed::kReadFailed) Say(io, file.name, "read error");
   if (streamed == Streamed::kSinkFailed) Say(io, sink_name, sink_error);
+  if (streamed == Streamed::kSinkFailed && sink_name == kStandardOutput) {
+    io.out_failure_said = true;
+  }
 }
 
 int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
@@ -110,7 +115,7 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
     std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
     const Streamed streamed = StreamPicture(file, picture, *drawing);
     if (streamed != Streamed::kDone) {
-      SayFailure(streamed, file, "standard output", drawing->error(), io);
+      SayFailure(streamed, file, kStandardOutput, drawing->error(), io);
       return kNotDone;
     }
   }
@@ -244,7 +249,7 @@ int WriteStream(CheckedFile& file, RunIo& io) {
     }
     const Streamed streamed = StreamPicture(file, picture, writer);
     if (streamed != Streamed::kDone) {
-      SayFailure(streamed, file, "standard output", "cannot be written", io);
+      SayFailure(streamed, file, kStandardOutput, "cannot be written", io);
       return kNotDone;
     }
     ++written;
@@ -285,6 +290,12 @@ int RunInkpeek(std::span<const std::string_view> arguments, RunIo& io) {
   }
   if (parsed.options.output) return WritePictures(parsed.options, io);
   return ListFiles(parsed.options, io);
+}
+
+int EndOfOutput(int status, const Status& closed, RunIo& io) {
+  if (closed.ok()) return status;
+  if (!io.out_failure_said) Say(io, kStandardOutput, ErrorText(closed));
+  return kNotDone;
 }
 
 }  // namespace psion

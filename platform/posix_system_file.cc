@@ -1,6 +1,7 @@
 // SystemFile on a POSIX system: the handle is the file descriptor.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -54,6 +55,18 @@ int RefusedInput(int fd) {
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, and
 // O_NOCTTY a terminal named as the input from becoming ours.
 constexpr int kReadingFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Puts a stand-in on the standard descriptor `fd` if it is closed: the
+// null device opened for reading only, on which a write fails with EBADF,
+// as on a closed descriptor. The calls go past the fault seam: they only
+// look and never end a run.
+void HoldIfClosed(int fd) {
+  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return;
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null < 0 || null == fd) return;
+  dup2(null, fd);
+  close(null);
+}
 
 // True when the system cannot make a file without a name in that folder:
 // the file system or the kernel does not know how (an old kernel takes the
@@ -154,6 +167,12 @@ Status SystemFile::CreateScratch(std::string_view prefix, Where where) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   return Opened(OpenNameless(folder, prefix), handle_, where);
+}
+
+Status SystemFile::OpenStandardOutput(Where where) {
+  HoldIfClosed(STDOUT_FILENO);
+  HoldIfClosed(STDERR_FILENO);
+  return Opened(STDOUT_FILENO, handle_, where);
 }
 
 Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {

@@ -53,6 +53,13 @@ class SystemFile {
   // must give it a name, the name begins with `prefix`.
   Status CreateScratch(std::string_view prefix, Where where);
 
+  // Takes this process's standard output; closing the file closes it.
+  // Where it was closed when the process started (a shell's ">&-"), a
+  // stand-in takes its place that fails every write as a closed one does,
+  // so that no file the run opens becomes standard output by chance;
+  // standard error likewise, which the tool writes through its own means.
+  Status OpenStandardOutput(Where where);
+
   // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
   Status Read(std::span<uint8_t> into, size_t& got, Where where);
   // Reads up to `into.size()` bytes at `offset` from the start, whatever

@@ -184,6 +184,16 @@ Status SystemFile::CreateScratch(std::string_view prefix, Where where) {
   }
 }
 
+Status SystemFile::OpenStandardOutput(Where where) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    // The null device, open for reading: every write fails.
+    out = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+  }
+  return Opened(out, handle_, where);
+}
+
 Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {
   DWORD read = 0;
   const DWORD count = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));

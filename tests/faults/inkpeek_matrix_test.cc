@@ -35,12 +35,14 @@ std::string Named(const std::string& path) {
 }
 
 // The file that call `number` (from 1) of `trace` is on: the path it
-// names, or the one that its descriptor was opened by. The check that an
-// output is not the input asks of the input (fstat) and of the output's
-// name (stat) in turn, and a failure of either is the output's.
+// names, the one that its descriptor was opened by, or standard output.
+// The check that an output is not the input asks of the input (fstat) and
+// of the output's name (stat) in turn, and a failure of either is the
+// output's.
 std::string FileOf(const std::vector<Call>& trace, size_t number) {
   const Call& call = trace[number - 1];
   if (call.path != "-") return call.path;
+  if (call.fd == 1) return "standard output";
   if (call.name == "fstat" && number < trace.size() && trace[number].name == "stat") {
     return trace[number].path;
   }
