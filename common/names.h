@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace psion {
+#include "platform/folder_separators.h"
 
-// The characters that end a folder part of a name on this system. The
-// platform layer gives them.
-std::string_view FolderSeparators();
+namespace psion {
 
 // Upper-cases a to z; every other byte stays.
 std::string UpperCase(std::string_view text);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/key_decoder.h"
-#include "common/line_editor.h"
+#include "dialogue/key_decoder.h"
+#include "dialogue/line_editor.h"
 
 namespace {
 

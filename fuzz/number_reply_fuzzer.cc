@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/number_reply.h"
+#include "dialogue/number_reply.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "common/console.h"
-#include "common/status.h"
+#include "dialogue/console.h"
+#include "platform/status.h"
 
 namespace psion {
 

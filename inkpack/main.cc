@@ -1,5 +1,5 @@
 // inkpack: packs black-and-white RAW bitmaps into a Psion Series 3 PIC file.
-#include "common/tool.h"
+#include "dialogue/tool.h"
 #include "inkpack/converter.h"
 
 int main(int argc, char** argv) { return psion::RunTool(argc, argv, psion::RunConverter); }

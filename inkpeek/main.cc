@@ -4,15 +4,21 @@
 #include <vector>
 
 #include "inkpeek/run.h"
-#include "inkpeek/signal_cleanup.h"
-#include "inkpeek/terminal_size.h"
+#include "platform/signal_cleanup.h"
+#include "platform/standard_output.h"
+#include "platform/terminal_size.h"
 
 int main(int argc, char** argv) {
-  // The netpbm stream of "-" goes through std::cout: no need to keep it in
-  // step with C's stdout, which nothing here uses.
+  // Nothing here writes through C's stdio: the C++ streams need not keep
+  // in step with it.
   std::ios::sync_with_stdio(false);
   psion::RemoveMarkedFileOnSignals();
+  // The listing and the netpbm stream of "-" go through the platform's
+  // file, which keeps the first failure for the check at the end.
+  psion::StandardOutput standard_output;
+  std::ostream out(&standard_output);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  psion::RunIo io{std::cout, std::cerr, psion::QueryTerminal()};
-  return psion::RunInkpeek(arguments, io);
+  psion::RunIo io{out, std::cerr, psion::QueryTerminal()};
+  const int status = psion::RunInkpeek(arguments, io);
+  return psion::EndOfOutput(status, standard_output.Close(), io);
 }

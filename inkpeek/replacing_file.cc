@@ -1,106 +1,67 @@
 #include "inkpeek/replacing_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#include "inkpeek/file_calls.h"
-#include "inkpeek/signal_cleanup.h"
+#include "platform/error_text.h"
+#include "platform/signal_cleanup.h"
+#include "platform/temporary_name.h"
 
 namespace psion {
-
-namespace fs = std::filesystem;
-
 namespace {
 
 // How many temporary names are tried beside one final name.
 constexpr int kTemporaryTries = 100;
 
-// A picture goes out in a few large writes rather than many of the
-// stream's default size.
-constexpr size_t kBufferBytes = size_t{256} * 1024;
-
-std::string ErrnoText(int number) { return std::strerror(number); }
-
 }  // namespace
-
-bool SameFile(const std::string& a, const std::string& b, bool& same, std::string& error) {
-  std::error_code code;
-  same = false;
-  const fs::file_status status = file_calls::Status(a, code);
-  if (status.type() == fs::file_type::not_found) return true;
-  if (!code) same = file_calls::Equivalent(a, b, code);
-  if (code) error = code.message();
-  return !code;
-}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Create(const std::string& path, std::string& error) {
   path_ = path;
-  int error_number = 0;
+  bool created = false;
   // Held, so that no signal comes between the file's creation and its
-  // marking: one that arrives during the open(2) waits until it is marked.
-  WithSignalsHeld([&] { error_number = CreateTemporary(); });
-  if (file_ == nullptr) {
-    error = error_number != 0 ? ErrnoText(error_number) : "no temporary name is free";
-    temporary_.clear();
-    return false;
-  }
-  buffer_.resize(kBufferBytes);
-  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  return true;
+  // marking: one that arrives during the open waits until it is marked.
+  WithSignalsHeld([&] { created = CreateTemporary(error); });
+  if (!created) temporary_.clear();
+  return created;
 }
 
-int ReplacingFile::CreateTemporary() {
-  errno = 0;
-  for (int n = 0; n < kTemporaryTries && file_ == nullptr; ++n) {
-    temporary_ = path_ + "." + std::to_string(n) + ".tmp";
-    // "x": never a file that exists, so nothing of anyone's is overwritten.
-    file_ = file_calls::Open(temporary_, "wbx");
-    if (file_ == nullptr && errno != EEXIST) break;
+bool ReplacingFile::CreateTemporary(std::string& error) {
+  for (int n = 0; n < kTemporaryTries; ++n) {
+    temporary_ = TemporaryName(path_, n);
+    // Never a file that exists, so nothing of anyone's is overwritten.
+    bool exists = false;
+    const Status created = file_.CreateNew(temporary_, exists);
+    if (!created.ok()) {
+      error = ErrorText(created);
+      return false;
+    }
+    if (exists) continue;
+    open_ = true;
+    MarkForRemoval(temporary_.c_str());
+    return true;
   }
-  if (file_ == nullptr) return errno;
-  MarkForRemoval(temporary_.c_str());
-  return 0;
+  error = "no temporary name is free";
+  return false;
 }
 
 bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
-  if (write_errno_ != 0) return false;
-  size_t done = 0;
-  // A write may move fewer bytes than asked; only one that moves none fails.
-  while (done < bytes.size()) {
-    errno = 0;
-    const size_t moved =
-        file_calls::Write(file_, bytes.data() + done, bytes.size() - done, temporary_);
-    if (moved == 0) {
-      write_errno_ = errno != 0 ? errno : EIO;
-      return false;
-    }
-    done += moved;
-  }
-  return true;
+  if (!write_failure_.ok()) return false;
+  write_failure_ = file_.Write(bytes);
+  return write_failure_.ok();
 }
 
 bool ReplacingFile::Commit(std::string& error) {
-  errno = 0;
-  const bool flushed = file_calls::Flush(file_, temporary_);
-  if (!flushed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
-  errno = 0;
-  const bool closed = file_calls::Close(file_, temporary_);
-  file_ = nullptr;
-  if (!closed && write_errno_ == 0) write_errno_ = errno != 0 ? errno : EIO;
-  if (write_errno_ != 0) {
-    error = ErrnoText(write_errno_);
+  if (write_failure_.ok()) {
+    write_failure_ = file_.Close();
+    open_ = false;
+  }
+  if (!write_failure_.ok()) {
+    error = ErrorText(write_failure_);
     Discard();
     return false;
   }
-  std::error_code code;
-  file_calls::Rename(temporary_, path_, code);
-  if (code) {
-    error = code.message();
+  const Status renamed = RenameFile(temporary_, path_, Where::Here());
+  if (!renamed.ok()) {
+    error = ErrorText(renamed);
     Discard();
     return false;
   }
@@ -112,13 +73,16 @@ bool ReplacingFile::Commit(std::string& error) {
 }
 
 std::string ReplacingFile::WriteError() const {
-  return write_errno_ != 0 ? ErrnoText(write_errno_) : std::string();
+  return write_failure_.ok() ? std::string() : ErrorText(write_failure_);
 }
 
 void ReplacingFile::Discard() {
-  if (file_ != nullptr) file_calls::Close(file_, temporary_);
-  file_ = nullptr;
-  if (!temporary_.empty()) file_calls::Remove(temporary_);
+  if (open_) file_.Abandon();
+  open_ = false;
+  if (!temporary_.empty()) {
+    // A failure leaves a name that nothing more can be done about.
+    [[maybe_unused]] const Status removed = RemoveFile(temporary_, Where::Here());
+  }
   UnmarkForRemoval(temporary_.c_str());
   temporary_.clear();
 }

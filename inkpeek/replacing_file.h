@@ -1,24 +1,17 @@
-// inkpeek's pictures as files, through the standard library (file_calls.h): each
-// written under a temporary name beside its final one and renamed into
-// place, so that no failure leaves a cut picture under that name. While
-// it is written, the temporary file is the one a signal removes.
+// inkpeek's pictures as files, through the platform's files: each written
+// under a temporary name beside its final one and renamed into place, so
+// that no failure leaves a cut picture under that name. While it is
+// written, the temporary file is the one a signal removes.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "inkpeek/byte_sink.h"
+#include "platform/file_io.h"
 
 namespace psion {
-
-// Sets `same` to whether `a` and `b` both exist and are one file (the same
-// name, a link, another spelling on a case-insensitive file system).
-// Returns false, with `error` saying why, when that cannot be told: a
-// check not made must stop the job, never pass.
-bool SameFile(const std::string& a, const std::string& b, bool& same, std::string& error);
 
 class ReplacingFile : public ByteSink {
  public:
@@ -41,15 +34,15 @@ class ReplacingFile : public ByteSink {
 
  private:
   // Creates the first free temporary name beside path_ and marks it for
-  // removal on a signal; returns the errno of a failure, else 0.
-  int CreateTemporary();
+  // removal on a signal; false, with `error` saying why, when it cannot.
+  bool CreateTemporary(std::string& error);
   void Discard();
 
-  std::vector<char> buffer_;  // the stream's, so it outlives file_
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
+  bool open_ = false;
   std::string path_;
   std::string temporary_;
-  int write_errno_ = 0;  // of the first failed write
+  Status write_failure_;  // the first, or Ok
 };
 
 }  // namespace psion

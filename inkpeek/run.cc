@@ -8,12 +8,13 @@
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/help_text.h"
-#include "inkpeek/input_file.h"
 #include "inkpeek/listing.h"
 #include "inkpeek/netpbm_writer.h"
+#include "inkpeek/pic_source.h"
 #include "inkpeek/png_writer.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
+#include "platform/error_text.h"
 
 #ifndef INKPEEK_VERSION
 #define INKPEEK_VERSION "0"
@@ -24,10 +25,12 @@ namespace {
 
 struct CheckedFile {
   std::string name;
-  InputFile input;
+  PicSource input;
   PicCheck check;
   Pairing pairing;
 };
+
+constexpr std::string_view kStandardOutput = "standard output";
 
 void Say(RunIo& io, std::string_view name, std::string_view message) {
   // One write a message: standard error is unbuffered.
@@ -38,9 +41,16 @@ void Say(RunIo& io, std::string_view name, std::string_view message) {
 // status so far; kNotDone when it is no PIC file or cannot be read.
 int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
   file.name = name;
-  std::string error;
-  if (!file.input.Open(name, error)) {
-    Say(io, name, error);
+  FileKind kind = FileKind::kOther;
+  const Status opened = file.input.Open(name, kind);
+  if (!opened.ok()) {
+    Say(io, name, ErrorText(opened));
+    return kNotDone;
+  }
+  if (kind != FileKind::kRegular) {
+    // A FIFO or a device could hold the run up or never end, and a pipe
+    // cannot be read at random: a PIC file is read from a file.
+    Say(io, name, kind == FileKind::kFolder ? "is a folder" : "not a regular file");
     return kNotDone;
   }
   file.check = CheckPicFile(file.input);
@@ -91,6 +101,9 @@ void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sin
                 std::string_view sink_error, RunIo& io) {
   if (streamed == Streamed::kReadFailed) Say(io, file.name, "read error");
   if (streamed == Streamed::kSinkFailed) Say(io, sink_name, sink_error);
+  if (streamed == Streamed::kSinkFailed && sink_name == kStandardOutput) {
+    io.out_failure_said = true;
+  }
 }
 
 int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
@@ -108,7 +121,7 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
     std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
     const Streamed streamed = StreamPicture(file, picture, *drawing);
     if (streamed != Streamed::kDone) {
-      SayFailure(streamed, file, "standard output", drawing->error(), io);
+      SayFailure(streamed, file, kStandardOutput, drawing->error(), io);
       return kNotDone;
     }
     ++drawn;
@@ -161,9 +174,10 @@ bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
   for (size_t i = 0; i < pictures.size(); ++i) {
     const std::string name = OutputName(options, i + 1, pictures.size());
     bool same = false;
-    std::string error;
-    if (!SameFile(name, file.name, same, error)) {
-      Say(io, name, "cannot be told apart from the input (" + error + "); nothing written");
+    const Status told = file.input.system_file().IsSameFileAs(name, same, Where::Here());
+    if (!told.ok()) {
+      Say(io, name,
+          "cannot be told apart from the input (" + ErrorText(told) + "); nothing written");
       return false;
     }
     if (same) {
@@ -243,7 +257,7 @@ int WriteStream(CheckedFile& file, RunIo& io) {
     }
     const Streamed streamed = StreamPicture(file, picture, writer);
     if (streamed != Streamed::kDone) {
-      SayFailure(streamed, file, "standard output", "cannot be written", io);
+      SayFailure(streamed, file, kStandardOutput, "cannot be written", io);
       return kNotDone;
     }
     ++written;
@@ -284,6 +298,12 @@ int RunInkpeek(std::span<const std::string_view> arguments, RunIo& io) {
   }
   if (parsed.options.output) return WritePictures(parsed.options, io);
   return ListFiles(parsed.options, io);
+}
+
+int EndOfOutput(int status, const Status& closed, RunIo& io) {
+  if (closed.ok()) return status;
+  if (!io.out_failure_said) Say(io, kStandardOutput, ErrorText(closed));
+  return kNotDone;
 }
 
 }  // namespace psion

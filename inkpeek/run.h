@@ -5,7 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "inkpeek/terminal_size.h"
+#include "platform/status.h"
+#include "platform/terminal_size.h"
 
 namespace psion {
 
@@ -18,9 +19,17 @@ struct RunIo {
   std::ostream& out;  // the listing, or the netpbm stream of "-"
   std::ostream& err;  // messages: "inkpeek: FILE: ..."
   TerminalInfo terminal;
+  // Set once the run has said that `out` cannot be written.
+  bool out_failure_said = false;
 };
 
 // `arguments` excludes the program's name. Returns the exit status.
 int RunInkpeek(std::span<const std::string_view> arguments, RunIo& io);
+
+// The exit status of a run that returned `status`, once its standard
+// output has been closed with `closed`: a failure of it there or before
+// means that what the run wrote did not all arrive, and the job is not
+// done. Its reason is said, unless the run has said so already.
+int EndOfOutput(int status, const Status& closed, RunIo& io);
 
 }  // namespace psion

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "inkpeek/picture_sink.h"
-#include "inkpeek/terminal_size.h"
+#include "platform/terminal_size.h"
 
 namespace psion {
 

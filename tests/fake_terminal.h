@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "common/terminal.h"
+#include "platform/terminal.h"
 
 namespace psion {
 

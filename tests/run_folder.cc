@@ -5,7 +5,7 @@
 #include <iterator>
 #include <random>
 
-#include "common/console.h"
+#include "dialogue/console.h"
 #include "tests/fake_terminal.h"
 
 namespace psion {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/status.h"
-#include "common/tool.h"
+#include "dialogue/tool.h"
+#include "platform/status.h"
 
 namespace psion {
 

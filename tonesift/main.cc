@@ -1,5 +1,5 @@
 // tonesift: slices a gray-scale RAW image into a black and a gray plane.
-#include "common/tool.h"
+#include "dialogue/tool.h"
 #include "tonesift/slicer.h"
 
 int main(int argc, char** argv) { return psion::RunTool(argc, argv, psion::RunSlicer); }

@@ -1,8 +1,8 @@
 #include "tonesift/slicer.h"
 
-#include "common/file_io.h"
 #include "common/names.h"
-#include "common/number_reply.h"
+#include "dialogue/number_reply.h"
+#include "platform/file_io.h"
 #include "tonesift/help_text.h"
 #include "tonesift/slice.h"
 

@@ -13,10 +13,13 @@ namespace {
 
 constexpr int kNotDone = 2;
 
-bool Moves(const Call& call) { return call.name == "read" || call.name == "write"; }
+bool Moves(const Call& call) {
+  return call.name == "read" || call.name == "pread" || call.name == "write";
+}
 
 // The errnos that `call` can meet.
 std::vector<std::string> ErrorsOf(const Call& call) {
+  if (call.name == "fcntl") return {"EBADF"};
   std::vector<std::string> errors = {"EIO"};
   if (call.name == "write" || call.name == "flush" || call.name == "close") {
     errors.push_back("ENOSPC");
@@ -29,6 +32,26 @@ std::vector<std::string> ErrorsOf(const Call& call) {
 // temporary file ("x.png.0.tmp").
 std::string Named(const std::string& path) {
   return std::regex_replace(path, std::regex(R"(\.[0-9]+\.tmp$)"), "");
+}
+
+// The file that call `number` (from 1) of `trace` is on: the path it
+// names, the one that its descriptor was opened by, or standard output.
+// The check that an output is not the input asks of the input (fstat) and
+// of the output's name (stat) in turn, and a failure of either is the
+// output's.
+std::string FileOf(const std::vector<Call>& trace, size_t number) {
+  const Call& call = trace[number - 1];
+  if (call.path != "-") return call.path;
+  if (call.fd == 1) return "standard output";
+  if (call.name == "fstat" && number < trace.size() && trace[number].name == "stat") {
+    return trace[number].path;
+  }
+  for (size_t i = number - 1; i-- > 0;) {
+    if (trace[i].fd == -1 && trace[i].result == call.fd && trace[i].path != "-") {
+      return trace[i].path;
+    }
+  }
+  return call.path;
 }
 
 std::string Quoted(const std::string& text) {
@@ -56,9 +79,9 @@ class PeekMatrix : public ToolTest, public ::testing::WithParamInterface<PeekRoa
     EXPECT_TRUE(run.inputs_unchanged);
   }
 
-  void ExpectStopped(const PeekOutcome& run, const Call& call) const {
+  void ExpectStopped(const PeekOutcome& run, const std::string& file) const {
     EXPECT_EQ(run.status, kNotDone);
-    const std::regex message("inkpeek: " + Quoted(Named(call.path)) + ": [^\n]+\n");
+    const std::regex message("inkpeek: " + Quoted(Named(file)) + ": [^\n]+\n");
     EXPECT_TRUE(std::regex_match(run.err, message)) << run.err;
     EXPECT_EQ(clean_.out.compare(0, run.out.size(), run.out), 0) << run.out;
     EXPECT_TRUE(run.inputs_unchanged);
@@ -79,21 +102,22 @@ TEST_P(PeekMatrix, EveryCall) {
   size_t cases = 0;
   for (size_t number = 1; number <= clean_.trace.size(); ++number) {
     const Call& call = clean_.trace[number - 1];
+    const std::string file = FileOf(clean_.trace, number);
     const std::string prefix = "call=" + std::to_string(number) + ",";
     std::vector<std::string> plans;
     for (const std::string& error : ErrorsOf(call)) plans.push_back(prefix + "errno=" + error);
     plans.push_back(prefix + "eintr");
     if (Moves(call)) plans.push_back(prefix + "short");
     for (const std::string& plan : plans) {
-      SCOPED_TRACE(plan + " (" + call.name + " " + call.path + ")");
+      SCOPED_TRACE(plan + " (" + call.name + " " + file + ")");
       const PeekOutcome run = RunPeek(GetParam(), folder_, plan);
       // A file only read has lost nothing when its close fails.
       const bool harmless =
-          plan.find("errno=") == std::string::npos || (call.name == "close" && call.path == input);
+          plan.find("errno=") == std::string::npos || (call.name == "close" && file == input);
       if (harmless) {
         ExpectAsClean(run);
       } else {
-        ExpectStopped(run, call);
+        ExpectStopped(run, file);
       }
       ++cases;
     }

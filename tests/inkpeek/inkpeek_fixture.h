@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "inkpeek/terminal_size.h"
+#include "platform/terminal_size.h"
 
 namespace psion::testing {
 

@@ -4,12 +4,16 @@
 // by the signal; a signal ignored at the start (nohup) stays ignored.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/format/pic_fixture.h"
@@ -46,6 +50,26 @@ int CountIn(const fs::path& folder) {
   return count;
 }
 
+// How one run of a trial ended.
+struct Ended {
+  bool caught = true;  // a temporary file was seen (where signals are sent)
+  int status = 0;      // its wait status
+  std::string left;    // a temporary file left behind, or empty
+  std::string err;
+  std::string folder;
+};
+
+// One way to end a run while it writes: `signal_number` sent `count`
+// times in a row as it goes on (as GNU timeout sends SIGTERM to the
+// process and then to its group), or none sent and each file's size
+// limited, for the limit's own signal.
+struct Trial {
+  const char* name;
+  int signal_number;
+  int count;
+  rlim_t size_limit;
+};
+
 class Signal : public InkpeekTest {
  protected:
   void SetUp() override {
@@ -63,36 +87,76 @@ class Signal : public InkpeekTest {
     fs::create_directory("out");
   }
 
-  // Starts inkpeek writing the pictures into out/, its signals at their
-  // default actions but `ignored` (0 for none), its output to /dev/null.
-  static pid_t Start(int ignored) {
+  // Starts inkpeek writing the pictures into `folder`, its signals at
+  // their default actions but `ignored` (0 for none), its output to
+  // /dev/null and its messages to `folder`.err; with no core file, and
+  // with a limit on the size of each file it writes when `size_limit` is
+  // not 0.
+  static pid_t Start(int ignored, const std::string& folder = "out", rlim_t size_limit = 0) {
+    const std::string output = folder + "/y.png";
+    const std::string err = folder + ".err";
     const pid_t pid = fork();
     if (pid != 0) return pid;
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, s == ignored ? SIG_IGN : SIG_DFL);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
+      signal(s, s == ignored ? SIG_IGN : SIG_DFL);
+    }
+    const rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (size_limit != 0) {
+      const rlimit size = {size_limit, size_limit};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
     const int null = open("/dev/null", O_WRONLY);
+    const int messages = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execl(INKPEEK_PATH, INKPEEK_PATH, "x.pic", "out/y.png", static_cast<char*>(nullptr));
+    dup2(messages, STDERR_FILENO);
+    execl(INKPEEK_PATH, INKPEEK_PATH, "x.pic", output.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
   // Stops `pid` again and again until it is caught with a temporary file
-  // in out/, and leaves it stopped; returns that file's name, or empty
+  // in `folder`, and leaves it stopped; returns that file's name, or empty
   // when the run ended first (it is then reaped).
-  static std::string CatchWriting(pid_t pid) {
+  static std::string CatchWriting(pid_t pid, const std::string& folder = "out") {
     for (int i = 0; i < kStopTries; ++i) {
       kill(pid, SIGSTOP);
       int status = 0;
       if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return {};
-      std::string temporary = TemporaryIn("out");
+      std::string temporary = TemporaryIn(folder);
       if (!temporary.empty()) return temporary;
       kill(pid, SIGCONT);
       usleep(200);
     }
     return {};
+  }
+
+  // Runs `trial` once, in `folder` (made afresh).
+  static Ended RunOnce(const Trial& trial, const std::string& folder) {
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    Ended ended;
+    const pid_t pid = Start(0, folder, trial.size_limit);
+    if (trial.count > 0) {
+      ended.caught = !CatchWriting(pid, folder).empty();
+      if (ended.caught) {
+        // Going on again, it is sent them back to back: the second while
+        // the first is being handled, in some runs at least.
+        kill(pid, SIGCONT);
+        usleep(500);
+        for (int i = 0; i < trial.count; ++i) kill(pid, trial.signal_number);
+      } else {
+        kill(pid, SIGKILL);
+      }
+    }
+    waitpid(pid, &ended.status, 0);
+    ended.left = TemporaryIn(folder);
+    std::ifstream err(folder + ".err");
+    ended.err = std::string(std::istreambuf_iterator<char>(err), {});
+    ended.folder = folder;
+    return ended;
   }
 
   // Sends `signal_number` to the stopped `pid`, lets it go on, and returns
@@ -137,6 +201,46 @@ TEST_F(Signal, AnIgnoredSignalStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(TemporaryIn("out"), "");
   EXPECT_EQ(CountIn("out"), kPictureCount);
+}
+
+// Each way 20 times, four runs at once so that each meets a loaded
+// machine. No run may leave its temporary file; each ends by its signal,
+// but the file-size limit's, which fails the write instead, as it does in
+// the other tools.
+TEST_F(Signal, NoWayOfEndingLeavesTheTemporaryFile) {
+  constexpr int kRuns = 20;
+  constexpr int kAtOnce = 4;
+  const Trial trials[] = {
+      {"two SIGTERMs", SIGTERM, 2, 0},
+      {"two SIGINTs", SIGINT, 2, 0},
+      {"SIGQUIT", SIGQUIT, 1, 0},
+      {"a file-size limit", SIGXFSZ, 0, 20000},
+  };
+  for (const Trial& trial : trials) {
+    SCOPED_TRACE(trial.name);
+    std::vector<Ended> ends(kRuns);
+    for (int first = 0; first < kRuns; first += kAtOnce) {
+      std::vector<std::thread> runs;
+      for (int i = first; i < first + kAtOnce; ++i) {
+        runs.emplace_back([&, i] { ends[i] = RunOnce(trial, "run" + std::to_string(i)); });
+      }
+      for (std::thread& run : runs) run.join();
+    }
+    int left = 0;
+    for (const Ended& ended : ends) {
+      ASSERT_TRUE(ended.caught) << "never caught writing";
+      left += ended.left.empty() ? 0 : 1;
+      if (trial.count > 0) {
+        EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == trial.signal_number)
+            << "wait status " << ended.status;
+      } else {
+        EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 2)
+            << "wait status " << ended.status;
+        EXPECT_EQ(ended.err, "inkpeek: " + ended.folder + "/y-1.png: File too large\n");
+      }
+    }
+    EXPECT_EQ(left, 0) << "of " << kRuns << " runs";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Writing pictures: PNG and netpbm files and the netpbm stream, their
 // pixels, their names, and what is refused or left when it fails.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -157,6 +158,26 @@ TEST_F(Write, NeverOverTheInput) {
   EXPECT_EQ(run.err, "inkpeek: y-2.png: is the input; nothing written\n");
   EXPECT_EQ(Get("x.png"), before);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"two.pic", "x.png", "y-2.png"}));
+}
+
+TEST_F(Write, TheLongestNamesAreWritten) {
+  Put("x.pic", BuildPic({MakeBitmap(9, 3, Band)}));
+  // 255 bytes, the most a file name may have: in one-byte and in two-byte
+  // characters.
+  std::string accents;
+  for (int i = 0; i < 125; ++i) accents += "\xC3\xA9";
+  for (const std::string& name : {std::string(251, 'n') + ".png", accents + "x.pbm"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(name.size(), 255u);
+    const RunResult run = Run({"x.pic", name});
+    EXPECT_EQ(run.status, kSound);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, name + ": bitmap 1\n");
+    std::vector<std::string> names = {name, "x.pic"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Listing(), names);
+    fs::remove(name);
+  }
 }
 
 TEST_F(Write, ReplacesAnOldPicture) {

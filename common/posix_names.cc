@@ -1,8 +1,0 @@
-// How POSIX systems write file names.
-#include "common/names.h"
-
-namespace psion {
-
-std::string_view FolderSeparators() { return "/"; }
-
-}  // namespace psion

@@ -1,0 +1,92 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tests/platform/file_layer_test.h"
+
+namespace psion {
+namespace {
+
+TEST_F(FileLayerTest, ReadsInPiecesAndStopsAtTheEnd) {
+  std::string bytes(kFileBufferSize + 100, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  Put("in", bytes);
+  InputFile input;
+  ASSERT_TRUE(input.Open(Path("in")).ok());
+  int64_t size = 0;
+  ASSERT_TRUE(input.Size(size).ok());
+  EXPECT_EQ(size, static_cast<int64_t>(bytes.size()));
+  std::string read;
+  std::span<const uint8_t> piece;
+  for (size_t i = 0; i < bytes.size() / 1000; ++i) {
+    ASSERT_TRUE(input.Next(1000, piece).ok());
+    read.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+  }
+  EXPECT_EQ(input.Next(1000, piece).number(), ErrorNumber::kReadPastEnd);
+  EXPECT_EQ(read, bytes.substr(0, read.size()));
+}
+
+TEST_F(FileLayerTest, ReadOnlyOrMissingInputDoesNotOpen) {
+  InputFile input;
+  EXPECT_EQ(input.Open(Path("missing")).number(), ErrorNumber::kFileNotFound);
+  Put("plain", "x");
+  EXPECT_EQ(input.Open(Path("plain/x")).number(), ErrorNumber::kPathNotFound);
+  EXPECT_EQ(input.Open(dir_.string()).number(), ErrorNumber::kAccessDenied);
+}
+
+TEST_F(FileLayerTest, WritesBufferedBytesAndTruncates) {
+  OutputFile output;
+  ASSERT_TRUE(output.Create(Path("out")).ok());
+  const std::string big(kFileBufferSize * 2 + 3, 'b');
+  ASSERT_TRUE(output.Write({reinterpret_cast<const uint8_t*>("ab"), 2}).ok());
+  ASSERT_TRUE(output.Write({reinterpret_cast<const uint8_t*>(big.data()), big.size()}).ok());
+  ASSERT_TRUE(output.Close().ok());
+  EXPECT_EQ(Get("out"), "ab" + big);
+
+  OutputFile again;
+  ASSERT_TRUE(again.Create(Path("out")).ok());
+  ASSERT_TRUE(again.Write({reinterpret_cast<const uint8_t*>("cd"), 2}).ok());
+  ASSERT_TRUE(again.Truncate().ok());
+  ASSERT_TRUE(again.Close().ok());
+  EXPECT_EQ(Get("out"), "");
+}
+
+TEST_F(FileLayerTest, OutputSendsABlockThatWouldFillTheBufferAtOnce) {
+  // What a write has not copied into the buffer is in the file when the
+  // write returns: a block of the buffer's size is never copied.
+  struct Step {
+    size_t size;
+    uintmax_t in_file;  // after the write
+  };
+  const size_t k = kFileBufferSize;
+  const Step steps[] = {{k, k},     {k, 2 * k},        {k, 3 * k}, {3, 3 * k}, {k - 3, 3 * k + 3},
+                        {k, 5 * k}, {k + 1, 6 * k + 1}};
+  OutputFile output;
+  ASSERT_TRUE(output.Create(Path("out")).ok());
+  std::string written;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.size);
+    const std::string block(step.size, static_cast<char>('a' + written.size() % 23));
+    ASSERT_TRUE(output.Write({reinterpret_cast<const uint8_t*>(block.data()), block.size()}).ok());
+    written += block;
+    EXPECT_EQ(std::filesystem::file_size(Path("out")), step.in_file);
+  }
+  ASSERT_TRUE(output.Close().ok());
+  EXPECT_EQ(Get("out"), written);
+}
+
+TEST_F(FileLayerTest, OutputKeepsBytesWhenDroppedWithoutClose) {
+  {
+    OutputFile output;
+    ASSERT_TRUE(output.Create(Path("out")).ok());
+    ASSERT_TRUE(output.Write({reinterpret_cast<const uint8_t*>("kept"), 4}).ok());
+  }
+  EXPECT_EQ(Get("out"), "kept");
+}
+
+}  // namespace
+}  // namespace psion
