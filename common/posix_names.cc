@@ -1,5 +1,5 @@
 // How POSIX systems write file names.
-#include "common/names.h"
+#include "naming/names.h"
 
 namespace psion {
 

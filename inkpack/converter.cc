@@ -5,12 +5,12 @@
 #include <span>
 
 #include "common/file_io.h"
-#include "common/names.h"
 #include "common/number_reply.h"
 #include "format/crc16.h"
 #include "format/pack_row.h"
 #include "format/pic_layout.h"
 #include "inkpack/help_text.h"
+#include "naming/names.h"
 
 namespace psion {
 namespace {
