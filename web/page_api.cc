@@ -8,14 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/luma.h"
+#include "imaging/screen.h"
 #include "imaging/slice.h"
 #include "imaging/thresholds.h"
 #include "naming/names.h"
 #include "naming/output_names.h"
 #include "web/pic_reading.h"
-#include "web/pic_writer.h"
 #include "web/tone_paint.h"
 
 struct PsionReading {
@@ -56,6 +57,14 @@ std::array<psion::BitmapShape, 2> TwoPlanes(size_t width, size_t height) {
 }  // namespace
 
 extern "C" {
+
+int psion_min_lower(void) { return psion::kMinLower; }
+int psion_max_lower(void) { return psion::kMaxLower; }
+int psion_max_upper(void) { return psion::kMaxUpper; }
+int psion_screen_width(void) { return psion::kScreenWidth; }
+int psion_screen_height(void) { return psion::kScreenHeight; }
+int psion_max_bitmap_side(void) { return static_cast<int>(psion::kMaxBitmapSide); }
+int psion_max_bitmap_bytes(void) { return static_cast<int>(psion::kMaxBitmapBytes); }
 
 void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray) {
   psion::GrayFromRgba({rgba, psion::kRgbaBytes * count}, {gray, count});
