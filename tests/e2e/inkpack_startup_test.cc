@@ -8,6 +8,7 @@
 
 #include <regex>
 
+#include "format/pic_layout.h"
 #include "tests/e2e/tool_test.h"
 
 namespace psion::testing {
@@ -320,7 +321,7 @@ TEST_F(InkpackStartup, ScriptWithoutItsLastLineEndIsWholeToo) {
                                    " --- There are 160 rows and 8 columns in each bitmap."})),
             std::string::npos)
       << run.output;
-  EXPECT_EQ(Get("PHOTO.PIC").size(), 8u + 2 * 12 + 2 * 160 * 2);
+  EXPECT_EQ(Get("PHOTO.PIC").size(), DataAreaAt(2) + size_t{2} * 160 * 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // gray-scale image through both tools.
 #include <regex>
 
+#include "format/pic_layout.h"
 #include "tests/e2e/tool_test.h"
 
 namespace psion::testing {
@@ -212,7 +213,7 @@ TEST_F(Tonesift, RoadOfOnePicture) {
   for (int plane = 0; plane < 2; ++plane) {
     const std::string& bytes = plane == 0 ? black_plane : gray_plane;
     for (int row = 0; row < 4; ++row) {
-      const size_t at = 32 + plane * 8 + row * 2;
+      const size_t at = DataAreaAt(2) + size_t{8} * plane + size_t{2} * row;
       const unsigned bits = static_cast<uint8_t>(pic[at]) | static_cast<uint8_t>(pic[at + 1]) << 8;
       for (int k = 0; k < 16; ++k) {
         EXPECT_EQ((bits >> k) & 1, bytes[row * 16 + k] == 0 ? 1u : 0u)

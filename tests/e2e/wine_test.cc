@@ -8,6 +8,7 @@
 #include <iterator>
 #include <thread>
 
+#include "format/pic_layout.h"
 #include "tests/e2e/tool_test.h"
 
 namespace psion::testing {
@@ -204,7 +205,7 @@ TEST_F(WineRun, RoadOfOnePictureAsOnLinux) {
               {{"photo.all", black + gray}});
   EXPECT_EQ(windows_.status, 0);
   const std::string pic = Get("windows/PHOTO.PIC");
-  EXPECT_EQ(pic.size(), 6u + 2u + 2u * 12u + 2u * 160u * 60u);
+  EXPECT_EQ(pic.size(), DataAreaAt(2) + 2u * 160u * 60u);
   EXPECT_EQ(pic, Get("linux/PHOTO.PIC"));
   EXPECT_EQ(Get("windows/photo.all"), black + gray);
 }

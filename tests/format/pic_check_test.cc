@@ -76,7 +76,7 @@ TEST(CheckPicFile, NamesEachFault) {
          return c.header.verdict == HeaderVerdict::kUnknownVersion && c.bitmaps.size() == 2 &&
                 c.bitmaps[1].Sound();
        }},
-      {"table cut short", [](auto& f) { f.resize(8 + 12 + 5); },
+      {"table cut short", [](auto& f) { f.resize(DescriptorAt(1) + 5); },
        [](auto& c) { return c.TableCutShort() && c.bitmaps.size() == 1; }},
       {"size field", [](auto& f) { testing::Put16(f, FieldAt(1, 6), 8); },
        [](auto& c) { return !c.bitmaps[1].size_matches && c.bitmaps[0].Sound(); }},

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "format/pic_layout.h"
+
 namespace psion::testing {
 
 struct FixtureBitmap {
@@ -23,7 +25,7 @@ std::vector<uint8_t> BuildPic(const std::vector<FixtureBitmap>& bitmaps);
 
 // File offset of field `at` (0 crc, 2 width, 4 height, 6 size, 8 offset)
 // of the descriptor of bitmap `index` (from 0).
-inline size_t FieldAt(size_t index, size_t at) { return 8 + 12 * index + at; }
+inline size_t FieldAt(size_t index, size_t at) { return DescriptorAt(index) + at; }
 
 void Put16(std::vector<uint8_t>& file, size_t at, uint16_t value);
 void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value);

@@ -102,8 +102,8 @@ TEST(PicWriter, OffsetFieldLimit) {
   std::vector<BitmapShape> one_small = largest;
   one_small.back() = BitmapShape{8, 1};  // the last bitmap's data lies before no other's
   EXPECT_EQ(CheckPicShapes(one_small), PicRefusal::kTooLargeFile);
-  EXPECT_TRUE(OffsetsFit(32767, kMaxOffset - 12 * 32766));
-  EXPECT_FALSE(OffsetsFit(32767, kMaxOffset - 12 * 32766 + 1));
+  EXPECT_TRUE(OffsetsFit(32767, kMaxOffset - int64_t{12} * 32766));
+  EXPECT_FALSE(OffsetsFit(32767, kMaxOffset - int64_t{12} * 32766 + 1));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(Listing, NamesEachFault) {
        kFaults},
       {[](auto& f) { f[4] = 0; }, "inkpeek: x.pic: unknown version 0x00 0x30, read as \"00\"\n",
        kFaults},
-      {[](auto& f) { f.resize(8 + 12 + 11); },
+      {[](auto& f) { f.resize(DescriptorAt(1) + 11); },
        "inkpeek: x.pic: the descriptor table is cut short: 1 of 2 descriptors in the file\n"
        "inkpeek: x.pic: bitmap 1: its data lies outside the file\n",
        kFaults},
