@@ -4,17 +4,14 @@
 
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 const std::string kStart =
     Lines({"", " --- Inkpack", " --- Input file is:  SCAN.RAW", " --- Output file is: SCAN.PIC"});
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
 
 // Rows of 10 pixels that pack to 55 03 and E0 03.

@@ -3,17 +3,13 @@
 #include <regex>
 
 #include "format/pic_layout.h"
-#include "tests/e2e/tool_test.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
-
-std::string Upper(int lower) {
-  return " >>> Enter the upper slicing threshold ( > " + std::to_string(lower) + ", < 255):  ";
-}
 
 const std::string kHelpScreen = Lines({
     "",
@@ -48,10 +44,11 @@ TEST_F(Tonesift, WithoutArgumentShowsHelp) {
 TEST_F(Tonesift, SlicesByTheThresholds) {
   const std::string pixels = Bytes({0, 1, 50, 100, 101, 200, 201, 254, 255});
   Put("photo.raw", pixels);
-  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "100\r"}, {Upper(100), "200\r"}}), 0);
+  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "100\r"}, {UpperPrompt(100), "200\r"}}),
+            0);
   EXPECT_EQ(screen_, Lines({"", " --- Tonesift", " --- Input file is:  PHOTO.RAW",
                             " --- Output files are: PHOTO.BLK and PHOTO.GRY", kLower + "100",
-                            Upper(100) + "200", " --- There are 9 bytes in the file"}) +
+                            UpperPrompt(100) + "200", " --- There are 9 bytes in the file"}) +
                          kFinish);
   EXPECT_EQ(Get("PHOTO.BLK"), Bytes({0, 0, 0, 0, 1, 1, 1, 1, 1}));
   EXPECT_EQ(Get("PHOTO.GRY"), Bytes({1, 1, 1, 1, 0, 0, 1, 1, 1}));
@@ -81,8 +78,8 @@ TEST_F(Tonesift, AsksAgainUntilThresholdsFit) {
       expected_lines.push_back(kLower + reply);
     }
     for (const std::string& reply : c.upper_replies) {
-      steps.push_back({Upper(c.lower), reply + "\r"});
-      expected_lines.push_back(Upper(c.lower) + reply);
+      steps.push_back({UpperPrompt(c.lower), reply + "\r"});
+      expected_lines.push_back(UpperPrompt(c.lower) + reply);
     }
     EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, steps), 0);
     std::string dialogue;
@@ -120,7 +117,7 @@ TEST_F(Tonesift, NamesThePlanesAfterTheInput) {
     auto session = Start(kTonesift, {c.typed}, options);
     ASSERT_TRUE(session->Expect(kLower));
     session->Type("100\r");
-    ASSERT_TRUE(session->Expect(Upper(100)));
+    ASSERT_TRUE(session->Expect(UpperPrompt(100)));
     session->Type("150\r");
     ASSERT_TRUE(session->Expect("finish.\r\n"));
     session->Type("k");
@@ -168,7 +165,7 @@ TEST_F(Tonesift, RefusesMissingPicAndOwnPlaneInputs) {
 
 TEST_F(Tonesift, EmptyInputGivesEmptyPlanes) {
   Put("photo.raw", "");
-  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "1\r"}, {Upper(1), "2\r"}}), 0);
+  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "1\r"}, {UpperPrompt(1), "2\r"}}), 0);
   EXPECT_NE(screen_.find(" --- There are 0 bytes in the file\r\n"), std::string::npos);
   EXPECT_TRUE(Exists("PHOTO.BLK"));
   EXPECT_EQ(Get("PHOTO.BLK"), "");
@@ -196,7 +193,7 @@ TEST_F(Tonesift, RoadOfOnePicture) {
       photo.push_back(static_cast<char>(row * 64 + column * 4));
   }
   Put("photo.raw", photo);
-  ASSERT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "60\r"}, {Upper(60), "180\r"}}), 0);
+  ASSERT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "60\r"}, {UpperPrompt(60), "180\r"}}), 0);
   ASSERT_EQ(
       std::system(("cat " + Path("PHOTO.BLK") + " " + Path("PHOTO.GRY") + " > " + Path("photo.all"))
                       .c_str()),

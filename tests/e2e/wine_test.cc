@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "format/pic_layout.h"
-#include "tests/e2e/tool_test.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
@@ -169,12 +170,6 @@ class WineRun : public ToolTest {
   Ending windows_;
   Ending linux_;
 };
-
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 
 TEST_F(WineRun, HelpScreensAsOnLinux) {
   ExpectAlike(kInkpackExe, kInkpack, {}, {}, {});

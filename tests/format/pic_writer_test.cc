@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/support/golden_pics.h"
+
 namespace psion {
 namespace {
 
@@ -30,12 +32,8 @@ std::vector<uint8_t> Write(const std::vector<RawBitmap>& bitmaps) {
 }
 
 TEST(PicWriter, OneBitmap) {
-  const std::vector<uint8_t> pixels = {0,    0xFF, 0,    0xFF, 0,    0xFF, 0, 0xFF, 0, 0,
-                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0, 0,    0, 0};
-  EXPECT_EQ(Write({{{10, 2}, pixels}}),
-            (std::vector<uint8_t>{0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,  // header
-                                  0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00,
-                                  0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03}));
+  const std::vector<uint8_t> pixels = testing::AsVector(testing::kOneBitmapRaw);
+  EXPECT_EQ(Write({{{10, 2}, pixels}}), testing::AsVector(testing::kOneBitmapPic));
 }
 
 TEST(PicWriter, TwoBitmapsOfOneSize) {

@@ -7,19 +7,22 @@
 
 #include "inkpack/help_text.h"
 #include "tests/run_folder.h"
+#include "tests/support/golden_pics.h"
+#include "tests/support/prompts.h"
 
 namespace psion {
 namespace {
 
+using testing::kBitmaps;
+using testing::kColumns;
+using testing::kRows;
+using testing::kRowsMany;
+using testing::kRowsOne;
+using testing::kSizes;
+
 const std::string kTitle = Lines({"", " --- Inkpack"});
 const std::string kStart =
     kTitle + Lines({" --- Input file is:  SCAN.RAW", " --- Output file is: SCAN.PIC"});
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
-const std::string kRows = " >>> Enter the number of rows in bitmap no. ";
-const std::string kColumns = " >>> Enter the number of columns in bitmap no. ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
 
 std::string HelpTail() {
@@ -60,8 +63,7 @@ TEST_F(ConverterRunTest, Converts) {
        Lines({kBitmaps + "1", kRowsOne + "2", " --- There are 2 rows and 10 columns in SCAN.RAW.",
               " --- There are 2 rows and 2 bytes per column in each bitmap of SCAN.PIC,",
               "     each bitmap is 4 bytes long.", " --- Header written.", " --- Bitmap written."}),
-       Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00, 0xFF, 0xB0, 0x0A, 0x00,
-              0x02, 0x00, 0x04, 0x00, 0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03})},
+       testing::AsString(testing::kOneBitmapPic)},
       {"two bitmaps of one size",
        kNineWide,
        {"2\r", "n", "3\r"},

@@ -5,8 +5,8 @@
 
 #include "inkpeek/downscale.h"
 #include "inkpeek/run.h"
-#include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

@@ -3,20 +3,19 @@
 #include "tonesift/slicer.h"
 
 #include "tests/run_folder.h"
+#include "tests/support/prompts.h"
 #include "tonesift/help_text.h"
 
 namespace psion {
 namespace {
 
+using testing::kLower;
+using testing::UpperPrompt;
+
 const std::string kTitle = Lines({"", " --- Tonesift"});
 const std::string kStart = kTitle + Lines({" --- Input file is:  PHOTO.RAW",
                                            " --- Output files are: PHOTO.BLK and PHOTO.GRY"});
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
-
-std::string Upper(int lower) {
-  return " >>> Enter the upper slicing threshold ( > " + std::to_string(lower) + ", < 255):  ";
-}
 
 class SlicerRunTest : public RunFolderTest {};
 
@@ -33,15 +32,16 @@ TEST_F(SlicerRunTest, Slices) {
       {"by the thresholds",
        Bytes({0, 1, 50, 100, 101, 200, 201, 254, 255}),
        {"100\r", "200\r"},
-       Lines({kLower + "100", Upper(100) + "200", " --- There are 9 bytes in the file"}),
+       Lines({kLower + "100", UpperPrompt(100) + "200", " --- There are 9 bytes in the file"}),
        Bytes({0, 0, 0, 0, 1, 1, 1, 1, 1}),
        Bytes({1, 1, 1, 1, 0, 0, 1, 1, 1})},
       // 253 leaves no upper threshold; 300 keeps its low 8 bits, 44.
       {"after asking again",
        "",
        {"0\r", "253\r", "300\r", "44\r", "254\r", "100\r"},
-       Lines({kLower + "0", kLower + "253", kLower + "300", Upper(44) + "44", Upper(44) + "254",
-              Upper(44) + "100", " --- There are 0 bytes in the file"}),
+       Lines({kLower + "0", kLower + "253", kLower + "300", UpperPrompt(44) + "44",
+              UpperPrompt(44) + "254", UpperPrompt(44) + "100",
+              " --- There are 0 bytes in the file"}),
        "",
        ""},
   };
@@ -90,7 +90,7 @@ TEST_F(SlicerRunTest, NoWholeNumberIsAnErrorStop) {
   const Ran ran = RunOn(RunSlicer, "photo.raw", {"100\r", "2OO\r"});
   EXPECT_EQ(ran.status.number(), ErrorNumber::kInvalidNumber);
   EXPECT_EQ(ran.status.site().file, Site::From({"tonesift/slicer.cc", 0}).file);
-  EXPECT_EQ(ran.screen, kStart + Lines({kLower + "100", Upper(100) + "2OO"}));
+  EXPECT_EQ(ran.screen, kStart + Lines({kLower + "100", UpperPrompt(100) + "2OO"}));
   EXPECT_EQ(Get("PHOTO.BLK"), "");
   EXPECT_EQ(Get("PHOTO.GRY"), "");
 }

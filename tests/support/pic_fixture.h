@@ -1,6 +1,6 @@
-// PIC files built from the layout for the reader's tests: bitmaps given as
-// pixels, packed and checksummed as the converter does it, laid out one
-// after another; each field can then be spoilt by hand.
+// PIC files for the reader's tests: bitmaps given as pixels, written by the
+// one PIC writer as the converter writes them; each field can then be
+// spoilt by hand.
 #pragma once
 
 #include <cstdint>
