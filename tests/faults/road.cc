@@ -7,13 +7,15 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/support/prompts.h"
 #include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
+const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
 
 // Pixels that differ from row to row and column to column, so that a byte
 // out of place shows in every output.
@@ -63,7 +65,10 @@ const std::vector<Road>& Roads() {
        kInkpack,
        "scan.raw",
        Pattern(size_t{2} * 200 * 2600, 2600),
-       {{kBitmaps, "2\r"}, {kSizes, "n"}, {kRowsMany, "200\r"}, {kClosingPrompt, "k"}},
+       {{kBitmaps, "2\r"},
+        {kSizes, "n"},
+        {" >>> Enter the number of rows in the input files: ", "200\r"},
+        {kClosingPrompt, "k"}},
        {"SCAN.PIC"},
        " ### File scan.raw not found.",
        {}},
@@ -85,7 +90,9 @@ const std::vector<Road>& Roads() {
        kTonesift,
        "photo.raw",
        Pattern(600000, 1000),
-       {{kLower, "50\r"}, {UpperPrompt(50), "150\r"}, {kClosingPrompt, "k"}},
+       {{" >>> Enter the lower slicing threshold ( > 0,  < 255):  ", "50\r"},
+        {" >>> Enter the upper slicing threshold ( > 50, < 255):  ", "150\r"},
+        {kClosingPrompt, "k"}},
        {"PHOTO.BLK", "PHOTO.GRY"},
        " ### File PHOTO.RAW not found.",
        {}},
