@@ -149,6 +149,16 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
        {"1\r", "2\r"},
        Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
               "     FileSize = 21, rows * columns * maps = 2 * 10 * 1 = 20."})},
+      {"wrong file size, fewer columns",
+       7,
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
+              "     FileSize = 7, rows * columns * maps = 2 * 3 * 1 = 6."})},
+      {"wrong file size, no column",
+       1,
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
+              "     FileSize = 1, rows * columns * maps = 2 * 0 * 1 = 0."})},
       {"0 bitmaps of one size",
        20,
        {"0\r", "n", "2\r"},
@@ -194,6 +204,45 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
     EXPECT_EQ(ran.screen, kStart + c.screen + kFinish);
     EXPECT_EQ(Get("SCAN.PIC"), "");
     EXPECT_EQ(Get("scan.raw"), input);
+  }
+}
+
+// Shapes at the edge: bitmaps of no columns or no rows, and input left over.
+TEST_F(ConverterRunTest, EdgeShapes) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::deque<std::string> typed;
+    std::string last_report;
+    std::string pic;
+  };
+  const std::string header1 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 1, 0});
+  const Case cases[] = {
+      {"empty input",
+       "",
+       {"1\r", "2\r"},
+       "     each bitmap is 4 bytes long.",
+       header1 + Bytes({0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"a bitmap of 0 rows",
+       kScanRaw,
+       {"2\r", "y", "0\r", "10\r", "2\r", "10\r"},
+       "     the bitmap is 4 bytes long.",
+       kHeader2 + Bytes({0, 0, 10, 0, 0, 0, 0, 0, 12, 0, 0, 0}) +
+           Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
+      {"bytes beyond the last bitmap",
+       kScanRaw + "tail",
+       {"2\r", "y", "1\r", "10\r", "1\r", "$A\r"},
+       "     the bitmap is 2 bytes long.",
+       kHeader2 + Bytes({0x29, 0xC1, 10, 0, 1, 0, 2, 0, 12, 0, 0, 0}) +
+           Bytes({0xD1, 0x20, 10, 0, 1, 0, 2, 0, 2, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", c.input);
+    const Ran ran = RunOn(RunConverter, "scan.raw", c.typed);
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_NE(ran.screen.find(c.last_report + "\r\n"), std::string::npos) << ran.screen;
+    EXPECT_EQ(Get("SCAN.PIC"), c.pic);
   }
 }
 
