@@ -1,5 +1,8 @@
-// The slicer's dialogue and its planes, and the road of one picture from a
-// gray-scale image through both tools.
+// The slicer on a terminal, for what only a terminal or the real program
+// shows (the closing key, names from another working folder, a symbolic
+// link to the input, the error stop's exit), and the road of one picture
+// from a gray-scale image through both tools. The dialogue's texts and the
+// planes' bytes are the in-process tests' (tests/tonesift/slicer_test.cc).
 #include <regex>
 
 #include "format/pic_layout.h"
@@ -39,55 +42,6 @@ class Tonesift : public ToolTest {};
 TEST_F(Tonesift, WithoutArgumentShowsHelp) {
   EXPECT_EQ(Converse(kTonesift, {}, {}), 0);
   EXPECT_EQ(screen_, kHelpScreen);
-}
-
-TEST_F(Tonesift, SlicesByTheThresholds) {
-  const std::string pixels = Bytes({0, 1, 50, 100, 101, 200, 201, 254, 255});
-  Put("photo.raw", pixels);
-  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "100\r"}, {UpperPrompt(100), "200\r"}}),
-            0);
-  EXPECT_EQ(screen_, Lines({"", " --- Tonesift", " --- Input file is:  PHOTO.RAW",
-                            " --- Output files are: PHOTO.BLK and PHOTO.GRY", kLower + "100",
-                            UpperPrompt(100) + "200", " --- There are 9 bytes in the file"}) +
-                         kFinish);
-  EXPECT_EQ(Get("PHOTO.BLK"), Bytes({0, 0, 0, 0, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(Get("PHOTO.GRY"), Bytes({1, 1, 1, 1, 0, 0, 1, 1, 1}));
-  EXPECT_EQ(Get("photo.raw"), pixels);
-}
-
-TEST_F(Tonesift, AsksAgainUntilThresholdsFit) {
-  struct Case {
-    std::vector<std::string> lower_replies;  // the last one is accepted
-    int lower;
-    std::vector<std::string> upper_replies;
-  };
-  const Case cases[] = {
-      {{"0", "254", "255", "1"}, 1, {"1", "0", "254", "2"}},
-      {{"252"}, 252, {"253"}},
-      {{"256", "-1", "300"}, 44, {"44", "$12C", "45"}},    // 300 is kept as 44
-      {{"253", "100"}, 100, {"100", "50", "254", "101"}},  // 253 leaves no upper one
-      {{"100"}, 100, {"253"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.lower_replies[0]);
-    Put("photo.raw", "x");
-    std::vector<std::pair<std::string, std::string>> steps;
-    std::vector<std::string> expected_lines;
-    for (const std::string& reply : c.lower_replies) {
-      steps.push_back({kLower, reply + "\r"});
-      expected_lines.push_back(kLower + reply);
-    }
-    for (const std::string& reply : c.upper_replies) {
-      steps.push_back({UpperPrompt(c.lower), reply + "\r"});
-      expected_lines.push_back(UpperPrompt(c.lower) + reply);
-    }
-    EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, steps), 0);
-    std::string dialogue;
-    for (const std::string& line : expected_lines) dialogue += line + "\r\n";
-    EXPECT_NE(screen_.find("PHOTO.GRY\r\n" + dialogue + " --- There are 1 bytes in the file\r\n"),
-              std::string::npos)
-        << screen_;
-  }
 }
 
 TEST_F(Tonesift, NamesThePlanesAfterTheInput) {
@@ -161,15 +115,6 @@ TEST_F(Tonesift, RefusesMissingPicAndOwnPlaneInputs) {
   EXPECT_EQ(Get("PHOTO.GRY"), "g");
   EXPECT_EQ(Get("self.raw"), "s");
   EXPECT_FALSE(Exists("SELF.BLK"));
-}
-
-TEST_F(Tonesift, EmptyInputGivesEmptyPlanes) {
-  Put("photo.raw", "");
-  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "1\r"}, {UpperPrompt(1), "2\r"}}), 0);
-  EXPECT_NE(screen_.find(" --- There are 0 bytes in the file\r\n"), std::string::npos);
-  EXPECT_TRUE(Exists("PHOTO.BLK"));
-  EXPECT_EQ(Get("PHOTO.BLK"), "");
-  EXPECT_EQ(Get("PHOTO.GRY"), "");
 }
 
 TEST_F(Tonesift, NoWholeNumberIsAnErrorStop) {

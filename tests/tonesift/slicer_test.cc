@@ -57,6 +57,41 @@ TEST_F(SlicerRunTest, Slices) {
   }
 }
 
+// Each threshold is asked again until the pair is one that tonesift
+// accepts: lower from 1 to 252, upper above it and at most 253.
+TEST_F(SlicerRunTest, AsksAgainUntilThresholdsFit) {
+  struct Case {
+    std::vector<std::string> lower_replies;  // the last one is accepted
+    int lower;
+    std::vector<std::string> upper_replies;
+  };
+  const Case cases[] = {
+      {{"0", "254", "255", "1"}, 1, {"1", "0", "254", "2"}},
+      {{"252"}, 252, {"253"}},
+      {{"256", "-1", "300"}, 44, {"44", "$12C", "45"}},    // 300 is kept as 44
+      {{"253", "100"}, 100, {"100", "50", "254", "101"}},  // 253 leaves no upper one
+      {{"100"}, 100, {"253"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lower_replies[0]);
+    Put("photo.raw", "x");
+    std::deque<std::string> typed;
+    std::string dialogue;
+    for (const std::string& reply : c.lower_replies) {
+      typed.push_back(reply + "\r");
+      dialogue += Lines({kLower + reply});
+    }
+    for (const std::string& reply : c.upper_replies) {
+      typed.push_back(reply + "\r");
+      dialogue += Lines({UpperPrompt(c.lower) + reply});
+    }
+    const Ran ran = RunOn(RunSlicer, "photo.raw", typed);
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_EQ(ran.screen,
+              kStart + dialogue + Lines({" --- There are 1 bytes in the file"}) + kFinish);
+  }
+}
+
 TEST_F(SlicerRunTest, RefusesAndCreatesNothing) {
   struct Case {
     std::optional<std::string> argument;
