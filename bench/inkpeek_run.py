@@ -21,7 +21,11 @@ import shutil
 import statistics
 import struct
 import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import pic_layout  # noqa: E402  (the PIC layout, from the format library's numbers)
 
 SIDE = 256
 BITMAPS = 4096
@@ -70,7 +74,7 @@ def write_pic(path, bitmaps):
     count = len(bitmaps)
     table = b"".join(
         struct.pack("<HHHHi", binascii.crc_hqx(data, 0), SIDE, SIDE, size,
-                    12 * (count - k - 1) + k * size)
+                    pic_layout.offset_field(count, k, k * size))
         for k, data in enumerate(bitmaps))
     with open(path, "wb") as f:
         f.write(b"PIC\xdc00" + struct.pack("<H", count) + table)

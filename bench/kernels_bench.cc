@@ -11,7 +11,7 @@
 #include "format/pic_check.h"
 #include "format/pic_layout.h"
 #include "format/unpack_row.h"
-#include "tonesift/slice.h"
+#include "imaging/slice.h"
 
 namespace {
 

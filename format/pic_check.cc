@@ -15,7 +15,7 @@ constexpr size_t kBlockBytes = size_t{64} * 1024;
 
 int64_t DataAt(size_t index, int32_t offset) {
   // The offset counts from the end of the descriptor (index from 0).
-  return static_cast<int64_t>(kHeaderBytes + kDescriptorBytes * (index + 1)) + offset;
+  return static_cast<int64_t>(DescriptorAt(index + 1)) + offset;
 }
 
 Placement PlaceData(int64_t at, uint64_t bytes, uint64_t file_size) {
@@ -45,7 +45,7 @@ bool ReadTable(ByteSource& source, PicCheck& check, std::span<uint8_t> block) {
   const size_t per_block = block.size() / kDescriptorBytes;
   for (size_t first = 0; first < present; first += per_block) {
     const size_t count = std::min(per_block, present - first);
-    const uint64_t at = kHeaderBytes + kDescriptorBytes * first;
+    const uint64_t at = DescriptorAt(first);
     if (!source.ReadAt(at, block.first(count * kDescriptorBytes))) return false;
     for (size_t i = 0; i < count; ++i) {
       const auto bytes = block.subspan(i * kDescriptorBytes).first<kDescriptorBytes>();
@@ -73,7 +73,7 @@ bool CheckData(ByteSource& source, BitmapCheck& bitmap, std::span<uint8_t> block
 
 uint64_t UsedEnd(const PicCheck& check) {
   if (check.TableCutShort()) return check.file_size;
-  uint64_t end = kHeaderBytes + kDescriptorBytes * check.bitmaps.size();
+  uint64_t end = DataAreaAt(check.bitmaps.size());
   for (const BitmapCheck& bitmap : check.bitmaps) {
     if (bitmap.placement == Placement::kOutside || bitmap.data_bytes == 0) continue;
     const int64_t data_end = bitmap.data_at + static_cast<int64_t>(bitmap.data_bytes);

@@ -49,6 +49,14 @@ bool HasPicSignature(std::span<const uint8_t> bytes);
 DecodedHeader DecodeHeader(std::span<const uint8_t, kHeaderBytes> bytes);
 BitmapDescriptor DecodeDescriptor(std::span<const uint8_t, kDescriptorBytes> bytes);
 
+// Where the descriptor of the bitmap at `position` (counting from 0) starts
+// in the file, and where the data area of a file of `bitmap_count` bitmaps
+// starts: after the last descriptor.
+constexpr size_t DescriptorAt(size_t position) {
+  return kHeaderBytes + kDescriptorBytes * position;
+}
+constexpr size_t DataAreaAt(size_t bitmap_count) { return DescriptorAt(bitmap_count); }
+
 // The offset field of bitmap `index` (counting from 1) of `bitmap_count`:
 // the descriptors after it plus the data of the bitmaps before it, whose
 // sizes add up to `data_before`.

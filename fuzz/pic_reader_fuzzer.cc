@@ -1,7 +1,7 @@
-// The reader against a plain model of the layout, byte by byte: every
-// descriptor the file holds, where its data lies, its CRC computed bit by
-// bit, the bytes after the last bitmap, and each picture's pixels read bit
-// by bit from the packed rows.
+// The reader against a plain model, byte by byte (where a descriptor lies
+// is the format library's DescriptorAt): every descriptor the file holds, where its data lies, its
+// CRC computed bit by bit, the bytes after the last bitmap, and each picture's pixels read bit by
+// bit from the packed rows.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "format/pairing.h"
 #include "format/pic_check.h"
+#include "format/pic_layout.h"
 #include "format/picture_rows.h"
 
 namespace {
@@ -43,10 +44,11 @@ void Require(bool holds) {
 }
 
 void CheckBitmap(const Model& m, const psion::BitmapCheck& b, int64_t k, int64_t& end) {
-  const int64_t at = 8 + 12 * k;
+  const auto at = static_cast<int64_t>(psion::DescriptorAt(static_cast<size_t>(k)));
   Require(b.descriptor.crc == m.At16(at) && b.descriptor.width == m.At16(at + 2));
   Require(b.descriptor.height == m.At16(at + 4) && b.descriptor.size == m.At16(at + 6));
-  const int64_t data_at = at + 12 + m.At32(at + 8);
+  const int64_t data_at =
+      static_cast<int64_t>(psion::DescriptorAt(static_cast<size_t>(k) + 1)) + m.At32(at + 8);
   const int64_t bytes = m.RowBytes(b.descriptor.width) * b.descriptor.height;
   Require(b.data_at == data_at && static_cast<int64_t>(b.data_bytes) == bytes);
   Require(b.size_matches == ((bytes & 0xFFFF) == b.descriptor.size));
@@ -87,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool signature =
       size >= 4 && bytes[0] == 'P' && bytes[1] == 'I' && bytes[2] == 'C' && bytes[3] == 0xDC;
   Require(check.IsPic() == signature && !check.read_failed);
-  Require(check.header_cut_short == (signature && size < 8));
-  if (!signature || size < 8) return 0;
+  Require(check.header_cut_short == (signature && size < psion::kHeaderBytes));
+  if (!signature || size < psion::kHeaderBytes) return 0;
   const int64_t count = m.At16(6);
-  const int64_t present = std::min(count, (m.size - 8) / 12);
+  constexpr auto kHeader = static_cast<int64_t>(psion::kHeaderBytes);
+  constexpr auto kDescriptor = static_cast<int64_t>(psion::kDescriptorBytes);
+  const int64_t present = std::min(count, (m.size - kHeader) / kDescriptor);
   Require(static_cast<int64_t>(check.bitmaps.size()) == present);
-  int64_t end = 8 + 12 * present;
+  int64_t end = static_cast<int64_t>(psion::DataAreaAt(static_cast<size_t>(present)));
   for (int64_t k = 0; k < present; ++k) CheckBitmap(m, check.bitmaps[k], k, end);
   Require(static_cast<int64_t>(check.trailing_bytes) == (present < count ? 0 : m.size - end));
 

@@ -4,24 +4,23 @@
 #include <optional>
 #include <span>
 
-#include "common/names.h"
 #include "dialogue/number_reply.h"
-#include "format/crc16.h"
 #include "format/pack_row.h"
-#include "format/pic_layout.h"
+#include "format/pic_writer.h"
 #include "inkpack/help_text.h"
+#include "naming/names.h"
 #include "platform/file_io.h"
 
 namespace psion {
 namespace {
 
-constexpr int64_t kMaxCount = 32767;        // bitmaps, rows or columns
-constexpr int64_t kMaxBitmapBytes = 65535;  // the descriptor's size field
-constexpr int64_t kMaxOffset = INT32_MAX;   // the descriptor's offset field
-
 struct Shape {
   int64_t row_count = 0;
   int64_t column_count = 0;
+
+  BitmapShape bitmap() const {
+    return {static_cast<size_t>(column_count), static_cast<size_t>(row_count)};
+  }
 };
 
 // The values of one run, passed from step to step.
@@ -35,8 +34,8 @@ struct ConverterRun {
   OutputFile output;
   uint16_t bitmap_count = 0;
   bool varying_sizes = false;
-  Shape uniform;            // uniform mode: the shape of every bitmap
-  int64_t data_before = 0;  // packed bytes of the bitmaps converted so far
+  Shape uniform;  // uniform mode: the shape of every bitmap
+  PicWriter pic;  // the header and the descriptors, in file order
   int64_t input_size = 0;
   int64_t pixels_asked = 0;  // varying sizes: input bytes of the shapes given so far
 };
@@ -95,10 +94,11 @@ Status AskCount(ConverterRun& run, std::string_view prompt, uint16_t& count,
 
 Status AskMode(ConverterRun& run) {
   PSION_TRY(AskCount(run, " >>> Enter the number of bitmaps in the input: ", run.bitmap_count));
-  if (run.bitmap_count > kMaxCount) {
+  if (run.bitmap_count > kMaxBitmapCount) {
     return Refuse(run, {kError, "INKPACK: too many bitmaps: ", Decimal(run.bitmap_count),
-                        ", at most 32767."});
+                        ", at most ", Decimal(kMaxBitmapCount), "."});
   }
+  run.pic = PicWriter(run.bitmap_count);
   if (run.bitmap_count == 1) return Status::Ok();
   char key = 0;
   PSION_TRY(run.console.PromptKey(" >>> Are the bitmaps of different sizes? [Y/N]:  ", key));
@@ -113,21 +113,19 @@ Status AskMode(ConverterRun& run) {
 // What keeps the PIC file from describing `shape`, or nothing when it can.
 std::optional<std::string> ShapeProblem(const ConverterRun& run, const Shape& shape,
                                         std::string_view which) {
-  if (shape.row_count > kMaxCount) {
-    return "INKPACK: too many rows: " + Decimal(shape.row_count) + ", at most 32767.";
-  }
-  if (shape.column_count > kMaxCount) {
-    return "INKPACK: too many columns: " + Decimal(shape.column_count) + ", at most 32767.";
-  }
-  const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
-  if (bytes > kMaxBitmapBytes) {
+  const std::string most = ", at most " + Decimal(kMaxBitmapSide) + ".";
+  const ShapeFaults faults = CheckBitmapShape(shape.bitmap());
+  if (faults.too_high) return "INKPACK: too many rows: " + Decimal(shape.row_count) + most;
+  if (faults.too_wide) return "INKPACK: too many columns: " + Decimal(shape.column_count) + most;
+  const int64_t bytes = static_cast<int64_t>(PackedBitmapBytes(shape.bitmap()));
+  if (faults.too_large) {
     return "INKPACK: " + std::string(which) + " is too large: " + Decimal(bytes) +
-           " bytes, at most 65535.";
+           " bytes, at most " + Decimal(kMaxBitmapBytes) + ".";
   }
-  // The last offset is the largest; in uniform mode every bitmap comes before it.
-  const int64_t before_last =
-      run.data_before + (run.varying_sizes ? bytes : (run.bitmap_count - 1) * bytes);
-  if (DescriptorOffset(run.bitmap_count, 1, before_last) > kMaxOffset) {
+  // In uniform mode every bitmap but the last comes before the last one.
+  const int64_t before = static_cast<int64_t>(run.pic.data_before()) +
+                         (run.varying_sizes ? bytes : (run.bitmap_count - 1) * bytes);
+  if (!OffsetsFit(run.bitmap_count, static_cast<uint64_t>(before))) {
     return "INKPACK: the PIC file would be too large.";
   }
   return std::nullopt;
@@ -204,12 +202,11 @@ Status PackBitmap(InputFile& input, ScratchFile& scratch, const Shape& shape, ui
     const size_t rows = std::min(rows_per_piece, row_count - row);
     std::span<const uint8_t> pixels;
     PSION_TRY(input.Next(rows * width, pixels));
-    for (size_t i = 0; i < rows; ++i, used += row_bytes) {
-      PackRow(pixels.subspan(i * width, width), packed.subspan(used));
-    }
+    PackRows(pixels, width, rows, packed.subspan(used));
+    used += rows * row_bytes;
     row += rows;
   }
-  crc = Crc16Update(packed, 0);
+  crc = BitmapCrc(packed);
   scratch.Commit(packed.size());
   return Status::Ok();
 }
@@ -232,14 +229,9 @@ Status ConvertBitmap(ConverterRun& run, ScratchFile& scratch, int64_t index) {
   if (run.varying_sizes) PSION_TRY(AskVaryingShape(run, index, shape));
   uint16_t crc = 0;
   PSION_TRY(PackBitmap(run.input, scratch, shape, crc));
-  const int64_t bytes = static_cast<int64_t>(PackedRowBytes(shape.column_count)) * shape.row_count;
-  PSION_TRY(ReportBitmap(run, index, shape, bytes));
-  const BitmapDescriptor descriptor{
-      crc, static_cast<uint16_t>(shape.column_count), static_cast<uint16_t>(shape.row_count),
-      static_cast<uint16_t>(bytes),
-      static_cast<int32_t>(DescriptorOffset(run.bitmap_count, index, run.data_before))};
-  run.data_before += bytes;
-  return run.output.Write(EncodeDescriptor(descriptor));
+  PSION_TRY(
+      ReportBitmap(run, index, shape, static_cast<int64_t>(PackedBitmapBytes(shape.bitmap()))));
+  return run.output.Write(run.pic.NextDescriptor(shape.bitmap(), crc));
 }
 
 Status WriteDataArea(ConverterRun& run, ScratchFile& scratch) {
@@ -259,7 +251,7 @@ Status Convert(ConverterRun& run) {
   // needs its bitmap's checksum, has been written.
   ScratchFile scratch;
   PSION_TRY(scratch.Create("inkpack"));
-  PSION_TRY(run.output.Write(EncodeHeader(PicFileHeader{run.bitmap_count})));
+  PSION_TRY(run.output.Write(run.pic.Header()));
   for (int64_t index = 1; index <= run.bitmap_count; ++index) {
     PSION_TRY(ConvertBitmap(run, scratch, index));
   }

@@ -123,9 +123,9 @@ OptionStep ShortOptions(std::string_view argument, const std::string_view* next,
 
 ParsedArguments SortOperands(std::vector<std::string> operands, Options options) {
   if (!operands.empty()) {
-    if (const auto kind = OutputKindOf(operands.back())) {
+    if (const auto format = OutputFormatOf(operands.back())) {
       options.output = operands.back();
-      options.output_kind = *kind;
+      options.output_format = *format;
       operands.pop_back();
       if (operands.size() > 1) return Refuse("an OUTPUT takes exactly one FILE");
       // The one name given may well be meant as the FILE: say how it was read.
@@ -136,7 +136,7 @@ ParsedArguments SortOperands(std::vector<std::string> operands, Options options)
     }
   }
   if (operands.empty()) return Refuse("missing FILE");
-  if (options.show && options.output_kind == OutputKind::kStream && options.output) {
+  if (options.show && options.output && options.output_format.stream) {
     return Refuse("--show and the OUTPUT - would both write to standard output");
   }
   options.files = std::move(operands);

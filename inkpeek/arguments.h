@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "format/pairing.h"
-#include "inkpeek/output_names.h"
+#include "naming/output_names.h"
 
 namespace psion {
 
@@ -19,7 +19,7 @@ struct Options {
   PairingMode pairing = PairingMode::kAuto;
   std::vector<std::string> files;
   std::optional<std::string> output;
-  OutputKind output_kind = OutputKind::kPng;
+  OutputFormat output_format;  // of the OUTPUT, when there is one
 };
 
 struct ParsedArguments {
@@ -29,8 +29,9 @@ struct ParsedArguments {
   std::string error;  // kRefused: what is wrong, for "inkpeek: ..."
 };
 
-// `arguments` excludes the program's name. A last operand that ends in
-// .png, .pbm, .pgm or .pnm (any case), or is "-", is the OUTPUT, and then
+// `arguments` excludes the program's name. A last operand that names one of
+// kOutputFormats (.png, .pbm, .pgm or .pnm in any case, or "-") is the
+// OUTPUT, and then
 // there must be exactly one FILE; otherwise every operand is a FILE.
 ParsedArguments ParseArguments(std::span<const std::string_view> arguments);
 

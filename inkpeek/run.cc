@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/help_text.h"
-#include "inkpeek/listing.h"
 #include "inkpeek/netpbm_writer.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/png_writer.h"
@@ -166,11 +166,11 @@ bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
   }
   const bool three = std::any_of(pictures.begin(), pictures.end(),
                                  [](const Picture& p) { return p.ThreeTones(); });
-  if (options.output_kind == OutputKind::kPbm && three) {
-    Say(io, *options.output, "a three-tone picture needs .pgm, .pnm or .png");
+  if (!options.output_format.three_tones && three) {
+    Say(io, *options.output, "a three-tone picture needs " + ThreeToneFormatNames());
     return false;
   }
-  if (options.output_kind == OutputKind::kStream) return true;
+  if (options.output_format.stream) return true;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const std::string name = OutputName(options, i + 1, pictures.size());
     bool same = false;
@@ -188,9 +188,16 @@ bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
   return true;
 }
 
-std::unique_ptr<PictureSink> MakeWriter(OutputKind kind, ByteSink& out, PngMemory& memory) {
-  if (kind == OutputKind::kPng) return std::make_unique<PngWriter>(out, memory);
-  return std::make_unique<NetpbmWriter>(out, kind == OutputKind::kPgm);
+std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngMemory& memory) {
+  switch (writer) {
+    case OutputWriter::kPng:
+      return std::make_unique<PngWriter>(out, memory);
+    case OutputWriter::kNetpbm:
+      return std::make_unique<NetpbmWriter>(out, false);
+    case OutputWriter::kNetpbmGray:
+      return std::make_unique<NetpbmWriter>(out, true);
+  }
+  return nullptr;
 }
 
 bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
@@ -201,7 +208,8 @@ bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& 
     Say(io, name, error);
     return false;
   }
-  const std::unique_ptr<PictureSink> writer = MakeWriter(options.output_kind, output, memory);
+  const std::unique_ptr<PictureSink> writer =
+      MakeWriter(options.output_format.writer, output, memory);
   const Streamed streamed = StreamPicture(file, picture, *writer);
   if (streamed != Streamed::kDone) {
     // The temporary file goes with `output`; the final name is untouched.
@@ -273,8 +281,8 @@ int WritePictures(const Options& options, RunIo& io) {
   ReportFindings(file, io);
   if (file.pairing.refused) return RefusePairing(file, io);
   if (!CanWrite(file, options, io)) return kNotDone;
-  const int written = options.output_kind == OutputKind::kStream ? WriteStream(file, io)
-                                                                 : WriteFiles(file, options, io);
+  const int written =
+      options.output_format.stream ? WriteStream(file, io) : WriteFiles(file, options, io);
   if (written == kNotDone || !options.show) return std::max(checked, written);
   return std::max({checked, written, ShowPictures(file, options, io)});
 }

@@ -1,30 +1,9 @@
 #include "tests/run_folder.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <random>
-
 #include "dialogue/console.h"
 #include "tests/fake_terminal.h"
 
 namespace psion {
-
-namespace fs = std::filesystem;
-
-void RunFolderTest::SetUp() {
-  std::random_device random;
-  do {
-    folder_ = fs::temp_directory_path() / ("run_test-" + std::to_string(random()));
-  } while (!fs::create_directory(folder_));
-  previous_ = fs::current_path();
-  fs::current_path(folder_);
-}
-
-void RunFolderTest::TearDown() {
-  fs::current_path(previous_);
-  fs::remove_all(folder_);
-}
 
 Ran RunFolderTest::RunOn(ToolRun& run, const std::optional<std::string>& argument,
                          std::deque<std::string> typed) {
@@ -37,27 +16,16 @@ Ran RunFolderTest::RunOn(ToolRun& run, const std::optional<std::string>& argumen
 }
 
 void RunFolderTest::Put(const std::string& name, const std::string& bytes) const {
-  std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  folder_.Put(name, bytes);
 }
 
 std::optional<std::string> RunFolderTest::Get(const std::string& name) const {
-  std::ifstream in(folder_ / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return folder_.Read(name);
 }
 
-std::vector<std::string> RunFolderTest::Listing() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> RunFolderTest::Listing() const { return folder_.Listing(); }
 
-void RunFolderTest::Clear() const {
-  for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
-}
+void RunFolderTest::Clear() const { folder_.Clear(); }
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;

@@ -14,6 +14,7 @@
 
 #include "dialogue/tool.h"
 #include "platform/status.h"
+#include "tests/support/scratch_folder.h"
 
 namespace psion {
 
@@ -25,9 +26,6 @@ struct Ran {
 
 class RunFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // Runs `run` for `argument` with the keys `typed` in batches, as
   // FakeTerminal takes them.
   static Ran RunOn(ToolRun& run, const std::optional<std::string>& argument,
@@ -42,8 +40,7 @@ class RunFolderTest : public ::testing::Test {
   void Clear() const;
 
  private:
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
+  testing::ScratchFolder folder_{{.prefix = "run_test", .enter = true}};
 };
 
 // The lines, each ended with CR LF.

@@ -6,6 +6,7 @@
 
 #include "inkpack/converter.h"
 #include "tests/run_folder.h"
+#include "tests/support/golden_pics.h"
 #include "tonesift/slicer.h"
 
 namespace psion {
@@ -14,12 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kChange = " ### Change extension of input file name!";
-// Rows of 10 pixels that pack to 55 03 and E0 03.
-const std::string kScanRaw = Bytes({0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00});
-const std::string kScanPic =
-    Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,  //
-           0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00, 0, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03});
+const std::string kScanRaw = testing::AsString(testing::kOneBitmapRaw);
+const std::string kScanPic = testing::AsString(testing::kOneBitmapPic);
 
 class WindowsRunTest : public RunFolderTest {};
 

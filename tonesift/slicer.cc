@@ -1,10 +1,11 @@
 #include "tonesift/slicer.h"
 
-#include "common/names.h"
 #include "dialogue/number_reply.h"
+#include "imaging/slice.h"
+#include "imaging/thresholds.h"
+#include "naming/names.h"
 #include "platform/file_io.h"
 #include "tonesift/help_text.h"
-#include "tonesift/slice.h"
 
 namespace psion {
 namespace {
@@ -60,13 +61,15 @@ Status AskThreshold(SlicerRun& run, const std::string& prompt, uint8_t& value,
 Status AskThresholds(SlicerRun& run) {
   Thresholds& t = run.thresholds;
   t = Thresholds{};
-  while (t.lower == 0 || t.lower >= 253) {
+  while (CheckThresholds(t.lower, t.upper) == ThresholdFault::kLower) {
     PSION_TRY(
         AskThreshold(run, " >>> Enter the lower slicing threshold ( > 0,  < 255):  ", t.lower));
   }
   const std::string upper_prompt =
       " >>> Enter the upper slicing threshold ( > " + Decimal(t.lower) + ", < 255):  ";
-  while (t.upper <= t.lower || t.upper >= 254) PSION_TRY(AskThreshold(run, upper_prompt, t.upper));
+  while (CheckThresholds(t.lower, t.upper) != ThresholdFault::kNone) {
+    PSION_TRY(AskThreshold(run, upper_prompt, t.upper));
+  }
   return Status::Ok();
 }
 

@@ -5,16 +5,18 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "common/names.h"
-#include "inkpeek/output_names.h"
-#include "tonesift/slice.h"
-#include "web/dither.h"
-#include "web/luma.h"
+#include "format/pic_writer.h"
+#include "imaging/dither.h"
+#include "imaging/luma.h"
+#include "imaging/screen.h"
+#include "imaging/slice.h"
+#include "imaging/thresholds.h"
+#include "naming/names.h"
+#include "naming/output_names.h"
 #include "web/pic_reading.h"
-#include "web/pic_writer.h"
-#include "web/thresholds.h"
 #include "web/tone_paint.h"
 
 struct PsionReading {
@@ -26,6 +28,9 @@ struct PsionReading {
 };
 
 namespace {
+
+// A picture's name in the browser has no folder; "/" is as good as any.
+constexpr std::string_view kPageSeparators = "/";
 
 // Copies `text` and its ending 0 byte to `out`; returns its length, or 0
 // when it needs more than `capacity` bytes.
@@ -52,6 +57,14 @@ std::array<psion::BitmapShape, 2> TwoPlanes(size_t width, size_t height) {
 }  // namespace
 
 extern "C" {
+
+int psion_min_lower(void) { return psion::kMinLower; }
+int psion_max_lower(void) { return psion::kMaxLower; }
+int psion_max_upper(void) { return psion::kMaxUpper; }
+int psion_screen_width(void) { return psion::kScreenWidth; }
+int psion_screen_height(void) { return psion::kScreenHeight; }
+int psion_max_bitmap_side(void) { return static_cast<int>(psion::kMaxBitmapSide); }
+int psion_max_bitmap_bytes(void) { return static_cast<int>(psion::kMaxBitmapBytes); }
 
 void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray) {
   psion::GrayFromRgba({rgba, psion::kRgbaBytes * count}, {gray, count});
@@ -90,7 +103,7 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
 }
 
 size_t psion_pic_name(const char* name, char* out, size_t capacity) {
-  return CopyOut(psion::DeriveName(name, ".PIC").on_disk, out, capacity);
+  return CopyOut(psion::DeriveName(name, ".PIC", kPageSeparators).on_disk, out, capacity);
 }
 
 PsionReading* psion_read_pic(const char* name, const uint8_t* bytes, size_t size, int mode) {
@@ -139,7 +152,7 @@ int psion_reading_picture_drawable(const PsionReading* reading, size_t picture) 
 
 size_t psion_reading_picture_name(const PsionReading* reading, size_t picture, char* out,
                                   size_t capacity) {
-  const std::string png = psion::DeriveName(reading->name, ".PNG").on_disk;
+  const std::string png = psion::DeriveName(reading->name, ".PNG", kPageSeparators).on_disk;
   const size_t count = reading->reading.pictures().size();
   return CopyOut(count == 1 ? png : psion::NumberedName(png, picture + 1), out, capacity);
 }

@@ -10,6 +10,18 @@
 
 extern "C" {
 
+// The numbers that the page keeps to and shows, so that it states no rule
+// of its own: the thresholds that tonesift accepts (the upper one from
+// psion_min_lower() + 1), the palmtop's screen in pixels, and the largest
+// bitmap of a PIC file, in rows or columns and in packed bytes.
+int psion_min_lower(void);
+int psion_max_lower(void);
+int psion_max_upper(void);
+int psion_screen_width(void);
+int psion_screen_height(void);
+int psion_max_bitmap_side(void);
+int psion_max_bitmap_bytes(void);
+
 // Writes the gray value of each of `count` RGBA pixels to `gray`.
 void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray);
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "format/byte_source.h"
+#include "format/listing.h"
 #include "format/pairing.h"
 #include "format/pic_check.h"
-#include "inkpeek/listing.h"
 
 namespace psion {
 

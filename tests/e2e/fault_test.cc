@@ -13,15 +13,13 @@
 #include <fstream>
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 
 using Steps = std::vector<std::pair<std::string, std::string>>;
 

@@ -1,75 +1,30 @@
-// The converter's dialogue and the PIC files it writes. Expected bytes are
-// worked out by hand from the file layout, not by the code under test.
+// The converter on a terminal, for what only a terminal or the real program
+// shows: keys typed ahead, keys that are no letters, a file too large to
+// stage, the error stop's exit, two runs at once. The dialogue's texts and
+// files are the in-process tests' (tests/inkpack/converter_test.cc).
+// Expected bytes are worked out by hand from the file layout, not by the
+// code under test.
 #include <unistd.h>
 
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
+#include "format/pic_layout.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 const std::string kStart =
     Lines({"", " --- Inkpack", " --- Input file is:  SCAN.RAW", " --- Output file is: SCAN.PIC"});
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
 
-// Rows of 10 pixels that pack to 55 03 and E0 03.
-const std::string kScanRaw = Bytes({0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00});
-// Rows of 9 pixels that pack to 55 01, AA 00, 00 00 and FF 01.
-const std::string kRow5501 = Bytes({0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0});
-const std::string kRowAA00 = Bytes({0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF});
-const std::string kRowWhite9 = std::string(9, '\x01');
-const std::string kRowBlack9 = std::string(9, '\0');
 // A 2 x 8 bitmap (rows FF 00, FF 00) and a 3 x 16 one (rows FF FF, 00 00, 55 55).
 const std::string kTwoByEight = std::string(16, '\0');
 const std::string kThreeBySixteen = std::string(16, '\0') + std::string(16, '\x80') +
                                     Bytes({0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9});
 
 class InkpackConvert : public ToolTest {};
-
-TEST_F(InkpackConvert, OneBitmap) {
-  Put("scan.raw", kScanRaw);
-  EXPECT_EQ(Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "1\r"}, {kRowsOne, "2\r"}}), 0);
-  EXPECT_EQ(screen_, kStart +
-                         Lines({kBitmaps + "1", kRowsOne + "2",
-                                " --- There are 2 rows and 10 columns in SCAN.RAW.",
-                                " --- There are 2 rows and 2 bytes per column in each bitmap "
-                                "of SCAN.PIC,",
-                                "     each bitmap is 4 bytes long.", " --- Header written.",
-                                " --- Bitmap written."}) +
-                         kFinish);
-  EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,  //
-                                    0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00,
-                                    0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03}));
-  EXPECT_EQ(Get("scan.raw"), kScanRaw);
-}
-
-TEST_F(InkpackConvert, TwoBitmapsOfOneSize) {
-  Put("scan.raw", kRow5501 + kRowAA00 + kRow5501 + kRowWhite9 + kRowBlack9 + kRowWhite9);
-  EXPECT_EQ(
-      Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "2\r"}, {kSizes, "n"}, {kRowsMany, "3\r"}}), 0);
-  EXPECT_EQ(screen_, kStart +
-                         Lines({kBitmaps + "2", kSizes + "N", kRowsMany + "3",
-                                " --- There are 3 rows and 9 columns in each bitmap.",
-                                " --- There are 3 rows and 2 bytes per column in each bitmap of "
-                                "SCAN.PIC,",
-                                "     each bitmap is 6 bytes long.",
-                                " --- There are 3 rows and 2 bytes per column in bitmap no. 2 of "
-                                "SCAN.PIC,",
-                                "     the bitmap is 6 bytes long.", " --- Header written.",
-                                " --- 2 bitmaps written."}) +
-                         kFinish);
-  EXPECT_EQ(Get("SCAN.PIC"),
-            Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x02, 0x00,                       //
-                   0x72, 0xFA, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 12,   0,    0,    0,  //
-                   0x93, 0x7C, 0x09, 0x00, 0x03, 0x00, 0x06, 0x00, 6,    0,    0,    0,  //
-                   0x55, 0x01, 0xAA, 0x00, 0x55, 0x01, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00}));
-}
 
 TEST_F(InkpackConvert, BitmapsOfDifferentSizes) {
   struct Case {
@@ -99,26 +54,24 @@ TEST_F(InkpackConvert, BitmapsOfDifferentSizes) {
     const std::string rows2 = c.small_first ? "3" : "2";
     const std::string cols2 = c.small_first ? "16" : "8";
     Put("scan.raw", c.small_first ? kTwoByEight + kThreeBySixteen : kThreeBySixteen + kTwoByEight);
-    const std::string rows_prompt = " >>> Enter the number of rows in bitmap no. ";
-    const std::string cols_prompt = " >>> Enter the number of columns in bitmap no. ";
     EXPECT_EQ(Converse(kInkpack, {"scan.raw"},
                        {{kBitmaps, "2\r" + c.answer},  // a key typed ahead answers nothing
                         {kSizes, c.answer},
-                        {rows_prompt + "1: ", rows1 + "\r"},
-                        {cols_prompt + "1: ", cols1 + "\r"},
-                        {rows_prompt + "2: ", rows2 + "\r"},
-                        {cols_prompt + "2: ", cols2 + "\r"}}),
+                        {kRows + "1: ", rows1 + "\r"},
+                        {kColumns + "1: ", cols1 + "\r"},
+                        {kRows + "2: ", rows2 + "\r"},
+                        {kColumns + "2: ", cols2 + "\r"}}),
               0);
     const std::string bytes1 = c.small_first ? "4" : "6";
     const std::string bytes2 = c.small_first ? "6" : "4";
     const std::string upper = std::string(1, static_cast<char>(std::toupper(c.answer[0])));
     EXPECT_EQ(screen_, kStart +
-                           Lines({kBitmaps + "2", kSizes + upper, rows_prompt + "1: " + rows1,
-                                  cols_prompt + "1: " + cols1,
+                           Lines({kBitmaps + "2", kSizes + upper, kRows + "1: " + rows1,
+                                  kColumns + "1: " + cols1,
                                   " --- There are " + rows1 +
                                       " rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
                                   "     the bitmap is " + bytes1 + " bytes long.",
-                                  rows_prompt + "2: " + rows2, cols_prompt + "2: " + cols2,
+                                  kRows + "2: " + rows2, kColumns + "2: " + cols2,
                                   " --- There are " + rows2 +
                                       " rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
                                   "     the bitmap is " + bytes2 + " bytes long.",
@@ -138,127 +91,7 @@ TEST_F(InkpackConvert, OtherKeysMeanOneSize) {
     EXPECT_NE(screen_.find("\r\n --- There are 2 rows and 9 columns in each bitmap.\r\n"),
               std::string::npos)
         << screen_;
-    EXPECT_EQ(Get("SCAN.PIC").size(), 8u + 24u + 8u);
-  }
-}
-
-TEST_F(InkpackConvert, WrongFileSizeLeavesTheOutputEmpty) {
-  struct Case {
-    size_t size;
-    std::string line;
-  };
-  const Case cases[] = {
-      {21, "     FileSize = 21, rows * columns * maps = 2 * 10 * 1 = 20."},
-      {7, "     FileSize = 7, rows * columns * maps = 2 * 3 * 1 = 6."},
-      {1, "     FileSize = 1, rows * columns * maps = 2 * 0 * 1 = 0."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
-    Put("scan.raw", std::string(c.size, '\0'));
-    EXPECT_EQ(Converse(kInkpack, {"scan.raw"}, {{kBitmaps, "1\r"}, {kRowsOne, "2\r"}}), 0);
-    EXPECT_EQ(screen_, kStart +
-                           Lines({kBitmaps + "1", kRowsOne + "2",
-                                  " ### INKPACK: wrong file size: ", c.line}) +
-                           kFinish);
-    EXPECT_EQ(Get("SCAN.PIC"), "");
-  }
-}
-
-TEST_F(InkpackConvert, EdgeShapes) {
-  struct Case {
-    std::string name;
-    std::string input;
-    std::vector<std::pair<std::string, std::string>> steps;
-    std::string last_report;
-    std::string pic;
-  };
-  const std::string header2 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2, 0});
-  const Case cases[] = {
-      {"a bitmap of 0 rows",
-       kScanRaw,
-       {{kBitmaps, "2\r"},
-        {kSizes, "y"},
-        {"no. 1: ", "0\r"},
-        {"no. 1: ", "10\r"},
-        {"no. 2: ", "2\r"},
-        {"no. 2: ", "10\r"}},
-       "     the bitmap is 4 bytes long.",
-       header2 + Bytes({0, 0, 10, 0, 0, 0, 0, 0, 12, 0, 0, 0}) +
-           Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Put("scan.raw", c.input);
-    EXPECT_EQ(Converse(kInkpack, {"scan.raw"}, c.steps), 0);
-    EXPECT_NE(screen_.find(c.last_report + "\r\n"), std::string::npos) << screen_;
-    EXPECT_EQ(Get("SCAN.PIC"), c.pic);
-  }
-}
-
-TEST_F(InkpackConvert, RefusesWhatThePicFileCannotHold) {
-  struct Case {
-    std::string name;
-    size_t input_size;
-    std::vector<std::pair<std::string, std::string>> steps;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"0 bitmaps of one size",
-       20,
-       {{kBitmaps, "0\r"}, {kSizes, "n"}, {kRowsMany, "2\r"}},
-       " ### INKPACK: the number of bitmaps is 0."},
-      {"0 rows",
-       20,
-       {{kBitmaps, "1\r"}, {kRowsOne, "0\r"}},
-       " ### INKPACK: the number of rows is 0."},
-      {"too many bitmaps",
-       20,
-       {{kBitmaps, "40000\r"}},
-       " ### INKPACK: too many bitmaps: 40000, at most 32767."},
-      {"too many rows",
-       40000,
-       {{kBitmaps, "1\r"}, {kRowsOne, "40000\r"}},
-       " ### INKPACK: too many rows: 40000, at most 32767."},
-      {"too many columns",
-       40000,
-       {{kBitmaps, "1\r"}, {kRowsOne, "1\r"}},
-       " ### INKPACK: too many columns: 40000, at most 32767."},
-      {"too large",
-       size_t{32767} * 17,
-       {{kBitmaps, "1\r"}, {kRowsOne, "32767\r"}},
-       " ### INKPACK: the bitmap is too large: 131068 bytes, at most 65535."},
-      {"empty input", 0, {}, " ### INKPACK: the input file is empty."},
-      {"0 bitmaps of different sizes",
-       20,
-       {{kBitmaps, "0\r"}, {kSizes, "y"}},
-       " ### INKPACK: the number of bitmaps is 0."},
-      {"bytes beyond the last bitmap",
-       24,
-       {{kBitmaps, "2\r"},
-        {kSizes, "y"},
-        {"no. 1: ", "1\r"},
-        {"no. 1: ", "10\r"},
-        {"no. 2: ", "1\r"},
-        {"no. 2: ", "$A\r"}},
-       "     FileSize = 24, rows * columns of bitmaps 1 to 2 = 20."},
-      {"second bitmap too large",
-       40,
-       {{kBitmaps, "2\r"},
-        {kSizes, "y"},
-        {"no. 1: ", "2\r"},
-        {"no. 1: ", "10\r"},
-        {"no. 2: ", "$7FFF\r"},
-        {"no. 2: ", "17\r"}},
-       " ### INKPACK: bitmap no. 2 is too large: 131068 bytes, at most 65535."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Put("scan.raw", std::string(c.input_size, '\0'));
-    EXPECT_EQ(Converse(kInkpack, {"scan.raw"}, c.steps), 0);
-    EXPECT_EQ(screen_.substr(screen_.size() - c.message.size() - 2 - kFinish.size()),
-              c.message + "\r\n" + kFinish);
-    EXPECT_EQ(screen_.find("written."), std::string::npos);
-    EXPECT_EQ(Get("SCAN.PIC"), "");
+    EXPECT_EQ(Get("SCAN.PIC").size(), DataAreaAt(2) + 8u);
   }
 }
 

@@ -8,7 +8,9 @@
 
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
+#include "format/pic_layout.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
@@ -297,9 +299,7 @@ TEST_F(InkpackStartup, WithoutTerminalTheDialogueUsesStandardStreams) {
   const PlainRun run = RunWithoutTerminal(kInkpack, {"scan.raw"}, folder_.string(), "1\n2\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, Lines({"", " --- Inkpack", " --- Input file is:  SCAN.RAW",
-                               " --- Output file is: SCAN.PIC",
-                               " >>> Enter the number of bitmaps in the input: 1",
-                               " >>> Enter the number of rows in the input file: 2",
+                               " --- Output file is: SCAN.PIC", kBitmaps + "1", kRowsOne + "2",
                                " --- There are 2 rows and 10 columns in SCAN.RAW.",
                                " --- There are 2 rows and 2 bytes per column in each bitmap of "
                                "SCAN.PIC,",
@@ -316,11 +316,11 @@ TEST_F(InkpackStartup, ScriptWithoutItsLastLineEndIsWholeToo) {
   Put("photo.all", std::string(size_t{2} * 160 * 8, '\0'));
   const PlainRun run = RunWithoutTerminal(kInkpack, {"photo.all"}, folder_.string(), "2\nn\n160");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.output.find(Lines({" >>> Enter the number of rows in the input files: 160",
-                                   " --- There are 160 rows and 8 columns in each bitmap."})),
+  EXPECT_NE(run.output.find(Lines(
+                {kRowsMany + "160", " --- There are 160 rows and 8 columns in each bitmap."})),
             std::string::npos)
       << run.output;
-  EXPECT_EQ(Get("PHOTO.PIC").size(), 8u + 2 * 12 + 2 * 160 * 2);
+  EXPECT_EQ(Get("PHOTO.PIC").size(), DataAreaAt(2) + size_t{2} * 160 * 2);
 }
 
 }  // namespace

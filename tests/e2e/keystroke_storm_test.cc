@@ -8,7 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "tests/e2e/tool_test.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
@@ -22,9 +23,6 @@ struct Prompt {
   const std::string* program;
   Steps steps;  // the last step's prompt is the one the storm hits
 };
-
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 
 const std::vector<Prompt>& Prompts() {
   static const std::vector<Prompt> prompts = {

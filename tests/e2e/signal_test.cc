@@ -8,18 +8,15 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/e2e/tool_test.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 using Steps = std::vector<std::pair<std::string, std::string>>;
 
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
-const std::string kUpper = " >>> Enter the upper slicing threshold ( > 50, < 255):  ";
+const std::string kUpper = UpperPrompt(50);
 const std::string kFinish = " >>> Press any key to finish.\r\n";
 
 // Signals whose default is to be ignored, and the continue, which we handle.
@@ -208,8 +205,8 @@ TEST_F(Signals, StoppedAndBroughtBackByTheShell) {
   EXPECT_EQ(shell->Finish(5000), 0) << shell->screen();
   const std::string& screen = shell->screen();
   const std::string after_fg = screen.substr(screen.find("fg\r\n"));
-  EXPECT_NE(after_fg.find(Lines({"1", " >>> Enter the number of rows in the input file: 2",
-                                 " --- There are 2 rows and 10 columns in SCAN.RAW."})),
+  EXPECT_NE(after_fg.find(
+                Lines({"1", kRowsOne + "2", " --- There are 2 rows and 10 columns in SCAN.RAW."})),
             std::string::npos)
       << after_fg;
 }

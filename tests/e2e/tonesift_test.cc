@@ -1,18 +1,18 @@
-// The slicer's dialogue and its planes, and the road of one picture from a
-// gray-scale image through both tools.
+// The slicer on a terminal, for what only a terminal or the real program
+// shows (the closing key, names from another working folder, a symbolic
+// link to the input, the error stop's exit), and the road of one picture
+// from a gray-scale image through both tools. The dialogue's texts and the
+// planes' bytes are the in-process tests' (tests/tonesift/slicer_test.cc).
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
+#include "format/pic_layout.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
-
-std::string Upper(int lower) {
-  return " >>> Enter the upper slicing threshold ( > " + std::to_string(lower) + ", < 255):  ";
-}
 
 const std::string kHelpScreen = Lines({
     "",
@@ -44,54 +44,6 @@ TEST_F(Tonesift, WithoutArgumentShowsHelp) {
   EXPECT_EQ(screen_, kHelpScreen);
 }
 
-TEST_F(Tonesift, SlicesByTheThresholds) {
-  const std::string pixels = Bytes({0, 1, 50, 100, 101, 200, 201, 254, 255});
-  Put("photo.raw", pixels);
-  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "100\r"}, {Upper(100), "200\r"}}), 0);
-  EXPECT_EQ(screen_, Lines({"", " --- Tonesift", " --- Input file is:  PHOTO.RAW",
-                            " --- Output files are: PHOTO.BLK and PHOTO.GRY", kLower + "100",
-                            Upper(100) + "200", " --- There are 9 bytes in the file"}) +
-                         kFinish);
-  EXPECT_EQ(Get("PHOTO.BLK"), Bytes({0, 0, 0, 0, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(Get("PHOTO.GRY"), Bytes({1, 1, 1, 1, 0, 0, 1, 1, 1}));
-  EXPECT_EQ(Get("photo.raw"), pixels);
-}
-
-TEST_F(Tonesift, AsksAgainUntilThresholdsFit) {
-  struct Case {
-    std::vector<std::string> lower_replies;  // the last one is accepted
-    int lower;
-    std::vector<std::string> upper_replies;
-  };
-  const Case cases[] = {
-      {{"0", "254", "255", "1"}, 1, {"1", "0", "254", "2"}},
-      {{"252"}, 252, {"253"}},
-      {{"256", "-1", "300"}, 44, {"44", "$12C", "45"}},    // 300 is kept as 44
-      {{"253", "100"}, 100, {"100", "50", "254", "101"}},  // 253 leaves no upper one
-      {{"100"}, 100, {"253"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.lower_replies[0]);
-    Put("photo.raw", "x");
-    std::vector<std::pair<std::string, std::string>> steps;
-    std::vector<std::string> expected_lines;
-    for (const std::string& reply : c.lower_replies) {
-      steps.push_back({kLower, reply + "\r"});
-      expected_lines.push_back(kLower + reply);
-    }
-    for (const std::string& reply : c.upper_replies) {
-      steps.push_back({Upper(c.lower), reply + "\r"});
-      expected_lines.push_back(Upper(c.lower) + reply);
-    }
-    EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, steps), 0);
-    std::string dialogue;
-    for (const std::string& line : expected_lines) dialogue += line + "\r\n";
-    EXPECT_NE(screen_.find("PHOTO.GRY\r\n" + dialogue + " --- There are 1 bytes in the file\r\n"),
-              std::string::npos)
-        << screen_;
-  }
-}
-
 TEST_F(Tonesift, NamesThePlanesAfterTheInput) {
   struct Case {
     std::string typed;  // from the folder "work"
@@ -119,7 +71,7 @@ TEST_F(Tonesift, NamesThePlanesAfterTheInput) {
     auto session = Start(kTonesift, {c.typed}, options);
     ASSERT_TRUE(session->Expect(kLower));
     session->Type("100\r");
-    ASSERT_TRUE(session->Expect(Upper(100)));
+    ASSERT_TRUE(session->Expect(UpperPrompt(100)));
     session->Type("150\r");
     ASSERT_TRUE(session->Expect("finish.\r\n"));
     session->Type("k");
@@ -165,15 +117,6 @@ TEST_F(Tonesift, RefusesMissingPicAndOwnPlaneInputs) {
   EXPECT_FALSE(Exists("SELF.BLK"));
 }
 
-TEST_F(Tonesift, EmptyInputGivesEmptyPlanes) {
-  Put("photo.raw", "");
-  EXPECT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "1\r"}, {Upper(1), "2\r"}}), 0);
-  EXPECT_NE(screen_.find(" --- There are 0 bytes in the file\r\n"), std::string::npos);
-  EXPECT_TRUE(Exists("PHOTO.BLK"));
-  EXPECT_EQ(Get("PHOTO.BLK"), "");
-  EXPECT_EQ(Get("PHOTO.GRY"), "");
-}
-
 TEST_F(Tonesift, NoWholeNumberIsAnErrorStop) {
   Put("photo.raw", "x");
   auto session = Start(kTonesift, {"photo.raw"});
@@ -195,7 +138,7 @@ TEST_F(Tonesift, RoadOfOnePicture) {
       photo.push_back(static_cast<char>(row * 64 + column * 4));
   }
   Put("photo.raw", photo);
-  ASSERT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "60\r"}, {Upper(60), "180\r"}}), 0);
+  ASSERT_EQ(Converse(kTonesift, {"photo.raw"}, {{kLower, "60\r"}, {UpperPrompt(60), "180\r"}}), 0);
   ASSERT_EQ(
       std::system(("cat " + Path("PHOTO.BLK") + " " + Path("PHOTO.GRY") + " > " + Path("photo.all"))
                       .c_str()),
@@ -212,7 +155,7 @@ TEST_F(Tonesift, RoadOfOnePicture) {
   for (int plane = 0; plane < 2; ++plane) {
     const std::string& bytes = plane == 0 ? black_plane : gray_plane;
     for (int row = 0; row < 4; ++row) {
-      const size_t at = 32 + plane * 8 + row * 2;
+      const size_t at = DataAreaAt(2) + size_t{8} * plane + size_t{2} * row;
       const unsigned bits = static_cast<uint8_t>(pic[at]) | static_cast<uint8_t>(pic[at + 1]) << 8;
       for (int k = 0; k < 16; ++k) {
         EXPECT_EQ((bits >> k) & 1, bytes[row * 16 + k] == 0 ? 1u : 0u)

@@ -8,7 +8,9 @@
 #include <iterator>
 #include <thread>
 
-#include "tests/e2e/tool_test.h"
+#include "format/pic_layout.h"
+#include "tests/support/prompts.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
@@ -169,12 +171,6 @@ class WineRun : public ToolTest {
   Ending linux_;
 };
 
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
-const std::string kLower = " >>> Enter the lower slicing threshold ( > 0,  < 255):  ";
-
 TEST_F(WineRun, HelpScreensAsOnLinux) {
   ExpectAlike(kInkpackExe, kInkpack, {}, {}, {});
   EXPECT_EQ(windows_.status, 0);
@@ -204,7 +200,7 @@ TEST_F(WineRun, RoadOfOnePictureAsOnLinux) {
               {{"photo.all", black + gray}});
   EXPECT_EQ(windows_.status, 0);
   const std::string pic = Get("windows/PHOTO.PIC");
-  EXPECT_EQ(pic.size(), 6u + 2u + 2u * 12u + 2u * 160u * 60u);
+  EXPECT_EQ(pic.size(), DataAreaAt(2) + 2u * 160u * 60u);
   EXPECT_EQ(pic, Get("linux/PHOTO.PIC"));
   EXPECT_EQ(Get("windows/photo.all"), black + gray);
 }

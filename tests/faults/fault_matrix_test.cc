@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
 #include "tests/faults/road.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
 #include "tests/faults/road.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {

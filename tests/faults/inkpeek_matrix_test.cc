@@ -5,8 +5,8 @@
 // there at all. A cut or an interruption must change nothing.
 #include <regex>
 
-#include "tests/e2e/tool_test.h"
 #include "tests/faults/peek_road.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {

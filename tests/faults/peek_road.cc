@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/format/pic_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/e2e/tool_test.h"
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace psion::testing {
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/format/pic_fixture.h"
+#include "tests/support/golden_pics.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion {
 namespace {
@@ -28,9 +29,7 @@ std::vector<uint8_t> TwoPlanes() {
 }
 
 TEST(CheckPicFile, ReadsTheLayoutsOwnExample) {
-  const std::vector<uint8_t> file = {0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,
-                                     0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00,
-                                     0x00, 0x00, 0x00, 0x00, 0x55, 0x03, 0xE0, 0x03};
+  const std::vector<uint8_t> file = testing::AsVector(testing::kOneBitmapPic);
   const PicCheck check = Check(file);
   EXPECT_TRUE(check.Sound());
   EXPECT_EQ(check.file_size, 24u);
@@ -76,7 +75,7 @@ TEST(CheckPicFile, NamesEachFault) {
          return c.header.verdict == HeaderVerdict::kUnknownVersion && c.bitmaps.size() == 2 &&
                 c.bitmaps[1].Sound();
        }},
-      {"table cut short", [](auto& f) { f.resize(8 + 12 + 5); },
+      {"table cut short", [](auto& f) { f.resize(DescriptorAt(1) + 5); },
        [](auto& c) { return c.TableCutShort() && c.bitmaps.size() == 1; }},
       {"size field", [](auto& f) { testing::Put16(f, FieldAt(1, 6), 8); },
        [](auto& c) { return !c.bitmaps[1].size_matches && c.bitmaps[0].Sound(); }},

@@ -7,7 +7,7 @@
 
 #include "format/pairing.h"
 #include "format/unpack_row.h"
-#include "tests/format/pic_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion {
 namespace {

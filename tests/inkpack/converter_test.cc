@@ -7,19 +7,22 @@
 
 #include "inkpack/help_text.h"
 #include "tests/run_folder.h"
+#include "tests/support/golden_pics.h"
+#include "tests/support/prompts.h"
 
 namespace psion {
 namespace {
 
+using testing::kBitmaps;
+using testing::kColumns;
+using testing::kRows;
+using testing::kRowsMany;
+using testing::kRowsOne;
+using testing::kSizes;
+
 const std::string kTitle = Lines({"", " --- Inkpack"});
 const std::string kStart =
     kTitle + Lines({" --- Input file is:  SCAN.RAW", " --- Output file is: SCAN.PIC"});
-const std::string kBitmaps = " >>> Enter the number of bitmaps in the input: ";
-const std::string kSizes = " >>> Are the bitmaps of different sizes? [Y/N]:  ";
-const std::string kRowsOne = " >>> Enter the number of rows in the input file: ";
-const std::string kRowsMany = " >>> Enter the number of rows in the input files: ";
-const std::string kRows = " >>> Enter the number of rows in bitmap no. ";
-const std::string kColumns = " >>> Enter the number of columns in bitmap no. ";
 const std::string kFinish = Lines({" >>> Press any key to finish."});
 
 std::string HelpTail() {
@@ -60,8 +63,7 @@ TEST_F(ConverterRunTest, Converts) {
        Lines({kBitmaps + "1", kRowsOne + "2", " --- There are 2 rows and 10 columns in SCAN.RAW.",
               " --- There are 2 rows and 2 bytes per column in each bitmap of SCAN.PIC,",
               "     each bitmap is 4 bytes long.", " --- Header written.", " --- Bitmap written."}),
-       Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00, 0xFF, 0xB0, 0x0A, 0x00,
-              0x02, 0x00, 0x04, 0x00, 0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03})},
+       testing::AsString(testing::kOneBitmapPic)},
       {"two bitmaps of one size",
        kNineWide,
        {"2\r", "n", "3\r"},
@@ -165,6 +167,16 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
        {"1\r", "2\r"},
        Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
               "     FileSize = 21, rows * columns * maps = 2 * 10 * 1 = 20."})},
+      {"wrong file size, fewer columns",
+       7,
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
+              "     FileSize = 7, rows * columns * maps = 2 * 3 * 1 = 6."})},
+      {"wrong file size, no column",
+       1,
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " ### INKPACK: wrong file size: ",
+              "     FileSize = 1, rows * columns * maps = 2 * 0 * 1 = 0."})},
       {"0 bitmaps of one size",
        20,
        {"0\r", "n", "2\r"},
@@ -237,6 +249,34 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
     EXPECT_EQ(ran.screen, kStart + c.screen + kFinish);
     EXPECT_EQ(Get("SCAN.PIC"), "");
     EXPECT_EQ(Get("scan.raw"), input);
+  }
+}
+
+// Shapes at the edge: a bitmap of no rows (an empty input, and input left
+// over, are refused).
+TEST_F(ConverterRunTest, EdgeShapes) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::deque<std::string> typed;
+    std::string last_report;
+    std::string pic;
+  };
+  const Case cases[] = {
+      {"a bitmap of 0 rows",
+       kScanRaw,
+       {"2\r", "y", "0\r", "10\r", "2\r", "10\r"},
+       "     the bitmap is 4 bytes long.",
+       kHeader2 + Bytes({0, 0, 10, 0, 0, 0, 0, 0, 12, 0, 0, 0}) +
+           Bytes({0xFF, 0xB0, 10, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", c.input);
+    const Ran ran = RunOn(RunConverter, "scan.raw", c.typed);
+    EXPECT_TRUE(ran.status.is_finished());
+    EXPECT_NE(ran.screen.find(c.last_report + "\r\n"), std::string::npos) << ran.screen;
+    EXPECT_EQ(Get("SCAN.PIC"), c.pic);
   }
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "inkpeek/output_names.h"
-
 namespace psion {
 namespace {
 
@@ -105,17 +103,6 @@ TEST(ParseArguments, Refuses) {
     EXPECT_EQ(parsed.action, Action::kRefused);
     EXPECT_EQ(parsed.error, c.error);
   }
-}
-
-TEST(OutputNames, KindsAndNumbers) {
-  EXPECT_EQ(OutputKindOf("a.png"), OutputKind::kPng);
-  EXPECT_EQ(OutputKindOf("a.PNM"), OutputKind::kPnm);
-  EXPECT_EQ(OutputKindOf("-"), OutputKind::kStream);
-  EXPECT_EQ(OutputKindOf("a.pic"), std::nullopt);
-  EXPECT_EQ(OutputKindOf("png"), std::nullopt);
-  EXPECT_EQ(OutputKindOf("a.png.pic"), std::nullopt);
-  EXPECT_EQ(NumberedName("pics/a.b.png", 2), "pics/a.b-2.png");
-  EXPECT_EQ(NumberedName("A.PGM", 10), "A-10.PGM");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/terminal_size.h"
+#include "tests/support/scratch_folder.h"
 
 namespace psion::testing {
 
@@ -21,9 +22,6 @@ struct RunResult {
 
 class InkpeekTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) const;
   std::string Get(const std::string& name) const;
   // The names in the folder, sorted.
@@ -31,8 +29,8 @@ class InkpeekTest : public ::testing::Test {
 
   RunResult Run(const std::vector<std::string>& arguments, TerminalInfo terminal = {}) const;
 
-  std::filesystem::path folder_;
-  std::filesystem::path was_in_;
+  ScratchFolder scratch_{{.prefix = "inkpeek_test", .enter = true}};
+  std::filesystem::path folder_ = scratch_.path();
 };
 
 }  // namespace psion::testing

@@ -3,8 +3,9 @@
 #include <functional>
 
 #include "inkpeek/run.h"
-#include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/golden_pics.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {
@@ -34,8 +35,7 @@ std::string LinesFrom(const std::string& text, const std::string& start) {
 class Listing : public InkpeekTest {};
 
 TEST_F(Listing, TheLayoutsOwnExample) {
-  Put("one.pic", {0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00, 0xFF, 0xB0, 0x0A, 0x00,
-                  0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0x03, 0xE0, 0x03});
+  Put("one.pic", AsVector(kOneBitmapPic));
   const RunResult run = Run({"one.pic"});
   EXPECT_EQ(run.status, kSound);
   EXPECT_EQ(run.out,
@@ -116,7 +116,7 @@ TEST_F(Listing, NamesEachFault) {
        kFaults},
       {[](auto& f) { f[4] = 0; }, "inkpeek: x.pic: unknown version 0x00 0x30, read as \"00\"\n",
        kFaults},
-      {[](auto& f) { f.resize(8 + 12 + 11); },
+      {[](auto& f) { f.resize(DescriptorAt(1) + 11); },
        "inkpeek: x.pic: the descriptor table is cut short: 1 of 2 descriptors in the file\n"
        "inkpeek: x.pic: bitmap 1: its data lies outside the file\n",
        kFaults},

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "inkpeek/run.h"
-#include "tests/format/pic_fixture.h"
+#include "tests/support/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 
 namespace psion::testing {

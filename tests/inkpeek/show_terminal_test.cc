@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
-#include "tests/format/pic_fixture.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/pic_fixture.h"
 #include "tests/inkpeek/drawing_reader.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 

@@ -11,9 +11,9 @@
 #include "inkpeek/downscale.h"
 #include "inkpeek/run.h"
 #include "inkpeek/terminal_kind.h"
-#include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/drawing_reader.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include "inkpeek/png_writer.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/run.h"
-#include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 #include "tests/inkpeek/png_reader.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/names.h"
 #include "inkpack/converter.h"
 #include "inkpack/help_text.h"
+#include "naming/names.h"
 #include "tests/run_folder.h"
 #include "tonesift/slicer.h"
 

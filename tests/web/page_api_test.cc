@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "format/pic_layout.h"
+
 namespace {
 
 TEST(PageApi, PicName) {
@@ -38,6 +40,28 @@ TEST(PageApi, ThresholdsAsTonesiftTakesThem) {
   }
 }
 
+// The bounds that the page shows are the ones that its checks keep to.
+TEST(PageApi, NumbersAgreeWithTheChecks) {
+  const int lower = psion_min_lower();
+  const int upper = psion_max_upper();
+  EXPECT_EQ(psion_check_thresholds(lower, lower + 1), 0);
+  EXPECT_EQ(psion_check_thresholds(lower - 1, upper), 1);
+  EXPECT_EQ(psion_check_thresholds(psion_max_lower(), upper), 0);
+  EXPECT_EQ(psion_check_thresholds(psion_max_lower() + 1, upper + 1), 1);
+  EXPECT_EQ(psion_check_thresholds(lower, upper + 1), 2);
+  const size_t side = static_cast<size_t>(psion_max_bitmap_side());
+  EXPECT_EQ(psion_check_two_planes(side, 1), 0);
+  EXPECT_EQ(psion_check_two_planes(side + 1, 1), 2);
+  EXPECT_EQ(psion_check_two_planes(1, side + 1), 3);
+  // Rows of 32 pixels pack to 4 bytes each.
+  const size_t rows = static_cast<size_t>(psion_max_bitmap_bytes()) / 4;
+  EXPECT_EQ(psion_check_two_planes(32, rows), 0);
+  EXPECT_EQ(psion_check_two_planes(32, rows + 1), 4);
+  EXPECT_EQ(psion_check_two_planes(static_cast<size_t>(psion_screen_width()),
+                                   static_cast<size_t>(psion_screen_height())),
+            0);
+}
+
 TEST(PageApi, PlanesAreBlackThenGray) {
   const uint8_t gray[] = {0, 100, 200, 85, 86, 170, 171, 255};
   uint8_t planes[16];
@@ -45,11 +69,12 @@ TEST(PageApi, PlanesAreBlackThenGray) {
   const uint8_t want[16] = {0, 1, 1, 0, 1, 1, 1, 1,   // black
                             1, 0, 1, 1, 0, 0, 1, 1};  // gray
   EXPECT_EQ(std::vector<uint8_t>(planes, planes + 16), std::vector<uint8_t>(want, want + 16));
-  uint8_t pic[8 + 24 + 4];
+  uint8_t pic[psion::DataAreaAt(2) + 4];
   ASSERT_EQ(psion_two_plane_pic_bytes(8, 1), sizeof pic);
   psion_write_two_plane_pic(planes, 8, 1, pic);
-  EXPECT_EQ(pic[32], 0b00001001);  // pixels 0 and 3 black
-  EXPECT_EQ(pic[34], 0b00110010);  // pixels 1, 4 and 5 gray
+  const size_t data = psion::DataAreaAt(2);
+  EXPECT_EQ(pic[data], 0b00001001);      // pixels 0 and 3 black
+  EXPECT_EQ(pic[data + 2], 0b00110010);  // pixels 1, 4 and 5 gray
 }
 
 }  // namespace

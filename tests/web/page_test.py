@@ -32,6 +32,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pic_layout  # noqa: E402  (found beside the tests, in tests/support)
+
 ARGS = None
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../samples/photo.raw")
 SITE_FILES = {"/", "/page.css", "/page.js", "/psion.js", "/psion.wasm"}
@@ -90,7 +93,8 @@ def png_pixels(data):
 def pic_shapes(pic):
     """(width, height) of each bitmap, from the descriptors."""
     count = struct.unpack_from("<H", pic, 6)[0]
-    return [struct.unpack_from("<HH", pic, 8 + 12 * k + 2) for k in range(count)]
+    return [struct.unpack_from("<HH", pic, pic_layout.descriptor_at(k) + pic_layout.FIELD_WIDTH)
+            for k in range(count)]
 
 
 def inkpack_bitmaps(work, name, bitmaps):
@@ -373,7 +377,7 @@ class PageTest(unittest.TestCase):
         name, pic = self.download_pic()
         self.assertEqual(name, "COLOURS.PIC")
         self.assertEqual(pic_shapes(pic), [(480, 160), (480, 160)])
-        self.assertEqual(len(pic), 8 + 2 * 12 + 2 * 60 * 160)
+        self.assertEqual(len(pic), pic_layout.data_area_at(2) + 2 * 60 * 160)
         self.shoot("writer-colour-fill")
         # Where the page is wide enough, the enlarged picture fits it without scrolling.
         self.assertTrue(self.driver.execute_script(
@@ -430,7 +434,7 @@ class PageTest(unittest.TestCase):
         self.idle()
         dithered = self.download_pic()[1]
         self.shoot("writer-dithered")
-        data = 8 + 24
+        data = pic_layout.data_area_at(2)
         plain_gray, dithered_gray = plain[data + 256:], dithered[data + 256:]
         self.assertEqual(plain_gray, bytes(256))  # 50 <= 85: all black, no gray
         set_bits = sum(bin(b).count("1") for b in dithered_gray)
@@ -567,13 +571,13 @@ class PageTest(unittest.TestCase):
 
     def test_a_damaged_pic_shows_its_faults(self):
         pic, _, _ = self.four_planes()
-        data_at = 8 + 4 * 12
+        data_at = pic_layout.data_area_at(4)
         flipped = bytearray(pic)
         flipped[data_at + 1] ^= 0x01  # bitmap 1's data
         cases = [  # name, bytes, pairing, words in the findings, pictures drawn
             ("flip.pic", bytes(flipped), "0", ["bitmap 1: the CRC does not match"], 2),
             ("cut.pic", pic[:-3], "0", ["bitmap 4: its data lies partly outside the file"], 1),
-            ("table.pic", pic[:8 + 12 + 5], "0",
+            ("table.pic", pic[:pic_layout.descriptor_at(1) + 5], "0",
              ["the descriptor table is cut short: 1 of 4 descriptors in the file",
               "bitmap 1: its data lies outside the file"], 0),
             ("long.pic", pic + b"\0\0", "0", ["2 bytes beyond the last bitmap"], 2),

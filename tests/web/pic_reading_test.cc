@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "format/pic_writer.h"
 #include "format/unpack_row.h"
 #include "web/page_api.h"
-#include "web/pic_writer.h"
 
 namespace psion {
 namespace {

@@ -3,7 +3,10 @@
 // compiled into psion.wasm. Nothing here sends a request.
 'use strict';
 
-const kScreen = { width: 480, height: 160 };
+// The numbers the page keeps to and shows come from the module, once it
+// is loaded (readLimits), so that the page states no rule of its own.
+const kScreen = { width: 0, height: 0 };
+const kLimits = { minLower: 0, maxLower: 0, maxUpper: 0, side: 0, bitmapBytes: 0 };
 const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
@@ -61,11 +64,40 @@ function say(element, text, isFault = false) {
 }
 
 const kShapeRefusals = {
-  2: (w) => `At ${w} pixels this picture is too wide: a PIC file holds at most 32767 columns.`,
-  3: (w, h) => `At ${h} pixels this picture is too high: a PIC file holds at most 32767 rows.`,
+  2: (w) => `At ${w} pixels this picture is too wide: a PIC file holds at most ${kLimits.side} columns.`,
+  3: (w, h) => `At ${h} pixels this picture is too high: a PIC file holds at most ${kLimits.side} rows.`,
   4: (w, h) => `At ${w} × ${h} pixels this picture is too large: a bitmap of a PIC file ` +
-      'holds at most 65535 bytes, about 520000 pixels. Fit it into 480 × 160 or fill that.',
+      `holds at most ${kLimits.bitmapBytes} bytes, about ${aboutPixels(kLimits.bitmapBytes)} pixels. ` +
+      `Fit it into ${kScreen.width} × ${kScreen.height} or fill that.`,
 };
+
+// The pixels of `bytes` of packed bitmap, to two figures: 65535 bytes are
+// about 520000 pixels.
+function aboutPixels(bytes) {
+  const pixels = bytes * 8;
+  const unit = 10 ** Math.max(0, String(pixels).length - 2);
+  return Math.floor(pixels / unit) * unit;
+}
+
+// Takes the numbers from the module and puts them into the controls.
+function readLimits() {
+  Object.assign(kScreen, { width: psion._psion_screen_width(), height: psion._psion_screen_height() });
+  Object.assign(kLimits, {
+    minLower: psion._psion_min_lower(),
+    maxLower: psion._psion_max_lower(),
+    maxUpper: psion._psion_max_upper(),
+    side: psion._psion_max_bitmap_side(),
+    bitmapBytes: psion._psion_max_bitmap_bytes(),
+  });
+  const bounds = { lower: [kLimits.minLower, kLimits.maxLower], upper: [kLimits.minLower + 1, kLimits.maxUpper] };
+  for (const [id, [min, max]] of Object.entries(bounds)) {
+    for (const field of [$(id), $(`${id}-slider`)]) Object.assign(field, { min, max });
+    $(`${id}-slider`).value = $(id).value;  // a slider kept its value inside its first bounds
+  }
+  const screen = `${kScreen.width} × ${kScreen.height}`;
+  $('fit').querySelector('option[value="fit"]').textContent = `Fit into ${screen}`;
+  $('fit').querySelector('option[value="fill"]').textContent = `Fill ${screen}, cropped`;
+}
 
 // ---- Picture to PIC -----------------------------------------------------
 
@@ -184,10 +216,13 @@ const isWhole = (text) => /^\d{1,3}$/.test(text.trim());
 function readThresholds() {
   const [lower, upper] = ['lower', 'upper'].map((id) => (isWhole($(id).value) ? Number($(id).value) : -1));
   const fault = psion._psion_check_thresholds(lower, upper);
-  if (fault === 1) say($('writer-message'), 'The lower threshold is a whole number from 1 to 252.', true);
+  if (fault === 1) {
+    say($('writer-message'),
+        `The lower threshold is a whole number from ${kLimits.minLower} to ${kLimits.maxLower}.`, true);
+  }
   if (fault === 2) {
     say($('writer-message'),
-        'The upper threshold is a whole number above the lower one and at most 253.', true);
+        `The upper threshold is a whole number above the lower one and at most ${kLimits.maxUpper}.`, true);
   }
   return fault === 0 ? { lower, upper } : null;
 }
@@ -530,6 +565,7 @@ async function start() {
         : 'The converter (psion.wasm) could not be loaded.', true);
     return;
   }
+  readLimits();
   document.body.dataset.ready = 'yes';
   say($('writer-message'), 'Choose a picture to begin.');
 }

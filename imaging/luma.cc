@@ -1,4 +1,4 @@
-#include "web/luma.h"
+#include "imaging/luma.h"
 
 namespace psion {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "tonesift/slice.h"
+#include "imaging/slice.h"
 
 namespace psion {
 

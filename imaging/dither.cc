@@ -1,4 +1,4 @@
-#include "web/dither.h"
+#include "imaging/dither.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,10 @@
-#include "web/pic_writer.h"
+#include "format/pic_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "tests/support/golden_pics.h"
 
 namespace psion {
 namespace {
@@ -30,12 +32,8 @@ std::vector<uint8_t> Write(const std::vector<RawBitmap>& bitmaps) {
 }
 
 TEST(PicWriter, OneBitmap) {
-  const std::vector<uint8_t> pixels = {0,    0xFF, 0,    0xFF, 0,    0xFF, 0, 0xFF, 0, 0,
-                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0, 0,    0, 0};
-  EXPECT_EQ(Write({{{10, 2}, pixels}}),
-            (std::vector<uint8_t>{0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0x01, 0x00,  // header
-                                  0xFF, 0xB0, 0x0A, 0x00, 0x02, 0x00, 0x04, 0x00,
-                                  0,    0,    0,    0,    0x55, 0x03, 0xE0, 0x03}));
+  const std::vector<uint8_t> pixels = testing::AsVector(testing::kOneBitmapRaw);
+  EXPECT_EQ(Write({{{10, 2}, pixels}}), testing::AsVector(testing::kOneBitmapPic));
 }
 
 TEST(PicWriter, TwoBitmapsOfOneSize) {
@@ -46,11 +44,12 @@ TEST(PicWriter, TwoBitmapsOfOneSize) {
   const std::vector<uint8_t> b = Unpack(second, shape);
   const std::vector<uint8_t> pic = Write({{shape, a}, {shape, b}});
   ASSERT_EQ(pic.size(), 44u);
-  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + 8, pic.begin() + 32),
+  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + DescriptorAt(0), pic.begin() + DataAreaAt(2)),
             (std::vector<uint8_t>{0x72, 0xFA, 9, 0, 3, 0, 6, 0, 12, 0, 0, 0,  //
                                   0x93, 0x7C, 9, 0, 3, 0, 6, 0, 6,  0, 0, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + 32, pic.begin() + 38), first);
-  EXPECT_EQ(std::vector<uint8_t>(pic.begin() + 38, pic.end()), second);
+  const auto data = pic.begin() + DataAreaAt(2);
+  EXPECT_EQ(std::vector<uint8_t>(data, data + 6), first);
+  EXPECT_EQ(std::vector<uint8_t>(data + 6, pic.end()), second);
 }
 
 TEST(PicWriter, BitmapsOfDifferentSizes) {
@@ -64,8 +63,9 @@ TEST(PicWriter, BitmapsOfDifferentSizes) {
     const std::vector<uint8_t> b(c.second.width * c.second.height, 0);
     const std::vector<uint8_t> pic = Write({{c.first, a}, {c.second, b}});
     ASSERT_EQ(pic.size(), 42u);
-    EXPECT_EQ(pic[8 + 8], 12);
-    EXPECT_EQ(pic[20 + 8], c.second_offset);
+    constexpr size_t kOffsetField = 8;
+    EXPECT_EQ(pic[DescriptorAt(0) + kOffsetField], 12);
+    EXPECT_EQ(pic[DescriptorAt(1) + kOffsetField], c.second_offset);
   }
 }
 
@@ -87,6 +87,21 @@ TEST(PicWriter, Limits) {
   const std::vector<BitmapShape> many(32768, BitmapShape{8, 1});
   EXPECT_EQ(CheckPicShapes(many), PicRefusal::kTooManyBitmaps);
   EXPECT_EQ(CheckPicShapes(std::span(many).first(32767)), PicRefusal::kNone);
+}
+
+// The first descriptor's offset field counts the descriptors after it and
+// the data of every bitmap but the last: at the most bitmaps of the largest
+// size it would pass 2^31 - 1.
+TEST(PicWriter, OffsetFieldLimit) {
+  const std::vector<BitmapShape> largest(32767, BitmapShape{16, 32767});
+  ASSERT_EQ(PackedBitmapBytes(largest[0]), 65534u);
+  EXPECT_EQ(CheckPicShapes(largest), PicRefusal::kTooLargeFile);
+  EXPECT_EQ(CheckPicShapes(std::span(largest).first(32760)), PicRefusal::kNone);
+  std::vector<BitmapShape> one_small = largest;
+  one_small.back() = BitmapShape{8, 1};  // the last bitmap's data lies before no other's
+  EXPECT_EQ(CheckPicShapes(one_small), PicRefusal::kTooLargeFile);
+  EXPECT_TRUE(OffsetsFit(32767, kMaxOffset - int64_t{12} * 32766));
+  EXPECT_FALSE(OffsetsFit(32767, kMaxOffset - int64_t{12} * 32766 + 1));
 }
 
 }  // namespace

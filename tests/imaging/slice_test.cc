@@ -1,4 +1,4 @@
-#include "tonesift/slice.h"
+#include "imaging/slice.h"
 
 #include <gtest/gtest.h>
 

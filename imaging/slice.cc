@@ -1,4 +1,4 @@
-#include "tonesift/slice.h"
+#include "imaging/slice.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,4 +1,6 @@
-// A test fixture for runs of the tools in a folder of the test's own.
+// A test fixture for runs of the tools on a pseudo-terminal, in a scratch
+// folder of the test's own, open to all so that runs as an unprivileged
+// user can work there too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/scratch_folder.h"
 
 namespace psion::testing {
 
@@ -17,9 +20,6 @@ inline const std::string kTonesift = TONESIFT_PATH;
 
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   void Put(const std::string& name, const std::string& bytes) const;
   std::string Get(const std::string& name) const;
@@ -37,7 +37,8 @@ class ToolTest : public ::testing::Test {
   int Converse(const std::string& program, const std::vector<std::string>& arguments,
                const std::vector<std::pair<std::string, std::string>>& steps);
 
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{{.prefix = "tool_test", .open_to_all = true}};
+  std::filesystem::path folder_ = scratch_.path();
   std::string screen_;
 };
 

@@ -1,4 +1,4 @@
-#include "inkpeek/listing.h"
+#include "format/listing.h"
 
 #include <charconv>
 #include <concepts>

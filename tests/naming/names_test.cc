@@ -1,4 +1,4 @@
-#include "common/names.h"
+#include "naming/names.h"
 
 #include <gtest/gtest.h>
 

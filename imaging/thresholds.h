@@ -1,8 +1,9 @@
-// The slicing thresholds that tonesift accepts: the page takes the same,
-// so that every pair set in it can be typed at tonesift's prompts too.
+// The slicing thresholds that tonesift accepts, the one rule for them: the
+// slicer asks again until a pair passes it, and the page takes the same, so
+// that every pair set in it can be typed at tonesift's prompts too.
 #pragma once
 
-#include "tonesift/slice.h"
+#include "imaging/slice.h"
 
 namespace psion {
 

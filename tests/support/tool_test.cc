@@ -1,47 +1,18 @@
-#include "tests/e2e/tool_test.h"
-
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include "tests/support/tool_test.h"
 
 namespace psion::testing {
 
-namespace fs = std::filesystem;
-
-void ToolTest::SetUp() {
-  char pattern[] = "/tmp/tool_test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  folder_ = pattern;
-  // Open to all, so runs as an unprivileged user can work here too.
-  chmod(pattern, 0777);
-}
-
-void ToolTest::TearDown() { fs::remove_all(folder_); }
-
 void ToolTest::Put(const std::string& name, const std::string& bytes) const {
-  fs::create_directories(fs::path(Path(name)).parent_path());
-  std::ofstream(Path(name), std::ios::binary) << bytes;
+  scratch_.Put(name, bytes);
 }
 
 std::string ToolTest::Get(const std::string& name) const {
-  std::ifstream in(Path(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return scratch_.Read(name).value_or("");
 }
 
-bool ToolTest::Exists(const std::string& name) const {
-  return fs::exists(fs::symlink_status(Path(name)));
-}
+bool ToolTest::Exists(const std::string& name) const { return scratch_.Exists(name); }
 
-std::vector<std::string> ToolTest::Listing() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> ToolTest::Listing() const { return scratch_.Listing(); }
 
 std::unique_ptr<PtySession> ToolTest::Start(const std::string& program,
                                             const std::vector<std::string>& arguments,
