@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "inkpeek/run.h"
-#include "tests/support/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {

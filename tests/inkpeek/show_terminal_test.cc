@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pty_session.h"
-#include "tests/support/pic_fixture.h"
 #include "tests/inkpeek/drawing_reader.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
+#include "tests/support/pic_fixture.h"
+#include "tests/support/pty_session.h"
 
 namespace psion::testing {
 namespace {
