@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "format/crc16.h"
 #include "format/pack_row.h"
@@ -55,21 +57,120 @@ bool ReadTable(ByteSource& source, PicCheck& check, std::span<uint8_t> block) {
   return true;
 }
 
-bool CheckData(ByteSource& source, BitmapCheck& bitmap, std::span<uint8_t> block) {
-  if (bitmap.placement != Placement::kInside) return true;
-  uint16_t crc = 0;
-  uint64_t at = static_cast<uint64_t>(bitmap.data_at);
-  for (uint64_t left = bitmap.data_bytes; left > 0;) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX));
+// The bytes of a bitmap's data inside the file.
+struct Stretch {
+  uint64_t start;
+  uint64_t end;
+  size_t index;
+};
+
+std::vector<Stretch> StretchesInside(const PicCheck& check) {
+  std::vector<Stretch> stretches;
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) {
+    const BitmapCheck& b = check.bitmaps[i];
+    if (b.placement == Placement::kOutside || b.data_bytes == 0) continue;
+    const int64_t end = b.data_at + static_cast<int64_t>(b.data_bytes);
+    stretches.push_back({static_cast<uint64_t>(std::max<int64_t>(b.data_at, 0)),
+                         std::min(check.file_size, static_cast<uint64_t>(end)), i});
+  }
+  return stretches;
+}
+
+// Notes what each bitmap's data shares with the header, the table and the
+// other bitmaps' data, and the unused bytes before it, in one pass through
+// the stretches in file order.
+void NoteSharing(PicCheck& check) {
+  std::vector<Stretch> stretches = StretchesInside(check);
+  std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) {
+    return a.start != b.start ? a.start < b.start : a.index < b.index;
+  });
+  const uint64_t table_end = kHeaderBytes + kDescriptorBytes * check.bitmaps.size();
+  // The stretch reaching furthest so far; the header and table at first.
+  Stretch reach = {0, table_end, SIZE_MAX};
+  for (const Stretch& s : stretches) {
+    BitmapCheck& bitmap = check.bitmaps[s.index];
+    bitmap.on_header = s.start < kHeaderBytes;
+    bitmap.on_table = s.start < table_end && s.end > kHeaderBytes;
+    if (s.start > reach.end) bitmap.unused_before = s.start - reach.end;
+    if (s.start < reach.end && reach.index != SIZE_MAX) {
+      bitmap.overlaps = reach.index;
+      bitmap.same_data = reach.start == s.start && reach.end == s.end;
+    }
+    if (s.end > reach.end) reach = s;
+  }
+}
+
+// The data still to be checked, cut where any of it starts or ends: between
+// two neighbouring cuts every byte is in the same bitmaps' data.
+class DataCuts {
+ public:
+  explicit DataCuts(const PicCheck& check) {
+    for (size_t i = 0; i < check.bitmaps.size(); ++i) {
+      const BitmapCheck& b = check.bitmaps[i];
+      if (b.placement != Placement::kInside || b.data_crc) continue;
+      const auto start = static_cast<uint64_t>(b.data_at);
+      stretches_.push_back({start, start + b.data_bytes, i});
+      cuts_.push_back(start);
+      cuts_.push_back(start + b.data_bytes);
+    }
+    std::sort(cuts_.begin(), cuts_.end());
+    cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+    // Each stretch by the cut it ends at, so that its CRC is joined there.
+    std::sort(stretches_.begin(), stretches_.end(),
+              [](const Stretch& a, const Stretch& b) { return a.end < b.end; });
+    starting_.assign(cuts_.size() + 1, 0);
+    for (const Stretch& s : stretches_) {
+      ++starting_[Cut(s.start)];
+      --starting_[Cut(s.end)];
+    }
+  }
+
+  const std::vector<uint64_t>& cuts() const { return cuts_; }
+  const std::vector<Stretch>& by_end() const { return stretches_; }
+  size_t Cut(uint64_t at) const {
+    return static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), at) - cuts_.begin());
+  }
+  // How many more stretches cover the bytes after cut j than before it.
+  int Starting(size_t j) const { return starting_[j]; }
+
+ private:
+  std::vector<uint64_t> cuts_;
+  std::vector<Stretch> stretches_;
+  std::vector<int> starting_;
+};
+
+// Reads [at, end) and runs the CRC over it.
+bool ReadInto(ByteSource& source, uint64_t at, uint64_t end, std::span<uint8_t> block,
+              uint16_t& crc) {
+  while (at < end) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(end - at, SIZE_MAX));
     const std::span<const uint8_t> bytes = source.View(at, want, block);
     if (bytes.empty()) return false;
     crc = Crc16Update(bytes, crc);
     at += bytes.size();
-    left -= bytes.size();
   }
-  bitmap.data_crc = crc;
   return true;
 }
+
+// Bitmaps [0, settled_) are checked; tells `progress` when that grows.
+class Settling {
+ public:
+  Settling(const PicCheck& check, const CheckProgress& progress)
+      : check_(check), progress_(progress) {}
+  void Advance(uint64_t read) {
+    const size_t was = settled_;
+    while (settled_ < check_.bitmaps.size() && Settled(check_.bitmaps[settled_])) ++settled_;
+    if (settled_ > was && progress_) progress_(settled_, read);
+  }
+
+ private:
+  static bool Settled(const BitmapCheck& b) {
+    return b.placement != Placement::kInside || b.data_crc.has_value();
+  }
+  const PicCheck& check_;
+  const CheckProgress& progress_;
+  size_t settled_ = 0;
+};
 
 uint64_t UsedEnd(const PicCheck& check) {
   if (check.TableCutShort()) return check.file_size;
@@ -95,7 +196,7 @@ bool PicCheck::Sound() const {
                      [](const BitmapCheck& b) { return b.Sound(); });
 }
 
-PicCheck CheckPicFile(ByteSource& source) {
+PicCheck CheckPicLayout(ByteSource& source) {
   PicCheck check;
   check.file_size = source.Size();
   std::array<uint8_t, kHeaderBytes> header = {};
@@ -114,13 +215,50 @@ PicCheck CheckPicFile(ByteSource& source) {
   // Cleared once a file, though every byte used is read first: the C++
   // library of the browser build (emscripten 3.1) has no _for_overwrite.
   const auto storage = std::make_unique<uint8_t[]>(kBlockBytes);
-  const std::span<uint8_t> block(storage.get(), kBlockBytes);
-  check.read_failed = !ReadTable(source, check, block);
-  for (BitmapCheck& bitmap : check.bitmaps) {
-    if (check.read_failed) break;
-    check.read_failed = !CheckData(source, bitmap, block);
-  }
+  check.read_failed = !ReadTable(source, check, std::span(storage.get(), kBlockBytes));
+  NoteSharing(check);
   check.trailing_bytes = check.file_size - UsedEnd(check);
+  return check;
+}
+
+void CheckPicData(ByteSource& source, PicCheck& check, const CheckProgress& progress) {
+  Settling settling(check, progress);
+  settling.Advance(0);
+  if (check.read_failed) return;
+  const DataCuts data(check);
+  const std::vector<uint64_t>& cuts = data.cuts();
+  // The CRC of the data from the last cut where none was to be read (0 at
+  // each such cut) up to each cut.
+  std::vector<uint16_t> crc_at(cuts.size());
+  const auto storage = std::make_unique<uint8_t[]>(kBlockBytes);
+  const std::span<uint8_t> block(storage.get(), kBlockBytes);
+  uint16_t crc = 0;
+  uint64_t read = 0;
+  int covering = 0;
+  auto ending = data.by_end().begin();
+  for (size_t j = 0; j < cuts.size(); ++j) {
+    crc_at[j] = crc;
+    for (; ending != data.by_end().end() && ending->end == cuts[j]; ++ending) {
+      const uint16_t start_crc = crc_at[data.Cut(ending->start)];
+      check.bitmaps[ending->index].data_crc =
+          Crc16Combine(start_crc, crc, ending->end - ending->start);
+    }
+    settling.Advance(read);
+    covering += data.Starting(j);
+    if (covering == 0) {
+      crc = 0;  // a stretch of no bitmap's data: not read
+    } else if (ReadInto(source, cuts[j], cuts[j + 1], block, crc)) {
+      read += cuts[j + 1] - cuts[j];
+    } else {
+      check.read_failed = true;
+      return;
+    }
+  }
+}
+
+PicCheck CheckPicFile(ByteSource& source) {
+  PicCheck check = CheckPicLayout(source);
+  if (check.IsPic() && !check.header_cut_short) CheckPicData(source, check);
   return check;
 }
 
