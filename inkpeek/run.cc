@@ -34,8 +34,9 @@ void Say(RunIo& io, std::string_view name, std::string_view message) {
   io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
 }
 
-// Opens, checks and pairs one file and reports its faults. Returns the
-// status so far; kNotDone when it is no PIC file or cannot be read.
+// Opens one file, checks its layout and pairs its bitmaps; the data is
+// still to be checked. Returns kNotDone, having said why, when it is no PIC
+// file or cannot be read, else kSound.
 int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
   file.name = name;
   std::string error;
@@ -43,7 +44,7 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
     Say(io, name, error);
     return kNotDone;
   }
-  file.check = CheckPicFile(file.input);
+  file.check = CheckPicLayout(file.input);
   if (file.check.read_failed) {
     Say(io, name, "read error");
     return kNotDone;
@@ -58,8 +59,11 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
     sizes.push_back({b.descriptor.width, b.descriptor.height});
   }
   file.pairing = PairBitmaps(sizes, mode);
-  return file.check.Sound() ? kSound : kFaults;
+  return kSound;
 }
+
+// The status of a file wholly checked.
+int CheckedStatus(const CheckedFile& file) { return file.check.Sound() ? kSound : kFaults; }
 
 void ReportFindings(const CheckedFile& file, RunIo& io) {
   ForEachFinding(file.check, [&](const Finding& finding) { Say(io, file.name, finding.text); });
@@ -109,11 +113,35 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   return kSound;
 }
 
+// Checks the file's data while its listing goes out, each bitmap's line as
+// soon as it is settled. Returns false, having said so, when a read fails.
+bool ListAsChecked(CheckedFile& file, RunIo& io) {
+  // Lines go out at least this often, counted in data read, so that a file
+  // whose data takes long to read is seen to be listed.
+  constexpr uint64_t kFlushBytes = uint64_t{256} << 20;
+  ListingWriter listing(io.out, file.name, file.check);
+  uint64_t flushed_at = 0;
+  CheckPicData(file.input, file.check, [&](size_t settled, uint64_t read) {
+    listing.Bitmaps(settled);
+    if (read - flushed_at < kFlushBytes) return;
+    listing.Flush();
+    io.out.flush();
+    flushed_at = read;
+  });
+  if (file.check.read_failed) {
+    listing.Flush();  // what was listed is so
+    Say(io, file.name, "read error");
+    return false;
+  }
+  listing.Finish(file.pairing);
+  return true;
+}
+
 int ListFile(const std::string& name, const Options& options, RunIo& io) {
   CheckedFile file;
-  int status = Examine(name, options.pairing, io, file);
-  if (status == kNotDone) return status;
-  WriteListing(io.out, name, file.check, file.pairing);
+  if (Examine(name, options.pairing, io, file) == kNotDone) return kNotDone;
+  if (!ListAsChecked(file, io)) return kNotDone;
+  int status = CheckedStatus(file);
   ReportFindings(file, io);
   if (file.pairing.refused) return RefusePairing(file, io);
   if (options.show) status = std::max(status, ShowPictures(file, options, io));
@@ -246,8 +274,13 @@ int WriteStream(CheckedFile& file, RunIo& io) {
 
 int WritePictures(const Options& options, RunIo& io) {
   CheckedFile file;
-  const int checked = Examine(options.files[0], options.pairing, io, file);
-  if (checked == kNotDone) return checked;
+  if (Examine(options.files[0], options.pairing, io, file) == kNotDone) return kNotDone;
+  CheckPicData(file.input, file.check);
+  if (file.check.read_failed) {
+    Say(io, file.name, "read error");
+    return kNotDone;
+  }
+  const int checked = CheckedStatus(file);
   ReportFindings(file, io);
   if (file.pairing.refused) return RefusePairing(file, io);
   if (!CanWrite(file, options, io)) return kNotDone;
