@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "format/crc16.h"
 #include "format/pack_row.h"
 
 namespace psion {
@@ -24,6 +25,7 @@ std::span<const uint8_t> BitmapRows::Next() {
     block_rows_ = std::min<size_t>(rows_per_block_, rows_left_);
     const auto bytes = std::span(block_).first(block_rows_ * row_bytes_);
     if (!source_.ReadAt(next_at_, bytes)) return {};
+    crc_ = Crc16Update(bytes, crc_);
     next_at_ += bytes.size();
     rows_left_ -= static_cast<uint32_t>(block_rows_);
     taken_ = 0;

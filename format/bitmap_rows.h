@@ -20,6 +20,10 @@ class BitmapRows {
   // REQUIRES: fewer than the bitmap's height rows taken so far.
   std::span<const uint8_t> Next();
 
+  // The CRC of the data read so far: the bitmap's data's CRC once every row
+  // is taken, so that a picture written needs no second reading to check.
+  uint16_t crc() const { return crc_; }
+
  private:
   ByteSource& source_;
   uint64_t next_at_;    // file offset of the first row not yet in block_
@@ -29,6 +33,7 @@ class BitmapRows {
   std::vector<uint8_t> block_;
   size_t block_rows_ = 0;  // rows in block_
   size_t taken_ = 0;       // rows of block_ handed out
+  uint16_t crc_ = 0;
 };
 
 }  // namespace psion

@@ -29,6 +29,13 @@ class PictureRows {
   // REQUIRES: pixels.size() == width(); fewer than height() rows taken.
   bool Next(std::span<uint8_t> pixels);
 
+  // The CRCs of the black and the gray plane's data, once every row is
+  // taken (BitmapRows::crc).
+  uint16_t black_crc() const { return black_.crc(); }
+  std::optional<uint16_t> gray_crc() const {
+    return gray_ ? std::optional<uint16_t>(gray_->crc()) : std::nullopt;
+  }
+
  private:
   uint16_t width_;
   uint16_t height_;

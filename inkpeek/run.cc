@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& s
     if (!rows.Next(pixels)) return Streamed::kReadFailed;
     if (!sink.Row(pixels)) return Streamed::kSinkFailed;
   }
+  // The data has passed whole: its check needs no second reading.
+  file.check.bitmaps[picture.black].data_crc = rows.black_crc();
+  if (picture.gray) file.check.bitmaps[*picture.gray].data_crc = rows.gray_crc();
   return sink.End() ? Streamed::kDone : Streamed::kSinkFailed;
 }
 
@@ -163,35 +167,32 @@ std::string OutputName(const Options& options, size_t number, size_t count) {
   return count == 1 ? *options.output : NumberedName(*options.output, number);
 }
 
-// Refuses the job before anything is written: no picture, a kind the
-// output cannot hold, or an output that is the input.
-bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
+struct Refusal {
+  std::string name;  // of the file the message is about
+  std::string why;
+};
+
+// Why the job must be refused before anything is written: no picture, a
+// kind the output cannot hold, or an output that is the input.
+std::optional<Refusal> RefusalOf(const CheckedFile& file, const Options& options) {
   const std::vector<Picture>& pictures = file.pairing.pictures;
-  if (pictures.empty()) {
-    Say(io, file.name, "holds no picture; nothing written");
-    return false;
-  }
+  if (pictures.empty()) return Refusal{file.name, "holds no picture; nothing written"};
   const bool three = std::any_of(pictures.begin(), pictures.end(),
                                  [](const Picture& p) { return p.ThreeTones(); });
   if (options.output_kind == OutputKind::kPbm && three) {
-    Say(io, *options.output, "a three-tone picture needs .pgm, .pnm or .png");
-    return false;
+    return Refusal{*options.output, "a three-tone picture needs .pgm, .pnm or .png"};
   }
-  if (options.output_kind == OutputKind::kStream) return true;
+  if (options.output_kind == OutputKind::kStream) return std::nullopt;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const std::string name = OutputName(options, i + 1, pictures.size());
     bool same = false;
     std::string error;
     if (!SameFile(name, file.name, same, error)) {
-      Say(io, name, "cannot be told apart from the input (" + error + "); nothing written");
-      return false;
+      return Refusal{name, "cannot be told apart from the input (" + error + "); nothing written"};
     }
-    if (same) {
-      Say(io, name, "is the input; nothing written");
-      return false;
-    }
+    if (same) return Refusal{name, "is the input; nothing written"};
   }
-  return true;
+  return std::nullopt;
 }
 
 std::unique_ptr<PictureSink> MakeWriter(OutputKind kind, ByteSink& out, PngMemory& memory) {
@@ -223,71 +224,93 @@ bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& 
   return true;
 }
 
-// Says that a picture is left out; returns kFaults.
-int SkipPicture(const CheckedFile& file, size_t index, RunIo& io) {
+// Says that a picture was left out.
+void SaySkipped(const CheckedFile& file, size_t index, RunIo& io) {
   Say(io, file.name,
       "picture " + std::to_string(index + 1) + " not written: its data is not all in the file");
-  return kFaults;
 }
 
-// When no picture could be written at all, the job is not done.
-int StatusOf(int status, size_t written) { return written == 0 ? kNotDone : status; }
-
-int WriteFiles(CheckedFile& file, const Options& options, RunIo& io) {
-  const std::vector<Picture>& pictures = file.pairing.pictures;
-  int status = kSound;
+struct Tally {
   size_t written = 0;
+  std::vector<size_t> skipped;  // pictures that cannot be drawn
+
+  // When no picture could be written at all, the job is not done.
+  int Status() const { return written == 0 ? kNotDone : skipped.empty() ? kSound : kFaults; }
+};
+
+// Each write below leaves out the pictures that cannot be drawn, counting
+// both in `tally`; returns false, having said why, when one fails.
+bool WriteFiles(CheckedFile& file, const Options& options, RunIo& io, Tally& tally) {
+  const std::vector<Picture>& pictures = file.pairing.pictures;
   PngMemory memory;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (!Drawable(file.check, pictures[i])) {
-      status = SkipPicture(file, i, io);
+      tally.skipped.push_back(i);
       continue;
     }
     const std::string name = OutputName(options, i + 1, pictures.size());
-    if (!WriteOneFile(file, pictures[i], name, options, memory, io)) return kNotDone;
-    ++written;
+    if (!WriteOneFile(file, pictures[i], name, options, memory, io)) return false;
+    ++tally.written;
   }
-  return StatusOf(status, written);
+  return true;
 }
 
-int WriteStream(CheckedFile& file, RunIo& io) {
+bool WriteStream(CheckedFile& file, RunIo& io, Tally& tally) {
   StreamSink out(io.out);
   NetpbmWriter writer(out, false);
-  int status = kSound;
-  size_t written = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
     const Picture& picture = file.pairing.pictures[i];
     if (!Drawable(file.check, picture)) {
-      status = SkipPicture(file, i, io);
+      tally.skipped.push_back(i);
       continue;
     }
     const Streamed streamed = StreamPicture(file, picture, writer);
     if (streamed != Streamed::kDone) {
       SayFailure(streamed, file, "standard output", "cannot be written", io);
-      return kNotDone;
+      return false;
     }
-    ++written;
+    ++tally.written;
   }
   io.out.flush();
-  return io.out.good() ? StatusOf(status, written) : kNotDone;
+  return io.out.good();
 }
 
+// Checks the data that writing has not read already. Returns false, having
+// said so, when a read fails.
+bool CheckTheRest(CheckedFile& file, RunIo& io) {
+  CheckPicData(file.input, file.check);
+  if (file.check.read_failed) Say(io, file.name, "read error");
+  return !file.check.read_failed;
+}
+
+// Says the file's faults and why the job is refused; returns kNotDone.
+int Refuse(CheckedFile& file, const std::optional<Refusal>& refusal, RunIo& io) {
+  if (!CheckTheRest(file, io)) return kNotDone;
+  ReportFindings(file, io);
+  if (file.pairing.refused) return RefusePairing(file, io);
+  Say(io, refusal->name, refusal->why);
+  return kNotDone;
+}
+
+// The pictures are written first and their data checked as it passes, so
+// that the file is read once; the faults are said when all is checked.
 int WritePictures(const Options& options, RunIo& io) {
   CheckedFile file;
   if (Examine(options.files[0], options.pairing, io, file) == kNotDone) return kNotDone;
-  CheckPicData(file.input, file.check);
-  if (file.check.read_failed) {
-    Say(io, file.name, "read error");
-    return kNotDone;
-  }
-  const int checked = CheckedStatus(file);
+  const std::optional<Refusal> refusal =
+      file.pairing.refused ? std::nullopt : RefusalOf(file, options);
+  if (file.pairing.refused || refusal) return Refuse(file, refusal, io);
+  Tally tally;
+  const bool done = options.output_kind == OutputKind::kStream
+                        ? WriteStream(file, io, tally)
+                        : WriteFiles(file, options, io, tally);
+  if (!done || !CheckTheRest(file, io)) return kNotDone;
   ReportFindings(file, io);
-  if (file.pairing.refused) return RefusePairing(file, io);
-  if (!CanWrite(file, options, io)) return kNotDone;
-  const int written = options.output_kind == OutputKind::kStream ? WriteStream(file, io)
-                                                                 : WriteFiles(file, options, io);
-  if (written == kNotDone || !options.show) return std::max(checked, written);
-  return std::max({checked, written, ShowPictures(file, options, io)});
+  for (const size_t index : tally.skipped) SaySkipped(file, index, io);
+  const int status = std::max(CheckedStatus(file), tally.Status());
+  if (tally.written == 0) return status;
+  if (!options.show) return status;
+  return std::max(status, ShowPictures(file, options, io));
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ std::vector<uint8_t> Pixels(const std::vector<uint8_t>& file, size_t black,
   for (size_t y = 0; y < rows.height(); ++y) {
     EXPECT_TRUE(rows.Next(std::span(pixels).subspan(y * rows.width(), rows.width())));
   }
+  // The planes' CRCs come with the rows, the same as the check's.
+  EXPECT_EQ(rows.black_crc(), check.bitmaps[black].data_crc);
+  EXPECT_EQ(rows.gray_crc(), gray ? check.bitmaps[*gray].data_crc : std::nullopt);
   return pixels;
 }
 
