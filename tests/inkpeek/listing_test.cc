@@ -1,10 +1,13 @@
 // Checking and listing: the listing's text, each fault's message and the
 // exit status.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <span>
 
 #include "format/crc16.h"
+#include "format/pic_layout.h"
 #include "inkpeek/run.h"
 #include "tests/format/pic_fixture.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
@@ -226,6 +229,37 @@ TEST_F(Listing, SharedAndUnusedBytesAreNamed) {
     }
     EXPECT_EQ(run.err, notes);
   }
+}
+
+TEST_F(Listing, ManyDescriptorsOverOneLargeStretch) {
+  // A sparse file: 65535 descriptors, each over the same 64 MiB of zeros
+  // after the table. Each byte is read once, so it is listed in a moment.
+  constexpr uint32_t kCount = 65535;
+  constexpr int64_t kTableEnd = 8 + 12 * int64_t{kCount};
+  constexpr uint64_t kData = uint64_t{8192} * 8192;  // 65535 x 8192
+  std::vector<uint8_t> head(kTableEnd);
+  const auto header = EncodeHeader({kCount});
+  std::copy(header.begin(), header.end(), head.begin());
+  for (uint32_t k = 0; k < kCount; ++k) {
+    const auto descriptor = EncodeDescriptor(
+        {0, 65535, 8192, 0,
+         static_cast<int32_t>(kTableEnd - static_cast<int64_t>(FieldAt(k + 1, 0)))});
+    std::copy(descriptor.begin(), descriptor.end(), head.begin() + FieldAt(k, 0));
+  }
+  Put("wide.pic", head);
+  std::filesystem::resize_file(folder_ / "wide.pic", kTableEnd + kData);
+  const RunResult run = Run({"-p", "none", "wide.pic"});
+  EXPECT_EQ(run.status, kSound);
+  const std::string tail = ", size 0, offset ";
+  EXPECT_EQ(LinesFrom(run.out, "bitmap 1:"), "bitmap 1: 65535 x 8192" + tail +
+                                                 "786408: data at 786428 (67108864 bytes), crc " +
+                                                 "0x0000 matches\n");
+  EXPECT_EQ(LinesFrom(run.out, "bitmap 65535:"),
+            "bitmap 65535: 65535 x 8192" + tail +
+                "0: data at 786428 (67108864 bytes), the same as bitmap 1's, crc 0x0000 matches\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 2 * kCount);
+  EXPECT_EQ(LinesFrom(run.err, "inkpeek: wide.pic: bitmap 2: "),
+            "inkpeek: wide.pic: bitmap 2: its data is bitmap 1's\n");
 }
 
 TEST_F(Listing, FaultsShowInTheBitmapLines) {
