@@ -1,8 +1,10 @@
 // The reader against a plain model of the layout, byte by byte: every
 // descriptor the file holds, where its data lies, its CRC computed bit by
 // bit, the bytes after the last bitmap, and each picture's pixels read bit
-// by bit from the packed rows.
+// by bit from the packed rows, and what each bitmap's data shares with the
+// header, the table and the other bitmaps' data.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -59,6 +61,55 @@ void CheckBitmap(const Model& m, const psion::BitmapCheck& b, int64_t k, int64_t
   if (!outside && bytes > 0) end = std::max(end, std::min(m.size, data_at + bytes));
 }
 
+// The inside part of bitmap k's data, empty when none.
+struct Span {
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+Span InsidePart(const Model& m, const psion::BitmapCheck& b) {
+  const int64_t start = std::max<int64_t>(b.data_at, 0);
+  const int64_t end = std::min<int64_t>(m.size, b.data_at + static_cast<int64_t>(b.data_bytes));
+  return end > start ? Span{start, end} : Span{};
+}
+
+// What each bitmap's data shares, against every other bitmap's in turn.
+void CheckSharing(const Model& m, const psion::PicCheck& check) {
+  const int64_t table_end = 8 + 12 * static_cast<int64_t>(check.bitmaps.size());
+  std::vector<Span> spans;
+  for (const psion::BitmapCheck& b : check.bitmaps) spans.push_back(InsidePart(m, b));
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const psion::BitmapCheck& b = check.bitmaps[k];
+    const Span s = spans[k];
+    const bool some = s.end > s.start;
+    Require(b.on_header == (some && s.start < 8));
+    Require(b.on_table == (some && s.start < table_end && s.end > 8));
+    // Of the data starting earlier (or at it, from a lower number), the
+    // first to reach furthest.
+    int64_t reach = table_end;
+    size_t reacher = SIZE_MAX;
+    for (size_t j = 0; j < spans.size() && some; ++j) {
+      const Span e = spans[j];
+      const bool earlier = e.start < s.start || (e.start == s.start && j < k);
+      if (e.end <= e.start || !earlier) continue;
+      const bool first =
+          e.end == reach && reacher != SIZE_MAX &&
+          (e.start < spans[reacher].start || (e.start == spans[reacher].start && j < reacher));
+      if (e.end > reach || first) {
+        reach = e.end;
+        reacher = j;
+      }
+    }
+    const bool overlaps = some && reacher != SIZE_MAX && reach > s.start;
+    Require(b.overlaps.has_value() == overlaps);
+    if (overlaps) Require(*b.overlaps == reacher);
+    Require(b.same_data ==
+            (overlaps && spans[reacher].start == s.start && spans[reacher].end == s.end));
+    Require(b.unused_before ==
+            static_cast<uint64_t>(some && s.start > reach ? s.start - reach : 0));
+  }
+}
+
 void CheckPicture(const Model& m, psion::ByteSource& source, const psion::PicCheck& check,
                   const psion::Picture& picture) {
   const psion::BitmapCheck& black = check.bitmaps[picture.black];
@@ -95,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t end = 8 + 12 * present;
   for (int64_t k = 0; k < present; ++k) CheckBitmap(m, check.bitmaps[k], k, end);
   Require(static_cast<int64_t>(check.trailing_bytes) == (present < count ? 0 : m.size - end));
+  CheckSharing(m, check);
 
   std::vector<psion::BitmapSize> sizes;
   for (const psion::BitmapCheck& b : check.bitmaps) {
