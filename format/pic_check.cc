@@ -61,42 +61,53 @@ bool ReadTable(ByteSource& source, PicCheck& check, std::span<uint8_t> block) {
 struct Stretch {
   uint64_t start;
   uint64_t end;
-  size_t index;
 };
 
-std::vector<Stretch> StretchesInside(const PicCheck& check) {
-  std::vector<Stretch> stretches;
-  for (size_t i = 0; i < check.bitmaps.size(); ++i) {
-    const BitmapCheck& b = check.bitmaps[i];
-    if (b.placement == Placement::kOutside || b.data_bytes == 0) continue;
-    const int64_t end = b.data_at + static_cast<int64_t>(b.data_bytes);
-    stretches.push_back({static_cast<uint64_t>(std::max<int64_t>(b.data_at, 0)),
-                         std::min(check.file_size, static_cast<uint64_t>(end)), i});
-  }
-  return stretches;
+Stretch InsidePart(const BitmapCheck& b, uint64_t file_size) {
+  const int64_t end = b.data_at + static_cast<int64_t>(b.data_bytes);
+  return {static_cast<uint64_t>(std::max<int64_t>(b.data_at, 0)),
+          std::min(file_size, static_cast<uint64_t>(std::max<int64_t>(end, 0)))};
 }
+
+// Bitmaps are sorted by number (a file holds at most 65535), not as copies
+// of their stretches: a file's worth of those would be 1.5 MiB.
+using Numbers = std::vector<uint32_t>;
 
 // Notes what each bitmap's data shares with the header, the table and the
 // other bitmaps' data, and the unused bytes before it, in one pass through
 // the stretches in file order.
 void NoteSharing(PicCheck& check) {
-  std::vector<Stretch> stretches = StretchesInside(check);
-  std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) {
-    return a.start != b.start ? a.start < b.start : a.index < b.index;
+  Numbers order;
+  for (size_t i = 0; i < check.bitmaps.size(); ++i) {
+    const BitmapCheck& b = check.bitmaps[i];
+    if (b.placement != Placement::kOutside && b.data_bytes > 0)
+      order.push_back(static_cast<uint32_t>(i));
+  }
+  const auto start = [&](uint32_t i) {
+    return InsidePart(check.bitmaps[i], check.file_size).start;
+  };
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return start(a) != start(b) ? start(a) < start(b) : a < b;
   });
   const uint64_t table_end = kHeaderBytes + kDescriptorBytes * check.bitmaps.size();
-  // The stretch reaching furthest so far; the header and table at first.
-  Stretch reach = {0, table_end, SIZE_MAX};
-  for (const Stretch& s : stretches) {
-    BitmapCheck& bitmap = check.bitmaps[s.index];
+  // The stretch reaching furthest so far, and whose; the header and table
+  // at first.
+  Stretch reach = {0, table_end};
+  std::optional<uint32_t> reacher;
+  for (const uint32_t i : order) {
+    BitmapCheck& bitmap = check.bitmaps[i];
+    const Stretch s = InsidePart(bitmap, check.file_size);
     bitmap.on_header = s.start < kHeaderBytes;
     bitmap.on_table = s.start < table_end && s.end > kHeaderBytes;
     if (s.start > reach.end) bitmap.unused_before = s.start - reach.end;
-    if (s.start < reach.end && reach.index != SIZE_MAX) {
-      bitmap.overlaps = reach.index;
+    if (s.start < reach.end && reacher) {
+      bitmap.overlaps = reacher;
       bitmap.same_data = reach.start == s.start && reach.end == s.end;
     }
-    if (s.end > reach.end) reach = s;
+    if (s.end > reach.end) {
+      reach = s;
+      reacher = i;
+    }
   }
 }
 
@@ -104,29 +115,30 @@ void NoteSharing(PicCheck& check) {
 // two neighbouring cuts every byte is in the same bitmaps' data.
 class DataCuts {
  public:
-  explicit DataCuts(const PicCheck& check) {
+  explicit DataCuts(const PicCheck& check) : check_(check) {
     for (size_t i = 0; i < check.bitmaps.size(); ++i) {
       const BitmapCheck& b = check.bitmaps[i];
       if (b.placement != Placement::kInside || b.data_crc) continue;
-      const auto start = static_cast<uint64_t>(b.data_at);
-      stretches_.push_back({start, start + b.data_bytes, i});
-      cuts_.push_back(start);
-      cuts_.push_back(start + b.data_bytes);
+      by_end_.push_back(static_cast<uint32_t>(i));
+      cuts_.push_back(Start(i));
+      cuts_.push_back(End(i));
     }
     std::sort(cuts_.begin(), cuts_.end());
     cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
     // Each stretch by the cut it ends at, so that its CRC is joined there.
-    std::sort(stretches_.begin(), stretches_.end(),
-              [](const Stretch& a, const Stretch& b) { return a.end < b.end; });
+    std::sort(by_end_.begin(), by_end_.end(),
+              [&](uint32_t a, uint32_t b) { return End(a) < End(b); });
     starting_.assign(cuts_.size() + 1, 0);
-    for (const Stretch& s : stretches_) {
-      ++starting_[Cut(s.start)];
-      --starting_[Cut(s.end)];
+    for (const uint32_t i : by_end_) {
+      ++starting_[Cut(Start(i))];
+      --starting_[Cut(End(i))];
     }
   }
 
   const std::vector<uint64_t>& cuts() const { return cuts_; }
-  const std::vector<Stretch>& by_end() const { return stretches_; }
+  const Numbers& by_end() const { return by_end_; }
+  uint64_t Start(size_t i) const { return static_cast<uint64_t>(check_.bitmaps[i].data_at); }
+  uint64_t End(size_t i) const { return Start(i) + check_.bitmaps[i].data_bytes; }
   size_t Cut(uint64_t at) const {
     return static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), at) - cuts_.begin());
   }
@@ -134,8 +146,9 @@ class DataCuts {
   int Starting(size_t j) const { return starting_[j]; }
 
  private:
+  const PicCheck& check_;
   std::vector<uint64_t> cuts_;
-  std::vector<Stretch> stretches_;
+  Numbers by_end_;
   std::vector<int> starting_;
 };
 
@@ -221,27 +234,42 @@ PicCheck CheckPicLayout(ByteSource& source) {
   return check;
 }
 
-void CheckPicData(ByteSource& source, PicCheck& check, const CheckProgress& progress) {
-  Settling settling(check, progress);
-  settling.Advance(0);
-  if (check.read_failed) return;
+namespace {
+
+// Data that no two bitmaps share: each bitmap's read as it comes, in the
+// table's order.
+bool CheckApart(ByteSource& source, PicCheck& check, std::span<uint8_t> block, Settling& settling) {
+  uint64_t read = 0;
+  for (BitmapCheck& bitmap : check.bitmaps) {
+    if (bitmap.placement != Placement::kInside || bitmap.data_crc) continue;
+    const auto at = static_cast<uint64_t>(bitmap.data_at);
+    uint16_t crc = 0;
+    if (!ReadInto(source, at, at + bitmap.data_bytes, block, crc)) return false;
+    bitmap.data_crc = crc;
+    read += bitmap.data_bytes;
+    settling.Advance(read);
+  }
+  return true;
+}
+
+// Data that bitmaps share: read once from cut to cut in file order, each
+// bitmap's CRC joined at the cut where its data ends.
+bool CheckByCuts(ByteSource& source, PicCheck& check, std::span<uint8_t> block,
+                 Settling& settling) {
   const DataCuts data(check);
   const std::vector<uint64_t>& cuts = data.cuts();
   // The CRC of the data from the last cut where none was to be read (0 at
   // each such cut) up to each cut.
   std::vector<uint16_t> crc_at(cuts.size());
-  const auto storage = std::make_unique<uint8_t[]>(kBlockBytes);
-  const std::span<uint8_t> block(storage.get(), kBlockBytes);
   uint16_t crc = 0;
   uint64_t read = 0;
   int covering = 0;
   auto ending = data.by_end().begin();
   for (size_t j = 0; j < cuts.size(); ++j) {
     crc_at[j] = crc;
-    for (; ending != data.by_end().end() && ending->end == cuts[j]; ++ending) {
-      const uint16_t start_crc = crc_at[data.Cut(ending->start)];
-      check.bitmaps[ending->index].data_crc =
-          Crc16Combine(start_crc, crc, ending->end - ending->start);
+    for (; ending != data.by_end().end() && data.End(*ending) == cuts[j]; ++ending) {
+      const uint64_t start = data.Start(*ending);
+      check.bitmaps[*ending].data_crc = Crc16Combine(crc_at[data.Cut(start)], crc, cuts[j] - start);
     }
     settling.Advance(read);
     covering += data.Starting(j);
@@ -250,10 +278,25 @@ void CheckPicData(ByteSource& source, PicCheck& check, const CheckProgress& prog
     } else if (ReadInto(source, cuts[j], cuts[j + 1], block, crc)) {
       read += cuts[j + 1] - cuts[j];
     } else {
-      check.read_failed = true;
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void CheckPicData(ByteSource& source, PicCheck& check, const CheckProgress& progress) {
+  Settling settling(check, progress);
+  settling.Advance(0);
+  if (check.read_failed) return;
+  const auto storage = std::make_unique<uint8_t[]>(kBlockBytes);
+  const std::span<uint8_t> block(storage.get(), kBlockBytes);
+  const bool shared = std::any_of(check.bitmaps.begin(), check.bitmaps.end(),
+                                  [](const BitmapCheck& b) { return b.overlaps.has_value(); });
+  const bool read = shared ? CheckByCuts(source, check, block, settling)
+                           : CheckApart(source, check, block, settling);
+  check.read_failed = !read;
 }
 
 PicCheck CheckPicFile(ByteSource& source) {

@@ -38,13 +38,14 @@ struct BitmapCheck {
   // Where the data's bytes inside the file lie against the file's other
   // parts, for data of a byte or more. None of it is a fault: a file that
   // shares data between bitmaps, or leaves bytes unused, may still serve.
+  // (Small fields together: a file holds up to 65535 of these.)
   bool on_header = false;  // some of the data is the header
   bool on_table = false;   // some of it is the descriptor table
+  bool same_data = false;  // the data is the very same bytes as overlaps'
   // A bitmap (from 0) whose data this one's overlaps: of those whose data
   // starts before this one's (or at it, with a lower number), the one whose
   // data reaches furthest, if that is into this one's.
-  std::optional<size_t> overlaps;
-  bool same_data = false;  // that bitmap's data is the very same bytes
+  std::optional<uint32_t> overlaps;
   // Bytes just before the data that neither the header, the table nor any
   // bitmap's data uses.
   uint64_t unused_before = 0;

@@ -67,7 +67,17 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
 int CheckedStatus(const CheckedFile& file) { return file.check.Sound() ? kSound : kFaults; }
 
 void ReportFindings(const CheckedFile& file, RunIo& io) {
-  ForEachFinding(file.check, [&](const Finding& finding) { Say(io, file.name, finding.text); });
+  // Whole messages gather in a block, written when full: a file may have a
+  // note for each of 65535 bitmaps, and standard error is unbuffered.
+  constexpr size_t kBlockBytes = size_t{64} * 1024;
+  std::string block;
+  ForEachFinding(file.check, [&](const Finding& finding) {
+    block += "inkpeek: " + file.name + ": " + finding.text + "\n";
+    if (block.size() < kBlockBytes) return;
+    io.err << block;
+    block.clear();
+  });
+  if (!block.empty()) io.err << block;
 }
 
 // Says why --pairs all refused; returns kNotDone.
