@@ -18,9 +18,16 @@ bool NetpbmWriter::Begin(uint16_t width, uint16_t height, bool three_tones) {
   return !failed_;
 }
 
+std::span<uint8_t> NetpbmWriter::RowRoom(size_t width) {
+  if (bits_ || failed_) return {};
+  return Room(width);
+}
+
 bool NetpbmWriter::Row(std::span<const uint8_t> pixels) {
   if (!bits_) {
-    std::copy(pixels.begin(), pixels.end(), Room(pixels.size()).begin());
+    // Given in the room at the block's end, the pixels are there already.
+    const bool in_room = !block_.empty() && pixels.data() == block_.data() + used_;
+    if (!in_room) std::copy(pixels.begin(), pixels.end(), Room(pixels.size()).begin());
     used_ += pixels.size();
   } else {
     used_ += PackBlackBits(pixels, Room(PackedRowBytes(pixels.size())));

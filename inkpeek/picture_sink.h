@@ -2,6 +2,7 @@
 // netpbm image, or the terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,6 +21,15 @@ class PictureSink {
   virtual bool Row(std::span<const uint8_t> pixels) = 0;
   // REQUIRES: all rows given.
   virtual bool End() = 0;
+
+  // Room for the next row's pixels in a buffer of the sink's own, empty
+  // when it has none: pixels put there and then given to Row() are not
+  // copied again. Valid until the next call.
+  // REQUIRES: Begin() given the width.
+  virtual std::span<uint8_t> RowRoom(size_t width) {
+    static_cast<void>(width);
+    return {};
+  }
 
   virtual std::string error() const = 0;
 };

@@ -95,8 +95,10 @@ Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& s
   std::vector<uint8_t> pixels(rows.width());
   if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return Streamed::kSinkFailed;
   for (uint16_t y = 0; y < rows.height(); ++y) {
-    if (!rows.Next(pixels)) return Streamed::kReadFailed;
-    if (!sink.Row(pixels)) return Streamed::kSinkFailed;
+    const std::span<uint8_t> room = sink.RowRoom(rows.width());
+    const std::span<uint8_t> row = room.empty() ? std::span(pixels) : room;
+    if (!rows.Next(row)) return Streamed::kReadFailed;
+    if (!sink.Row(row)) return Streamed::kSinkFailed;
   }
   // The data has passed whole: its check needs no second reading.
   file.check.bitmaps[picture.black].data_crc = rows.black_crc();
