@@ -208,6 +208,25 @@ TEST_F(Write, FaultyFilesStillGiveWhatTheyHold) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"x-1.png", "x.pic"}));
 }
 
+TEST_F(Write, TheStreamChecksWhatItWrites) {
+  // Bitmap 1's CRC is found from the rows streamed, bitmap 2's (of width 0,
+  // in no picture) from the data left; the faults follow.
+  std::vector<uint8_t> file =
+      BuildPic({MakeBitmap(9, 3, Band), MakeBitmap(0, 1, Band), MakeBitmap(8, 1, Rows)});
+  file[44] ^= 0x01;  // bitmap 1's first pixel
+  file[50] ^= 0x01;  // bitmap 2's pad bytes: 01 00
+  Put("x.pic", file);
+  const RunResult run = Run({"-p", "none", "x.pic", "-"});
+  EXPECT_EQ(run.status, kFaults);
+  EXPECT_EQ(run.err,
+            "inkpeek: x.pic: bitmap 1: the CRC does not match (stored 0x9F3B, data 0xDA9B)\n"
+            "inkpeek: x.pic: bitmap 2: the CRC does not match (stored 0x0000, data 0x3331)\n");
+  // Bitmap 1 as read, rows of 11100001 1 but the first pixel white; then
+  // bitmap 3.
+  const std::string row = Text("\xE1\x80");
+  EXPECT_EQ(run.out, "P4\n9 3\n" + Text("\x61\x80") + row + row + Text("P4\n8 1\n\x00"));
+}
+
 TEST_F(Write, TruncatedAtEveryByte) {
   const std::vector<uint8_t> whole =
       BuildPic({MakeBitmap(9, 3, Band), MakeBitmap(9, 3, Rows)});  // 44 bytes
