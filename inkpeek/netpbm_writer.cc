@@ -18,9 +18,10 @@ bool NetpbmWriter::Begin(uint16_t width, uint16_t height, bool three_tones) {
   return !failed_;
 }
 
-std::span<uint8_t> NetpbmWriter::RowRoom(size_t width) {
+std::span<uint8_t> NetpbmWriter::RowRoom(size_t width, size_t rows) {
   if (bits_ || failed_) return {};
-  return Room(width);
+  const size_t fit = std::max<size_t>(1, (block_.size() - used_) / width);
+  return Room(width * std::min(rows, fit));
 }
 
 bool NetpbmWriter::Row(std::span<const uint8_t> pixels) {

@@ -23,7 +23,7 @@ class NetpbmWriter : public PictureSink {
   bool Row(std::span<const uint8_t> pixels) override;
   bool End() override { return Flush(); }
   // P5 rows go straight into the block; P4 rows are packed into it.
-  std::span<uint8_t> RowRoom(size_t width) override;
+  std::span<uint8_t> RowRoom(size_t width, size_t rows) override;
   std::string error() const override { return "cannot be written"; }
 
  private:

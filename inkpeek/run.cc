@@ -94,11 +94,16 @@ Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& s
   PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
   std::vector<uint8_t> pixels(rows.width());
   if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return Streamed::kSinkFailed;
-  for (uint16_t y = 0; y < rows.height(); ++y) {
-    const std::span<uint8_t> room = sink.RowRoom(rows.width());
-    const std::span<uint8_t> row = room.empty() ? std::span(pixels) : room;
-    if (!rows.Next(row)) return Streamed::kReadFailed;
-    if (!sink.Row(row)) return Streamed::kSinkFailed;
+  for (size_t y = 0; y < rows.height();) {
+    // Straight into the sink's room, as many rows as it and the file's
+    // block hold, where it has room; else a row at a time.
+    const std::span<uint8_t> room = sink.RowRoom(rows.width(), rows.height() - y);
+    const size_t taken = room.empty() ? (rows.Next(pixels) ? 1 : 0) : rows.NextRows(room);
+    if (taken == 0) return Streamed::kReadFailed;
+    if (!sink.Row(room.empty() ? std::span(pixels) : room.first(taken * rows.width()))) {
+      return Streamed::kSinkFailed;
+    }
+    y += taken;
   }
   // The data has passed whole: its check needs no second reading.
   file.check.bitmaps[picture.black].data_crc = rows.black_crc();

@@ -143,6 +143,26 @@ TEST_F(Write, StreamOnStandardOutput) {
   EXPECT_EQ(run.out, p4 + "P5\n3 1\n255\n" + Text("\x00\x80\xFF"));
 }
 
+TEST_F(Write, StreamOfWideThreeTonePictures) {
+  // Rows of 32 and 480 pixels have no pad bits and go a block at a time;
+  // 213 a row at a time. Each image read back pixel by pixel.
+  const std::vector<std::pair<uint16_t, uint16_t>> sizes = {{32, 5}, {480, 160}, {213, 7}};
+  std::vector<FixtureBitmap> bitmaps;
+  std::string expected;
+  for (const auto& [width, height] : sizes) {
+    bitmaps.push_back(MakeBitmap(width, height, Diagonal));
+    bitmaps.push_back(MakeBitmap(width, height, Band));
+    const std::vector<uint8_t> pixels = Expected(bitmaps[bitmaps.size() - 2], &bitmaps.back());
+    expected += "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+                std::string(pixels.begin(), pixels.end());
+  }
+  Put("x.pic", BuildPic(bitmaps));
+  const RunResult run = Run({"x.pic", "-"});
+  EXPECT_EQ(run.status, kSound);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes, not " << expected.size();
+}
+
 TEST_F(Write, NeverOverTheInput) {
   Put("x.png", BuildPic({MakeBitmap(9, 3, Band)}));
   const std::string before = Get("x.png");
