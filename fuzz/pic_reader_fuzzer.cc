@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "format/pairing.h"
@@ -116,16 +117,27 @@ void CheckPicture(const Model& m, psion::ByteSource& source, const psion::PicChe
   const psion::BitmapCheck* gray = picture.gray ? &check.bitmaps[*picture.gray] : nullptr;
   if (black.placement != psion::Placement::kInside) return;
   if (gray != nullptr && gray->placement != psion::Placement::kInside) return;
+  // A row at a time, or up to three at once (whole blocks where rows have
+  // no pad bits), by the picture's height.
   psion::PictureRows rows(source, black, gray);
-  std::vector<uint8_t> pixels(rows.width());
-  for (int64_t y = 0; y < rows.height(); ++y) {
-    Require(rows.Next(pixels));
-    for (int64_t x = 0; x < rows.width(); ++x) {
-      const bool b = m.Black(black.data_at, rows.width(), x, y);
-      const bool g = gray != nullptr && m.Black(gray->data_at, rows.width(), x, y);
-      Require(pixels[x] == (b ? 0 : g ? 128 : 255));
+  const int64_t width = rows.width();
+  const int64_t most = rows.height() % 2 ? 3 : 1;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width * most));
+  for (int64_t y = 0; y < rows.height();) {
+    const int64_t room = std::min(most, rows.height() - y);
+    const auto taken = static_cast<int64_t>(
+        most == 1 ? (rows.Next(pixels) ? 1 : 0)
+                  : rows.NextRows(std::span(pixels).first(static_cast<size_t>(room * width))));
+    Require(taken > 0 && taken <= room);
+    for (int64_t i = 0; i < taken * width; ++i) {
+      const int64_t x = i % width;
+      const bool b = m.Black(black.data_at, rows.width(), x, y + i / width);
+      const bool g = gray != nullptr && m.Black(gray->data_at, rows.width(), x, y + i / width);
+      Require(pixels[static_cast<size_t>(i)] == (b ? 0 : g ? 128 : 255));
     }
+    y += taken;
   }
+  Require(rows.black_crc() == black.data_crc);
 }
 
 }  // namespace
