@@ -4,7 +4,10 @@
 Makes two PIC files of 4096 bitmaps of 256 x 256 (32 MiB) in a temporary
 folder (removed afterwards): "scenes", black and gray planes sliced from
 shaded gray pictures as tonesift slices them (the road's kind of file), and
-"noise", planes of random bits, the worst case for PNG compression. Each
+"noise", planes of random bits, the worst case for PNG compression. A third,
+"shared", is sparse: 65535 descriptors of 65535 x 65535 that each cover the
+same 512 MiB of zeros, only checked and listed (its pictures would be 32 TB);
+each byte is read once, so it costs what reading it does. Each
 command runs alternately, several times, with the file in the page cache;
 the table quotes medians, throughput in MB of PIC data per second and the
 peak resident memory. A measurement, not a test: it never fails for a slow
@@ -82,6 +85,19 @@ def write_pic(path, bitmaps):
             f.write(data)
 
 
+def write_shared(path):
+    """65535 descriptors over one sparse stretch of 512 MiB of zeros."""
+    count = 65535
+    table_end = 8 + 12 * count
+    data = 8192 * 65535
+    table = b"".join(
+        struct.pack("<HHHHi", 0, 65535, 65535, data & 0xFFFF, table_end - (8 + 12 * (k + 1)))
+        for k in range(count))
+    with open(path, "wb") as f:
+        f.write(b"PIC\xdc00" + struct.pack("<H", count) + table)
+        f.truncate(table_end + data)
+
+
 def make_inputs(folder):
     planes = [scene_planes(seed) for seed in range(SCENES)]
     scenes = [planes[(k // 2) % SCENES][k % 2] for k in range(BITMAPS)]
@@ -90,6 +106,8 @@ def make_inputs(folder):
              "noise": os.path.join(folder, "noise.pic")}
     write_pic(paths["scenes"], scenes)
     write_pic(paths["noise"], noise)
+    paths["shared"] = os.path.join(folder, "shared.pic")
+    write_shared(paths["shared"])
     return paths
 
 
@@ -115,6 +133,9 @@ def timed(launcher, argv, input_path, out_folder):
 def commands(build, folder, path):
     inkpeek = os.path.join(build, "inkpeek")
     out = os.path.join(folder, "out")
+    if path.endswith("shared.pic"):
+        return {"cat FILE > /dev/null": (["cat", path], None),
+                "inkpeek FILE (check and list)": ([inkpeek, "-p", "none", path], None)}
     return {
         # The launcher sends standard output to /dev/null itself.
         "cat FILE > /dev/null": (["cat", path], None),
@@ -153,10 +174,11 @@ def main():
             results = measure(build, folder, path, args.runs)
             cat = results["cat FILE > /dev/null"][0]
             for name, (seconds, cpu, peak) in results.items():
-                ratio = f"{seconds / cat:6.2f}x" if "list" in name else ""
+                ratio = f"{seconds / cat:6.2f}x" if "list" in name or "stream" in name else ""
                 print(f"{kind:>7}  {name:<36} {seconds:9.3f} {cpu:7.3f}"
                       f" {size / seconds / 1e6:7.0f} {peak:9.1f} {ratio:>7}")
-    print("\nratio: the check and listing's time over cat's; MB/s: MB of the PIC file a second.")
+    print("\nratio: the check and listing's or the stream's time over cat's;"
+          " MB/s: MB of the PIC file a second.")
 
 
 if __name__ == "__main__":

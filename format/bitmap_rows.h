@@ -18,7 +18,15 @@ class BitmapRows {
 
   // The next packed row, or an empty span when the source failed to read.
   // REQUIRES: fewer than the bitmap's height rows taken so far.
-  std::span<const uint8_t> Next();
+  std::span<const uint8_t> Next() { return NextRows(1); }
+  // The next rows, at least one and at most `most`, as many as the block
+  // read holds; empty when the source failed to read.
+  // REQUIRES: most > 0; fewer than the bitmap's height rows taken so far.
+  std::span<const uint8_t> NextRows(size_t most);
+
+  // The CRC of the data read so far: the bitmap's data's CRC once every row
+  // is taken, so that a picture written needs no second reading to check.
+  uint16_t crc() const { return crc_; }
 
  private:
   ByteSource& source_;
@@ -29,6 +37,7 @@ class BitmapRows {
   std::vector<uint8_t> block_;
   size_t block_rows_ = 0;  // rows in block_
   size_t taken_ = 0;       // rows of block_ handed out
+  uint16_t crc_ = 0;
 };
 
 }  // namespace psion

@@ -24,4 +24,11 @@ inline constexpr std::array<uint16_t, 256> kCrc16Table = MakeCrc16Table();
 // Returns the CRC-16 of concat(A, data) where crc is the CRC-16 of A.
 uint16_t Crc16Update(std::span<const uint8_t> data, uint16_t crc);
 
+// Returns the CRC-16 of concat(A, B) from crc_a and crc_b, the CRCs of A and
+// of B each started from 0, and B's length; no byte is read. The CRC is
+// linear, so the same call also gives crc_b from crc_a and the CRC of
+// concat(A, B) in place of crc_b: a stretch's CRC from two CRCs of its file
+// up to its start and up to its end.
+uint16_t Crc16Combine(uint16_t crc_a, uint16_t crc_b, uint64_t length_b);
+
 }  // namespace psion

@@ -64,6 +64,27 @@ std::string_view PlacementText(Placement placement) {
   return "";
 }
 
+std::string_view PartsText(const BitmapCheck& bitmap) {
+  if (bitmap.on_header && bitmap.on_table) return ", on the header and the descriptor table";
+  if (bitmap.on_header) return ", on the header";
+  if (bitmap.on_table) return ", on the descriptor table";
+  return "";
+}
+
+// What else lies where the data lies, and the unused bytes before it: notes
+// of the bitmap line, none of them in an ordinary file.
+void AppendSharing(const BitmapCheck& bitmap, Appender& line) {
+  if (bitmap.unused_before > 0) {
+    line << ", after " << bitmap.unused_before
+         << (bitmap.unused_before == 1 ? " unused byte" : " unused bytes");
+  }
+  line << PartsText(bitmap);
+  if (bitmap.overlaps) {
+    line << (bitmap.same_data ? ", the same as bitmap " : ", overlapping bitmap ")
+         << *bitmap.overlaps + 1 << "'s";
+  }
+}
+
 void AppendBitmapLine(size_t index, const BitmapCheck& bitmap, std::string& out) {
   const BitmapDescriptor& d = bitmap.descriptor;
   Appender line(out);
@@ -73,6 +94,7 @@ void AppendBitmapLine(size_t index, const BitmapCheck& bitmap, std::string& out)
   }
   line << ", offset " << d.offset << ": data at " << bitmap.data_at << " (" << bitmap.data_bytes
        << (bitmap.data_bytes == 1 ? " byte)" : " bytes)") << PlacementText(bitmap.placement);
+  AppendSharing(bitmap, line);
   line << ", crc ";
   line.Hex(d.crc);
   if (!bitmap.data_crc) {
@@ -105,10 +127,27 @@ std::string VersionText(const std::array<uint8_t, 2>& version) {
   return text;
 }
 
+// The notes of a bitmap whose data shares bytes or follows unused ones.
+void SharingFindings(const std::string& name, const BitmapCheck& bitmap,
+                     const std::function<void(const Finding&)>& found) {
+  if (bitmap.unused_before > 0) {
+    found({name + Plural(bitmap.unused_before, "unused byte") + " before its data", false});
+  }
+  if (const std::string_view parts = PartsText(bitmap); !parts.empty()) {
+    found({name + "its data lies" + std::string(parts.substr(1)), false});
+  }
+  if (bitmap.overlaps) {
+    found({name + (bitmap.same_data ? "its data is bitmap " : "its data overlaps bitmap ") +
+               std::to_string(*bitmap.overlaps + 1) + "'s",
+           false});
+  }
+}
+
 void BitmapFindings(size_t index, const BitmapCheck& bitmap,
                     const std::function<void(const Finding&)>& found) {
-  if (bitmap.Sound()) return;
   const std::string name = "bitmap " + std::to_string(index + 1) + ": ";
+  SharingFindings(name, bitmap, found);
+  if (bitmap.Sound()) return;
   if (!bitmap.size_matches) {
     found({name + "the size field says " + std::to_string(bitmap.descriptor.size) + ", but " +
            Size(bitmap.descriptor) + " packs to " + Plural(bitmap.data_bytes, "byte")});
@@ -143,28 +182,41 @@ bool Drawable(const PicCheck& check, const Picture& picture) {
   return inside(picture.black) && (!picture.gray || inside(*picture.gray));
 }
 
+ListingWriter::ListingWriter(std::ostream& out, std::string_view name, const PicCheck& check)
+    : out_(out), check_(check) {
+  text_.reserve(kBlockBytes + 256);
+  text_ += std::string(name) + ": " + Plural(check.header.header.bitmap_count, "bitmap") + ", " +
+           Plural(check.file_size, "byte") + "\n";
+}
+
+void ListingWriter::Bitmaps(size_t settled) {
+  for (; listed_ < settled; ++listed_) {
+    AppendBitmapLine(listed_, check_.bitmaps[listed_], text_);
+    FlushIfFull();
+  }
+}
+
+void ListingWriter::Finish(const Pairing& pairing) {
+  Bitmaps(check_.bitmaps.size());
+  for (size_t i = 0; i < pairing.pictures.size(); ++i) {
+    AppendPictureLine(i, check_, pairing.pictures[i], text_);
+    FlushIfFull();
+  }
+  Flush();
+}
+
+void ListingWriter::Flush() {
+  out_ << text_;
+  text_.clear();
+}
+
+void ListingWriter::FlushIfFull() {
+  if (text_.size() >= kBlockBytes) Flush();
+}
+
 void WriteListing(std::ostream& out, std::string_view name, const PicCheck& check,
                   const Pairing& pairing) {
-  // Lines gather in a block that goes out when full.
-  constexpr size_t kBlockBytes = size_t{64} * 1024;
-  std::string text;
-  text.reserve(kBlockBytes + 256);
-  const auto flush_if_full = [&] {
-    if (text.size() < kBlockBytes) return;
-    out << text;
-    text.clear();
-  };
-  text += std::string(name) + ": " + Plural(check.header.header.bitmap_count, "bitmap") + ", " +
-          Plural(check.file_size, "byte") + "\n";
-  for (size_t i = 0; i < check.bitmaps.size(); ++i) {
-    AppendBitmapLine(i, check.bitmaps[i], text);
-    flush_if_full();
-  }
-  for (size_t i = 0; i < pairing.pictures.size(); ++i) {
-    AppendPictureLine(i, check, pairing.pictures[i], text);
-    flush_if_full();
-  }
-  out << text;
+  ListingWriter(out, name, check).Finish(pairing);
 }
 
 void ForEachFinding(const PicCheck& check, const std::function<void(const Finding&)>& found) {

@@ -2,6 +2,7 @@
 // faults and notes for the messages on standard error.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,11 +14,40 @@
 namespace psion {
 
 // Writes "FILE: N bitmaps, SIZE bytes", a line per bitmap (its number from
-// 1, its size, its fields, where its data lies, its CRC) and a line per
-// picture, a block of lines at a time: a file may hold 65535 bitmaps.
+// 1, its size, its fields, where its data lies and what it shares, its CRC)
+// and a line per picture, a block of lines at a time: a file may hold 65535
+// bitmaps.
 // REQUIRES: check.IsPic().
 void WriteListing(std::ostream& out, std::string_view name, const PicCheck& check,
                   const Pairing& pairing);
+
+// The same listing written as the check goes on: the first line at once,
+// each bitmap's line once the bitmap is settled, the pictures' at the end.
+class ListingWriter {
+ public:
+  // Starts with the first line. REQUIRES: check.IsPic(); `out` and `check`
+  // outlive this.
+  ListingWriter(std::ostream& out, std::string_view name, const PicCheck& check);
+
+  // Lists the bitmaps before `settled` not yet listed.
+  // REQUIRES: bitmaps [0, settled) of the check are settled.
+  void Bitmaps(size_t settled);
+  // Lists the rest of the bitmaps and the pictures, and writes it all out.
+  // REQUIRES: the check is whole.
+  void Finish(const Pairing& pairing);
+  // Writes out the lines gathered so far; they gather otherwise until a
+  // block is full.
+  void Flush();
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{64} * 1024;
+  void FlushIfFull();
+
+  std::ostream& out_;
+  const PicCheck& check_;
+  std::string text_;
+  size_t listed_ = 0;  // bitmaps
+};
 
 struct Finding {
   std::string text;   // without "inkpeek: FILE: "

@@ -22,4 +22,21 @@ bool PictureRows::Next(std::span<uint8_t> pixels) {
   return true;
 }
 
+size_t PictureRows::NextRows(std::span<uint8_t> pixels) {
+  if (width_ % 16 != 0) return Next(pixels.first(width_)) ? 1 : 0;
+  // Rows without pad bits are one run of bits: a block of them unpacks or
+  // merges in one call. The planes, of one size, read their blocks alike.
+  const std::span<const uint8_t> black = black_.NextRows(pixels.size() / width_);
+  const size_t rows = black.size() / (width_ / 8);
+  const std::span<uint8_t> out = pixels.first(rows * width_);
+  if (!gray_) {
+    UnpackRow(black, out);
+    return rows;
+  }
+  const std::span<const uint8_t> gray = gray_->NextRows(rows);
+  if (gray.size() != black.size()) return 0;
+  MergePlanes(black, gray, out);
+  return rows;
+}
+
 }  // namespace psion

@@ -28,6 +28,19 @@ class PictureRows {
   // Returns false when the source failed to read.
   // REQUIRES: pixels.size() == width(); fewer than height() rows taken.
   bool Next(std::span<uint8_t> pixels);
+  // Fills `pixels` with as many of the next rows as it holds, in one go
+  // where the rows have no pad bits (widths that are multiples of 16), else
+  // one. Returns how many, 0 when the source failed to read.
+  // REQUIRES: pixels.size() a multiple of width() and not 0; fewer than
+  // height() rows taken.
+  size_t NextRows(std::span<uint8_t> pixels);
+
+  // The CRCs of the black and the gray plane's data, once every row is
+  // taken (BitmapRows::crc).
+  uint16_t black_crc() const { return black_.crc(); }
+  std::optional<uint16_t> gray_crc() const {
+    return gray_ ? std::optional<uint16_t>(gray_->crc()) : std::nullopt;
+  }
 
  private:
   uint16_t width_;

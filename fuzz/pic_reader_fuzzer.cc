@@ -1,10 +1,14 @@
-// The reader against a plain model, byte by byte (where a descriptor lies
-// is the format library's DescriptorAt): every descriptor the file holds, where its data lies, its
-// CRC computed bit by bit, the bytes after the last bitmap, and each picture's pixels read bit by
-// bit from the packed rows.
+// The reader against a plain model of the layout, byte by byte (where a
+// descriptor lies is the format library's DescriptorAt): every descriptor
+// the file holds, where its data lies, its CRC computed bit by bit, the
+// bytes after the last bitmap, and each picture's pixels read bit by bit
+// from the packed rows, and what each bitmap's data shares with the
+// header, the table and the other bitmaps' data.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "format/pairing.h"
@@ -61,22 +65,82 @@ void CheckBitmap(const Model& m, const psion::BitmapCheck& b, int64_t k, int64_t
   if (!outside && bytes > 0) end = std::max(end, std::min(m.size, data_at + bytes));
 }
 
+// The inside part of bitmap k's data, empty when none.
+struct Span {
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+Span InsidePart(const Model& m, const psion::BitmapCheck& b) {
+  const int64_t start = std::max<int64_t>(b.data_at, 0);
+  const int64_t end = std::min<int64_t>(m.size, b.data_at + static_cast<int64_t>(b.data_bytes));
+  return end > start ? Span{start, end} : Span{};
+}
+
+// What each bitmap's data shares, against every other bitmap's in turn.
+void CheckSharing(const Model& m, const psion::PicCheck& check) {
+  const int64_t table_end = 8 + 12 * static_cast<int64_t>(check.bitmaps.size());
+  std::vector<Span> spans;
+  for (const psion::BitmapCheck& b : check.bitmaps) spans.push_back(InsidePart(m, b));
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const psion::BitmapCheck& b = check.bitmaps[k];
+    const Span s = spans[k];
+    const bool some = s.end > s.start;
+    Require(b.on_header == (some && s.start < 8));
+    Require(b.on_table == (some && s.start < table_end && s.end > 8));
+    // Of the data starting earlier (or at it, from a lower number), the
+    // first to reach furthest.
+    int64_t reach = table_end;
+    size_t reacher = SIZE_MAX;
+    for (size_t j = 0; j < spans.size() && some; ++j) {
+      const Span e = spans[j];
+      const bool earlier = e.start < s.start || (e.start == s.start && j < k);
+      if (e.end <= e.start || !earlier) continue;
+      const bool first =
+          e.end == reach && reacher != SIZE_MAX &&
+          (e.start < spans[reacher].start || (e.start == spans[reacher].start && j < reacher));
+      if (e.end > reach || first) {
+        reach = e.end;
+        reacher = j;
+      }
+    }
+    const bool overlaps = some && reacher != SIZE_MAX && reach > s.start;
+    Require(b.overlaps.has_value() == overlaps);
+    if (overlaps) Require(*b.overlaps == reacher);
+    Require(b.same_data ==
+            (overlaps && spans[reacher].start == s.start && spans[reacher].end == s.end));
+    Require(b.unused_before ==
+            static_cast<uint64_t>(some && s.start > reach ? s.start - reach : 0));
+  }
+}
+
 void CheckPicture(const Model& m, psion::ByteSource& source, const psion::PicCheck& check,
                   const psion::Picture& picture) {
   const psion::BitmapCheck& black = check.bitmaps[picture.black];
   const psion::BitmapCheck* gray = picture.gray ? &check.bitmaps[*picture.gray] : nullptr;
   if (black.placement != psion::Placement::kInside) return;
   if (gray != nullptr && gray->placement != psion::Placement::kInside) return;
+  // A row at a time, or up to three at once (whole blocks where rows have
+  // no pad bits), by the picture's height.
   psion::PictureRows rows(source, black, gray);
-  std::vector<uint8_t> pixels(rows.width());
-  for (int64_t y = 0; y < rows.height(); ++y) {
-    Require(rows.Next(pixels));
-    for (int64_t x = 0; x < rows.width(); ++x) {
-      const bool b = m.Black(black.data_at, rows.width(), x, y);
-      const bool g = gray != nullptr && m.Black(gray->data_at, rows.width(), x, y);
-      Require(pixels[x] == (b ? 0 : g ? 128 : 255));
+  const int64_t width = rows.width();
+  const int64_t most = rows.height() % 2 ? 3 : 1;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width * most));
+  for (int64_t y = 0; y < rows.height();) {
+    const int64_t room = std::min(most, rows.height() - y);
+    const auto taken = static_cast<int64_t>(
+        most == 1 ? (rows.Next(pixels) ? 1 : 0)
+                  : rows.NextRows(std::span(pixels).first(static_cast<size_t>(room * width))));
+    Require(taken > 0 && taken <= room);
+    for (int64_t i = 0; i < taken * width; ++i) {
+      const int64_t x = i % width;
+      const bool b = m.Black(black.data_at, rows.width(), x, y + i / width);
+      const bool g = gray != nullptr && m.Black(gray->data_at, rows.width(), x, y + i / width);
+      Require(pixels[static_cast<size_t>(i)] == (b ? 0 : g ? 128 : 255));
     }
+    y += taken;
   }
+  Require(rows.black_crc() == black.data_crc);
 }
 
 }  // namespace
@@ -99,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t end = static_cast<int64_t>(psion::DataAreaAt(static_cast<size_t>(present)));
   for (int64_t k = 0; k < present; ++k) CheckBitmap(m, check.bitmaps[k], k, end);
   Require(static_cast<int64_t>(check.trailing_bytes) == (present < count ? 0 : m.size - end));
+  CheckSharing(m, check);
 
   std::vector<psion::BitmapSize> sizes;
   for (const psion::BitmapCheck& b : check.bitmaps) {

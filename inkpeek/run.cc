@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ void Say(RunIo& io, std::string_view name, std::string_view message) {
   io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
 }
 
-// Opens, checks and pairs one file and reports its faults. Returns the
-// status so far; kNotDone when it is no PIC file or cannot be read.
+// Opens one file, checks its layout and pairs its bitmaps; the data is
+// still to be checked. Returns kNotDone, having said why, when it is no PIC
+// file or cannot be read, else kSound.
 int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
   file.name = name;
   FileKind kind = FileKind::kOther;
@@ -53,7 +55,7 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
     Say(io, name, kind == FileKind::kFolder ? "is a folder" : "not a regular file");
     return kNotDone;
   }
-  file.check = CheckPicFile(file.input);
+  file.check = CheckPicLayout(file.input);
   if (file.check.read_failed) {
     Say(io, name, "read error");
     return kNotDone;
@@ -68,11 +70,24 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
     sizes.push_back({b.descriptor.width, b.descriptor.height});
   }
   file.pairing = PairBitmaps(sizes, mode);
-  return file.check.Sound() ? kSound : kFaults;
+  return kSound;
 }
 
+// The status of a file wholly checked.
+int CheckedStatus(const CheckedFile& file) { return file.check.Sound() ? kSound : kFaults; }
+
 void ReportFindings(const CheckedFile& file, RunIo& io) {
-  ForEachFinding(file.check, [&](const Finding& finding) { Say(io, file.name, finding.text); });
+  // Whole messages gather in a block, written when full: a file may have a
+  // note for each of 65535 bitmaps, and standard error is unbuffered.
+  constexpr size_t kBlockBytes = size_t{64} * 1024;
+  std::string block;
+  ForEachFinding(file.check, [&](const Finding& finding) {
+    block += "inkpeek: " + file.name + ": " + finding.text + "\n";
+    if (block.size() < kBlockBytes) return;
+    io.err << block;
+    block.clear();
+  });
+  if (!block.empty()) io.err << block;
 }
 
 // Says why --pairs all refused; returns kNotDone.
@@ -89,10 +104,20 @@ Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& s
   PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
   std::vector<uint8_t> pixels(rows.width());
   if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return Streamed::kSinkFailed;
-  for (uint16_t y = 0; y < rows.height(); ++y) {
-    if (!rows.Next(pixels)) return Streamed::kReadFailed;
-    if (!sink.Row(pixels)) return Streamed::kSinkFailed;
+  for (size_t y = 0; y < rows.height();) {
+    // Straight into the sink's room, as many rows as it and the file's
+    // block hold, where it has room; else a row at a time.
+    const std::span<uint8_t> room = sink.RowRoom(rows.width(), rows.height() - y);
+    const size_t taken = room.empty() ? (rows.Next(pixels) ? 1 : 0) : rows.NextRows(room);
+    if (taken == 0) return Streamed::kReadFailed;
+    if (!sink.Row(room.empty() ? std::span(pixels) : room.first(taken * rows.width()))) {
+      return Streamed::kSinkFailed;
+    }
+    y += taken;
   }
+  // The data has passed whole: its check needs no second reading.
+  file.check.bitmaps[picture.black].data_crc = rows.black_crc();
+  if (picture.gray) file.check.bitmaps[*picture.gray].data_crc = rows.gray_crc();
   return sink.End() ? Streamed::kDone : Streamed::kSinkFailed;
 }
 
@@ -130,11 +155,35 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   return kSound;
 }
 
+// Checks the file's data while its listing goes out, each bitmap's line as
+// soon as it is settled. Returns false, having said so, when a read fails.
+bool ListAsChecked(CheckedFile& file, RunIo& io) {
+  // Lines go out at least this often, counted in data read, so that a file
+  // whose data takes long to read is seen to be listed.
+  constexpr uint64_t kFlushBytes = uint64_t{256} << 20;
+  ListingWriter listing(io.out, file.name, file.check);
+  uint64_t flushed_at = 0;
+  CheckPicData(file.input, file.check, [&](size_t settled, uint64_t read) {
+    listing.Bitmaps(settled);
+    if (read - flushed_at < kFlushBytes) return;
+    listing.Flush();
+    io.out.flush();
+    flushed_at = read;
+  });
+  if (file.check.read_failed) {
+    listing.Flush();  // what was listed is so
+    Say(io, file.name, "read error");
+    return false;
+  }
+  listing.Finish(file.pairing);
+  return true;
+}
+
 int ListFile(const std::string& name, const Options& options, RunIo& io) {
   CheckedFile file;
-  int status = Examine(name, options.pairing, io, file);
-  if (status == kNotDone) return status;
-  WriteListing(io.out, name, file.check, file.pairing);
+  if (Examine(name, options.pairing, io, file) == kNotDone) return kNotDone;
+  if (!ListAsChecked(file, io)) return kNotDone;
+  int status = CheckedStatus(file);
   ReportFindings(file, io);
   if (file.pairing.refused) return RefusePairing(file, io);
   if (options.show) status = std::max(status, ShowPictures(file, options, io));
@@ -156,36 +205,33 @@ std::string OutputName(const Options& options, size_t number, size_t count) {
   return count == 1 ? *options.output : NumberedName(*options.output, number);
 }
 
-// Refuses the job before anything is written: no picture, a kind the
-// output cannot hold, or an output that is the input.
-bool CanWrite(const CheckedFile& file, const Options& options, RunIo& io) {
+struct Refusal {
+  std::string name;  // of the file the message is about
+  std::string why;
+};
+
+// Why the job must be refused before anything is written: no picture, a
+// kind the output cannot hold, or an output that is the input.
+std::optional<Refusal> RefusalOf(const CheckedFile& file, const Options& options) {
   const std::vector<Picture>& pictures = file.pairing.pictures;
-  if (pictures.empty()) {
-    Say(io, file.name, "holds no picture; nothing written");
-    return false;
-  }
+  if (pictures.empty()) return Refusal{file.name, "holds no picture; nothing written"};
   const bool three = std::any_of(pictures.begin(), pictures.end(),
                                  [](const Picture& p) { return p.ThreeTones(); });
   if (!options.output_format.three_tones && three) {
-    Say(io, *options.output, "a three-tone picture needs " + ThreeToneFormatNames());
-    return false;
+    return Refusal{*options.output, "a three-tone picture needs " + ThreeToneFormatNames()};
   }
-  if (options.output_format.stream) return true;
+  if (options.output_format.stream) return std::nullopt;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const std::string name = OutputName(options, i + 1, pictures.size());
     bool same = false;
     const Status told = file.input.system_file().IsSameFileAs(name, same, Where::Here());
     if (!told.ok()) {
-      Say(io, name,
-          "cannot be told apart from the input (" + ErrorText(told) + "); nothing written");
-      return false;
+      return Refusal{name,
+                     "cannot be told apart from the input (" + ErrorText(told) + "); nothing written"};
     }
-    if (same) {
-      Say(io, name, "is the input; nothing written");
-      return false;
-    }
+    if (same) return Refusal{name, "is the input; nothing written"};
   }
-  return true;
+  return std::nullopt;
 }
 
 std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngMemory& memory) {
@@ -225,66 +271,93 @@ bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& 
   return true;
 }
 
-// Says that a picture is left out; returns kFaults.
-int SkipPicture(const CheckedFile& file, size_t index, RunIo& io) {
+// Says that a picture was left out.
+void SaySkipped(const CheckedFile& file, size_t index, RunIo& io) {
   Say(io, file.name,
       "picture " + std::to_string(index + 1) + " not written: its data is not all in the file");
-  return kFaults;
 }
 
-// When no picture could be written at all, the job is not done.
-int StatusOf(int status, size_t written) { return written == 0 ? kNotDone : status; }
-
-int WriteFiles(CheckedFile& file, const Options& options, RunIo& io) {
-  const std::vector<Picture>& pictures = file.pairing.pictures;
-  int status = kSound;
+struct Tally {
   size_t written = 0;
+  std::vector<size_t> skipped;  // pictures that cannot be drawn
+
+  // When no picture could be written at all, the job is not done.
+  int Status() const { return written == 0 ? kNotDone : skipped.empty() ? kSound : kFaults; }
+};
+
+// Each write below leaves out the pictures that cannot be drawn, counting
+// both in `tally`; returns false, having said why, when one fails.
+bool WriteFiles(CheckedFile& file, const Options& options, RunIo& io, Tally& tally) {
+  const std::vector<Picture>& pictures = file.pairing.pictures;
   PngMemory memory;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (!Drawable(file.check, pictures[i])) {
-      status = SkipPicture(file, i, io);
+      tally.skipped.push_back(i);
       continue;
     }
     const std::string name = OutputName(options, i + 1, pictures.size());
-    if (!WriteOneFile(file, pictures[i], name, options, memory, io)) return kNotDone;
-    ++written;
+    if (!WriteOneFile(file, pictures[i], name, options, memory, io)) return false;
+    ++tally.written;
   }
-  return StatusOf(status, written);
+  return true;
 }
 
-int WriteStream(CheckedFile& file, RunIo& io) {
+bool WriteStream(CheckedFile& file, RunIo& io, Tally& tally) {
   StreamSink out(io.out);
   NetpbmWriter writer(out, false);
-  int status = kSound;
-  size_t written = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
     const Picture& picture = file.pairing.pictures[i];
     if (!Drawable(file.check, picture)) {
-      status = SkipPicture(file, i, io);
+      tally.skipped.push_back(i);
       continue;
     }
     const Streamed streamed = StreamPicture(file, picture, writer);
     if (streamed != Streamed::kDone) {
       SayFailure(streamed, file, kStandardOutput, "cannot be written", io);
-      return kNotDone;
+      return false;
     }
-    ++written;
+    ++tally.written;
   }
   io.out.flush();
-  return io.out.good() ? StatusOf(status, written) : kNotDone;
+  return io.out.good();
 }
 
-int WritePictures(const Options& options, RunIo& io) {
-  CheckedFile file;
-  const int checked = Examine(options.files[0], options.pairing, io, file);
-  if (checked == kNotDone) return checked;
+// Checks the data that writing has not read already. Returns false, having
+// said so, when a read fails.
+bool CheckTheRest(CheckedFile& file, RunIo& io) {
+  CheckPicData(file.input, file.check);
+  if (file.check.read_failed) Say(io, file.name, "read error");
+  return !file.check.read_failed;
+}
+
+// Says the file's faults and why the job is refused; returns kNotDone.
+int Refuse(CheckedFile& file, const std::optional<Refusal>& refusal, RunIo& io) {
+  if (!CheckTheRest(file, io)) return kNotDone;
   ReportFindings(file, io);
   if (file.pairing.refused) return RefusePairing(file, io);
-  if (!CanWrite(file, options, io)) return kNotDone;
-  const int written =
-      options.output_format.stream ? WriteStream(file, io) : WriteFiles(file, options, io);
-  if (written == kNotDone || !options.show) return std::max(checked, written);
-  return std::max({checked, written, ShowPictures(file, options, io)});
+  Say(io, refusal->name, refusal->why);
+  return kNotDone;
+}
+
+// The pictures are written first and their data checked as it passes, so
+// that the file is read once; the faults are said when all is checked.
+int WritePictures(const Options& options, RunIo& io) {
+  CheckedFile file;
+  if (Examine(options.files[0], options.pairing, io, file) == kNotDone) return kNotDone;
+  const std::optional<Refusal> refusal =
+      file.pairing.refused ? std::nullopt : RefusalOf(file, options);
+  if (file.pairing.refused || refusal) return Refuse(file, refusal, io);
+  Tally tally;
+  const bool done = options.output_format.stream
+                        ? WriteStream(file, io, tally)
+                        : WriteFiles(file, options, io, tally);
+  if (!done || !CheckTheRest(file, io)) return kNotDone;
+  ReportFindings(file, io);
+  for (const size_t index : tally.skipped) SaySkipped(file, index, io);
+  const int status = std::max(CheckedStatus(file), tally.Status());
+  if (tally.written == 0) return status;
+  if (!options.show) return status;
+  return std::max(status, ShowPictures(file, options, io));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +78,34 @@ TEST(Crc16, OneFlippedByteChangesTheSum) {
   const uint16_t stored = Crc(bytes);
   bytes[40] ^= 0x01;
   EXPECT_NE(Crc(bytes), stored);
+}
+
+TEST(Crc16, CombineJoinsTwoStretchesWithoutReadingThem) {
+  std::mt19937 random(7);
+  // Lengths around the tables' bits, and one past 4 GiB that only zeros make.
+  for (const size_t length_a : {0, 1, 5, 300}) {
+    for (const size_t length_b : {0, 1, 2, 15, 16, 17, 255, 256, 4097, 70000}) {
+      SCOPED_TRACE(std::to_string(length_a) + " + " + std::to_string(length_b));
+      std::vector<uint8_t> bytes(length_a + length_b);
+      for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+      const std::span<const uint8_t> all(bytes);
+      const uint16_t a = Crc16Update(all.first(length_a), 0);
+      const uint16_t b = Crc16Update(all.subspan(length_a), 0);
+      const uint16_t whole = Crc16Update(all, 0);
+      EXPECT_EQ(Crc16Combine(a, b, length_b), whole);
+      // A stretch's CRC from the CRCs up to its start and its end.
+      EXPECT_EQ(Crc16Combine(a, whole, length_b), b);
+    }
+  }
+  // Appending zeros: what 5 GiB of them do, as 5 steps of 1 GiB each.
+  const uint16_t a = Crc("123456789");
+  const std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+  uint16_t by_reading = a;
+  for (int i = 0; i < 3; ++i) by_reading = Crc16Update(zeros, by_reading);
+  EXPECT_EQ(Crc16Combine(a, 0, 3u << 20), by_reading);
+  uint16_t by_steps = a;
+  for (int i = 0; i < 5; ++i) by_steps = Crc16Combine(by_steps, 0, uint64_t{1} << 30);
+  EXPECT_EQ(Crc16Combine(a, 0, uint64_t{5} << 30), by_steps);
 }
 
 }  // namespace

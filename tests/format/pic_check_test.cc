@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "format/crc16.h"
+#include "format/pack_row.h"
 #include "tests/support/golden_pics.h"
 #include "tests/support/pic_fixture.h"
 
@@ -171,6 +176,155 @@ TEST(CheckPicFile, StopsWhenTheSourceFails) {
   }
   FailingSource source(file, 4);
   EXPECT_TRUE(CheckPicFile(source).Sound());
+}
+
+// A file whose descriptors put data wherever asked: `count` descriptors of
+// `width` x `height` after the header, then `data` random bytes; bitmap k's
+// data at `at[k]` (a file offset) and its CRC field that of the bytes there
+// as they are before the CRC fields are written.
+std::vector<uint8_t> Placed(uint16_t width, uint16_t height, size_t data,
+                            const std::vector<int64_t>& at) {
+  const size_t table_end = 8 + 12 * at.size();
+  std::vector<uint8_t> file(table_end + data);
+  std::mt19937 random(static_cast<unsigned>(at.size()));
+  for (uint8_t& byte : file) byte = static_cast<uint8_t>(random());
+  const auto header = EncodeHeader({static_cast<uint16_t>(at.size())});
+  std::copy(header.begin(), header.end(), file.begin());
+  const uint64_t bytes = uint64_t{PackedRowBytes(width)} * height;
+  for (size_t k = 0; k < at.size(); ++k) {
+    const auto descriptor =
+        EncodeDescriptor({0, width, height, static_cast<uint16_t>(bytes),
+                          static_cast<int32_t>(at[k] - static_cast<int64_t>(FieldAt(k + 1, 0)))});
+    std::copy(descriptor.begin(), descriptor.end(), file.begin() + FieldAt(k, 0));
+  }
+  std::vector<uint16_t> crcs;
+  for (const int64_t a : at) {
+    const bool inside = a >= 0 && a + bytes <= file.size();
+    crcs.push_back(inside ? Crc16Update(std::span(file).subspan(a, bytes), 0) : 0);
+  }
+  for (size_t k = 0; k < at.size(); ++k) testing::Put16(file, FieldAt(k, 0), crcs[k]);
+  return file;
+}
+
+// Counts the bytes its reads give.
+class CountingSource : public ByteSource {
+ public:
+  explicit CountingSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+    given_ += out.size();
+    return bytes_.ReadAt(offset, out);
+  }
+  std::span<const uint8_t> View(uint64_t offset, size_t count, std::span<uint8_t> s) override {
+    const std::span<const uint8_t> view = bytes_.View(offset, std::min<size_t>(count, 4096), s);
+    given_ += view.size();
+    return view;
+  }
+  uint64_t given() const { return given_; }
+
+ private:
+  MemorySource bytes_;
+  uint64_t given_ = 0;
+};
+
+TEST(CheckPicFile, OverlappingDataIsReadOnce) {
+  // 256 x 64 packs to 2048 bytes.
+  constexpr int64_t kTable = 8 + 12 * 3000;
+  struct Case {
+    std::string name;
+    size_t data;
+    std::function<int64_t(int64_t k)> at;
+  };
+  const Case cases[] = {
+      {"all the same", 2048, [](int64_t) { return kTable; }},
+      {"a byte apart", 2048 + 2999, [](int64_t k) { return kTable + k; }},
+      {"backwards, with holes", 3 * 3000 + 2048, [](int64_t k) { return kTable + 3 * (2999 - k); }},
+      {"two heaps", 2 * 2048 + 10,
+       [](int64_t k) { return kTable + (k % 2 ? 2048 + 10 : (k % 7)); }},
+      {"on the header and table, and beyond the end", 2048,
+       [](int64_t k) { return k % 3 == 0   ? 0
+                              : k % 3 == 1 ? kTable + 1
+                                           : kTable - 20 + k; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int64_t> at;
+    for (int64_t k = 0; k < 3000; ++k) at.push_back(c.at(k));
+    const std::vector<uint8_t> file = Placed(256, 64, c.data, at);
+    CountingSource source(file);
+    PicCheck check = CheckPicLayout(source);
+    EXPECT_EQ(source.given(), size_t{kTable});
+    CheckPicData(source, check);
+    ASSERT_EQ(check.bitmaps.size(), at.size());
+    // Every byte of data once: as many as the data covers.
+    std::vector<bool> covered(file.size());
+    for (const int64_t a : at) {
+      if (a + 2048 > static_cast<int64_t>(file.size())) continue;
+      std::fill(covered.begin() + a, covered.begin() + a + 2048, true);
+    }
+    EXPECT_EQ(source.given() - kTable,
+              static_cast<uint64_t>(std::count(covered.begin(), covered.end(), true)));
+    for (size_t k = 0; k < at.size(); ++k) {
+      SCOPED_TRACE(k);
+      const BitmapCheck& b = check.bitmaps[k];
+      if (b.placement != Placement::kInside) {
+        EXPECT_FALSE(b.data_crc);
+        continue;
+      }
+      ASSERT_TRUE(b.data_crc);
+      EXPECT_EQ(*b.data_crc, Crc16Update(std::span(file).subspan(at[k], 2048), 0));
+    }
+  }
+}
+
+TEST(CheckPicFile, NotesWhatTheDataShares) {
+  // Bitmaps of 9 x 3 (6 bytes) over a 44-byte file: table to 32.
+  struct Case {
+    std::vector<int64_t> at;
+    std::vector<std::string> notes;  // per bitmap: h header, t table, =k / ~k, uN
+  };
+  const Case cases[] = {
+      {{32, 38}, {"", ""}},    {{38, 32}, {"", ""}},   {{0, 38}, {"h", "u6"}},
+      {{6, 20}, {"h t", "t"}}, {{32, 32}, {"", "=0"}}, {{35, 32}, {"~1", ""}},
+      {{32, 35}, {"", "~0"}},  {{33, 39}, {"u1", ""}}, {{40, 32}, {"u2", ""}},
+      {{-3, 32}, {"h", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.at));
+    const PicCheck check = Check(Placed(9, 3, 12, c.at));
+    for (size_t k = 0; k < c.at.size(); ++k) {
+      const BitmapCheck& b = check.bitmaps[k];
+      std::string notes;
+      const auto add = [&](const std::string& note) { notes += (notes.empty() ? "" : " ") + note; };
+      if (b.on_header) add("h");
+      if (b.on_table) add("t");
+      if (b.overlaps) add((b.same_data ? "=" : "~") + std::to_string(*b.overlaps));
+      if (b.unused_before > 0) add("u" + std::to_string(b.unused_before));
+      EXPECT_EQ(notes, c.notes[k]) << k;
+    }
+  }
+}
+
+TEST(CheckPicData, SettlesEachBitmapBeforeReadingThePast) {
+  // An ordinary file of five bitmaps: each is listed before the next one's
+  // data is read.
+  const std::vector<uint8_t> file =
+      BuildPic({MakeBitmap(64, 8, Checker), MakeBitmap(64, 8, Checker), MakeBitmap(9, 3, Checker),
+                MakeBitmap(0, 3, Checker), MakeBitmap(64, 8, Checker)});
+  CountingSource source(file);
+  PicCheck check = CheckPicLayout(source);
+  EXPECT_FALSE(check.bitmaps[0].data_crc);
+  const uint64_t layout = source.given();
+  std::vector<std::pair<size_t, uint64_t>> seen;
+  CheckPicData(source, check, [&](size_t settled, uint64_t read) {
+    seen.emplace_back(settled, read);
+    EXPECT_EQ(read, source.given() - layout);
+  });
+  // A bitmap of width 0 packs to a pad byte pair a row.
+  const std::vector<std::pair<size_t, uint64_t>> expected = {
+      {1, 64}, {2, 128}, {3, 134}, {4, 140}, {5, 204}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(check.Sound());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "format/pairing.h"
@@ -28,6 +30,9 @@ std::vector<uint8_t> Pixels(const std::vector<uint8_t>& file, size_t black,
   for (size_t y = 0; y < rows.height(); ++y) {
     EXPECT_TRUE(rows.Next(std::span(pixels).subspan(y * rows.width(), rows.width())));
   }
+  // The planes' CRCs come with the rows, the same as the check's.
+  EXPECT_EQ(rows.black_crc(), check.bitmaps[black].data_crc);
+  EXPECT_EQ(rows.gray_crc(), gray ? check.bitmaps[*gray].data_crc : std::nullopt);
   return pixels;
 }
 
@@ -82,6 +87,38 @@ TEST(PictureRows, RowsAcrossReadBlocks) {
   const std::vector<uint8_t> file =
       BuildPic({MakeBitmap(213, 2500, kDiagonal), MakeBitmap(213, 2500, kRows)});
   EXPECT_EQ(Pixels(file, 0, 1), Expected(213, 2500, kDiagonal, kRows));
+}
+
+TEST(PictureRows, ManyRowsAtOnce) {
+  // Widths of rows without pad bits go a block at a time (256: 2048 rows a
+  // block), others a row; a room of 700 rows ends inside a block.
+  for (const uint16_t width : {16, 256, 17}) {
+    for (const bool three : {false, true}) {
+      SCOPED_TRACE(std::to_string(width) + (three ? " three tones" : " two tones"));
+      const std::vector<uint8_t> file =
+          BuildPic({MakeBitmap(width, 2500, kDiagonal), MakeBitmap(width, 2500, kRows)});
+      MemorySource source(file);
+      const PicCheck check = CheckPicFile(source);
+      PictureRows rows(source, check.bitmaps[0], three ? &check.bitmaps[1] : nullptr);
+      std::vector<uint8_t> pixels;
+      std::vector<uint8_t> room(size_t{700} * width);
+      std::vector<size_t> takes;
+      for (size_t y = 0; y < 2500;) {
+        const size_t left = std::min<size_t>(700, 2500 - y);
+        const size_t taken = rows.NextRows(std::span(room).first(left * width));
+        ASSERT_GT(taken, 0u);
+        ASSERT_LE(taken, left);
+        pixels.insert(pixels.end(), room.begin(), room.begin() + taken * width);
+        takes.push_back(taken);
+        y += taken;
+      }
+      EXPECT_EQ(pixels, Expected(width, 2500, kDiagonal, three ? kRows : Pattern()));
+      EXPECT_EQ(rows.black_crc(), check.bitmaps[0].data_crc);
+      if (width == 256) {
+        EXPECT_EQ(takes, (std::vector<size_t>{700, 700, 648, 452}));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -72,14 +72,17 @@ TEST(MergePlanes, BlackWinsThenGrayThenWhite) {
 
 TEST(MergePlanes, AgreesWithPixelByPixelRule) {
   std::mt19937 random(9);
-  for (size_t width : {1, 7, 8, 9, 17, 63, 64, 65, 213, 480}) {
+  // Widths about the rounds of 32 pixels of the wide form, and the tables'
+  // eight; a guard byte after the row.
+  for (size_t width : {1, 7, 8, 9, 17, 31, 32, 33, 63, 64, 65, 95, 96, 97, 213, 480}) {
     const size_t bytes = PackedRowBytes(width);
-    std::vector<uint8_t> black(bytes), gray(bytes), pixels(width);
+    std::vector<uint8_t> black(bytes), gray(bytes), pixels(width + 1, 0x5A);
     for (size_t i = 0; i < bytes; ++i) {
       black[i] = static_cast<uint8_t>(random());
       gray[i] = static_cast<uint8_t>(random());
     }
-    MergePlanes(black, gray, pixels);
+    MergePlanes(black, gray, std::span(pixels).first(width));
+    ASSERT_EQ(pixels[width], 0x5A) << "wrote past the row of " << width;
     for (size_t x = 0; x < width; ++x) {
       const bool b = black[x / 8] >> (x % 8) & 1;
       const bool g = gray[x / 8] >> (x % 8) & 1;

@@ -1,7 +1,13 @@
 // Checking and listing: the listing's text, each fault's message and the
 // exit status.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <span>
 
+#include "format/crc16.h"
+#include "format/pic_layout.h"
 #include "inkpeek/run.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 #include "tests/support/golden_pics.h"
@@ -122,8 +128,11 @@ TEST_F(Listing, NamesEachFault) {
        kFaults},
       {[](auto& f) { Put16(f, FieldAt(1, 6), 8); },
        "inkpeek: x.pic: bitmap 2: the size field says 8, but 9 x 3 packs to 6 bytes\n", kFaults},
+      // Bitmap 1's bytes are then used by nothing.
       {[](auto& f) { Put32(f, FieldAt(0, 8), 0x7FFFFFFF); },
-       "inkpeek: x.pic: bitmap 1: its data lies outside the file\n", kFaults},
+       "inkpeek: x.pic: bitmap 1: its data lies outside the file\n"
+       "inkpeek: x.pic: bitmap 2: 6 unused bytes before its data\n",
+       kFaults},
       {[](auto& f) { f.pop_back(); },
        "inkpeek: x.pic: bitmap 2: its data lies partly outside the file\n", kFaults},
       {[](auto& f) { f[40] ^= 0x80; },
@@ -144,6 +153,113 @@ TEST_F(Listing, NamesEachFault) {
     // A PIC file is listed whatever its faults; what is not one is not.
     EXPECT_EQ(run.out.empty(), c.status == kNotDone);
   }
+}
+
+// Bitmap `k` of `file` pointed at `at`, its CRC field made its data's.
+void PointAt(std::vector<uint8_t>& file, size_t k, int64_t at) {
+  Put32(file, FieldAt(k, 8), static_cast<uint32_t>(at - static_cast<int64_t>(FieldAt(k + 1, 0))));
+  Put16(file, FieldAt(k, 0), Crc16Update(std::span(file).subspan(at, 6), 0));
+}
+
+std::string Crc(const std::vector<uint8_t>& file, size_t at, size_t count) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", Crc16Update(std::span(file).subspan(at, count), 0));
+  return text;
+}
+
+TEST_F(Listing, DataOnTheHeaderIsNamed) {
+  // One bitmap of 16 x 4 whose 8 bytes of data are the header itself.
+  std::vector<uint8_t> file = BuildPic({MakeBitmap(16, 4, Checker)});
+  file.resize(20);
+  Put32(file, FieldAt(0, 8), static_cast<uint32_t>(-20));
+  Put16(file, FieldAt(0, 0), Crc16Update(std::span(file).first(8), 0));
+  Put("ih.pic", file);
+  const RunResult run = Run({"ih.pic"});
+  EXPECT_EQ(run.status, kSound);
+  EXPECT_EQ(run.out,
+            "ih.pic: 1 bitmap, 20 bytes\n"
+            "bitmap 1: 16 x 4, size 8, offset -20: data at 0 (8 bytes), on the header, crc " +
+                Crc(file, 0, 8) +
+                " matches\n"
+                "picture 1: bitmap 1, 16 x 4, two tones\n");
+  EXPECT_EQ(run.err, "inkpeek: ih.pic: bitmap 1: its data lies on the header\n");
+}
+
+TEST_F(Listing, SharedAndUnusedBytesAreNamed) {
+  // Bitmap 2 of two planes of 9 x 3 (data at 32 and 38, a 44-byte file),
+  // pointed elsewhere; bitmap 1 stays.
+  struct Case {
+    int64_t at;
+    size_t grow;  // bytes added to the file
+    std::string line;
+    std::string notes;
+  };
+  const Case cases[] = {
+      {32, 0, "offset 0: data at 32 (6 bytes), the same as bitmap 1's",
+       "bitmap 2: its data is bitmap 1's\n6 bytes beyond the last bitmap\n"},
+      {35, 0, "offset 3: data at 35 (6 bytes), overlapping bitmap 1's",
+       "bitmap 2: its data overlaps bitmap 1's\n3 bytes beyond the last bitmap\n"},
+      {42, 4, "offset 10: data at 42 (6 bytes), after 4 unused bytes",
+       "bitmap 2: 4 unused bytes before its data\n"},
+      {39, 1, "offset 7: data at 39 (6 bytes), after 1 unused byte",
+       "bitmap 2: 1 unused byte before its data\n"},
+      {8, 0, "offset -24: data at 8 (6 bytes), on the descriptor table",
+       "bitmap 2: its data lies on the descriptor table\n6 bytes beyond the last bitmap\n"},
+      {4, 0, "offset -28: data at 4 (6 bytes), on the header and the descriptor table",
+       "bitmap 2: its data lies on the header and the descriptor table\n"
+       "6 bytes beyond the last bitmap\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<uint8_t> file = TwoPlanes();
+    file.resize(file.size() + c.grow, 0x5A);
+    PointAt(file, 1, c.at);
+    Put("x.pic", file);
+    const RunResult run = Run({"x.pic"});
+    EXPECT_EQ(run.status, kSound);
+    EXPECT_EQ(LinesFrom(run.out, "bitmap"),
+              "bitmap 1: 9 x 3, size 6, offset 12: data at 32 (6 bytes), crc 0xFA72 matches\n"
+              "bitmap 2: 9 x 3, size 6, " +
+                  c.line + ", crc " + Crc(file, static_cast<size_t>(c.at), 6) + " matches\n");
+    std::string notes;
+    for (size_t at = 0; at < c.notes.size();) {
+      const size_t end = c.notes.find('\n', at) + 1;
+      notes += "inkpeek: x.pic: " + c.notes.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(run.err, notes);
+  }
+}
+
+TEST_F(Listing, ManyDescriptorsOverOneLargeStretch) {
+  // A sparse file: 65535 descriptors, each over the same 64 MiB of zeros
+  // after the table. Each byte is read once, so it is listed in a moment.
+  constexpr uint32_t kCount = 65535;
+  constexpr int64_t kTableEnd = 8 + 12 * int64_t{kCount};
+  constexpr uint64_t kData = uint64_t{8192} * 8192;  // 65535 x 8192
+  std::vector<uint8_t> head(kTableEnd);
+  const auto header = EncodeHeader({kCount});
+  std::copy(header.begin(), header.end(), head.begin());
+  for (uint32_t k = 0; k < kCount; ++k) {
+    const auto descriptor = EncodeDescriptor(
+        {0, 65535, 8192, 0,
+         static_cast<int32_t>(kTableEnd - static_cast<int64_t>(FieldAt(k + 1, 0)))});
+    std::copy(descriptor.begin(), descriptor.end(), head.begin() + FieldAt(k, 0));
+  }
+  Put("wide.pic", head);
+  std::filesystem::resize_file(folder_ / "wide.pic", kTableEnd + kData);
+  const RunResult run = Run({"-p", "none", "wide.pic"});
+  EXPECT_EQ(run.status, kSound);
+  const std::string tail = ", size 0, offset ";
+  EXPECT_EQ(LinesFrom(run.out, "bitmap 1:"), "bitmap 1: 65535 x 8192" + tail +
+                                                 "786408: data at 786428 (67108864 bytes), crc " +
+                                                 "0x0000 matches\n");
+  EXPECT_EQ(LinesFrom(run.out, "bitmap 65535:"),
+            "bitmap 65535: 65535 x 8192" + tail +
+                "0: data at 786428 (67108864 bytes), the same as bitmap 1's, crc 0x0000 matches\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 2 * kCount);
+  EXPECT_EQ(LinesFrom(run.err, "inkpeek: wide.pic: bitmap 2: "),
+            "inkpeek: wide.pic: bitmap 2: its data is bitmap 1's\n");
 }
 
 TEST_F(Listing, FaultsShowInTheBitmapLines) {

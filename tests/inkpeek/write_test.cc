@@ -144,6 +144,26 @@ TEST_F(Write, StreamOnStandardOutput) {
   EXPECT_EQ(run.out, p4 + "P5\n3 1\n255\n" + Text("\x00\x80\xFF"));
 }
 
+TEST_F(Write, StreamOfWideThreeTonePictures) {
+  // Rows of 32 and 480 pixels have no pad bits and go a block at a time;
+  // 213 a row at a time. Each image read back pixel by pixel.
+  const std::vector<std::pair<uint16_t, uint16_t>> sizes = {{32, 5}, {480, 160}, {213, 7}};
+  std::vector<FixtureBitmap> bitmaps;
+  std::string expected;
+  for (const auto& [width, height] : sizes) {
+    bitmaps.push_back(MakeBitmap(width, height, Diagonal));
+    bitmaps.push_back(MakeBitmap(width, height, Band));
+    const std::vector<uint8_t> pixels = Expected(bitmaps[bitmaps.size() - 2], &bitmaps.back());
+    expected += "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+                std::string(pixels.begin(), pixels.end());
+  }
+  Put("x.pic", BuildPic(bitmaps));
+  const RunResult run = Run({"x.pic", "-"});
+  EXPECT_EQ(run.status, kSound);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes, not " << expected.size();
+}
+
 TEST_F(Write, NeverOverTheInput) {
   Put("x.png", BuildPic({MakeBitmap(9, 3, Band)}));
   const std::string before = Get("x.png");
@@ -227,6 +247,25 @@ TEST_F(Write, FaultyFilesStillGiveWhatTheyHold) {
   expected[8] = kWhite;  // the pixel flipped
   EXPECT_EQ(ReadPng("x-1.png").gray, expected);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"x-1.png", "x.pic"}));
+}
+
+TEST_F(Write, TheStreamChecksWhatItWrites) {
+  // Bitmap 1's CRC is found from the rows streamed, bitmap 2's (of width 0,
+  // in no picture) from the data left; the faults follow.
+  std::vector<uint8_t> file =
+      BuildPic({MakeBitmap(9, 3, Band), MakeBitmap(0, 1, Band), MakeBitmap(8, 1, Rows)});
+  file[44] ^= 0x01;  // bitmap 1's first pixel
+  file[50] ^= 0x01;  // bitmap 2's pad bytes: 01 00
+  Put("x.pic", file);
+  const RunResult run = Run({"-p", "none", "x.pic", "-"});
+  EXPECT_EQ(run.status, kFaults);
+  EXPECT_EQ(run.err,
+            "inkpeek: x.pic: bitmap 1: the CRC does not match (stored 0x9F3B, data 0xDA9B)\n"
+            "inkpeek: x.pic: bitmap 2: the CRC does not match (stored 0x0000, data 0x3331)\n");
+  // Bitmap 1 as read, rows of 11100001 1 but the first pixel white; then
+  // bitmap 3.
+  const std::string row = Text("\xE1\x80");
+  EXPECT_EQ(run.out, "P4\n9 3\n" + Text("\x61\x80") + row + row + Text("P4\n8 1\n\x00"));
 }
 
 TEST_F(Write, TruncatedAtEveryByte) {
