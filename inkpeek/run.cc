@@ -226,8 +226,8 @@ std::optional<Refusal> RefusalOf(const CheckedFile& file, const Options& options
     bool same = false;
     const Status told = file.input.system_file().IsSameFileAs(name, same, Where::Here());
     if (!told.ok()) {
-      return Refusal{name,
-                     "cannot be told apart from the input (" + ErrorText(told) + "); nothing written"};
+      return Refusal{
+          name, "cannot be told apart from the input (" + ErrorText(told) + "); nothing written"};
     }
     if (same) return Refusal{name, "is the input; nothing written"};
   }
@@ -348,9 +348,8 @@ int WritePictures(const Options& options, RunIo& io) {
       file.pairing.refused ? std::nullopt : RefusalOf(file, options);
   if (file.pairing.refused || refusal) return Refuse(file, refusal, io);
   Tally tally;
-  const bool done = options.output_format.stream
-                        ? WriteStream(file, io, tally)
-                        : WriteFiles(file, options, io, tally);
+  const bool done = options.output_format.stream ? WriteStream(file, io, tally)
+                                                 : WriteFiles(file, options, io, tally);
   if (!done || !CheckTheRest(file, io)) return kNotDone;
   ReportFindings(file, io);
   for (const size_t index : tally.skipped) SaySkipped(file, index, io);

@@ -295,11 +295,16 @@ TEST(CheckPicFile, NotesWhatTheDataShares) {
     for (size_t k = 0; k < c.at.size(); ++k) {
       const BitmapCheck& b = check.bitmaps[k];
       std::string notes;
-      const auto add = [&](const std::string& note) { notes += (notes.empty() ? "" : " ") + note; };
+      // Appended piece by piece: MinGW's GCC 12 sees an overlap in a
+      // concatenated temporary that cannot be there.
+      const auto add = [&](std::string_view mark, std::string number = "") {
+        if (!notes.empty()) notes.append(" ");
+        notes.append(mark).append(number);
+      };
       if (b.on_header) add("h");
       if (b.on_table) add("t");
-      if (b.overlaps) add((b.same_data ? "=" : "~") + std::to_string(*b.overlaps));
-      if (b.unused_before > 0) add("u" + std::to_string(b.unused_before));
+      if (b.overlaps) add(b.same_data ? "=" : "~", std::to_string(*b.overlaps));
+      if (b.unused_before > 0) add("u", std::to_string(b.unused_before));
       EXPECT_EQ(notes, c.notes[k]) << k;
     }
   }
