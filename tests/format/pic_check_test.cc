@@ -297,7 +297,7 @@ TEST(CheckPicFile, NotesWhatTheDataShares) {
       std::string notes;
       // Appended piece by piece: MinGW's GCC 12 sees an overlap in a
       // concatenated temporary that cannot be there.
-      const auto add = [&](std::string_view mark, std::string number = "") {
+      const auto add = [&](std::string_view mark, const std::string& number = "") {
         if (!notes.empty()) notes.append(" ");
         notes.append(mark).append(number);
       };
