@@ -12,6 +12,8 @@ namespace {
 
 constexpr size_t kFileHeader = 14;
 constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 
@@ -87,6 +89,11 @@ class Rows {
  public:
   Rows(std::span<const uint8_t> b, const Header& h) : b_(b), h_(h) {}
   size_t RowBytes() const { return (h_.width * h_.bits + 31) / 32 * 4; }
+  uint8_t PaletteGray(size_t index) const {
+    const size_t at = h_.palette + index * h_.palette_entry;
+    if (at + 3 > b_.size() || at + 3 > h_.data) return 0;  // an index past the palette: black
+    return Luma(b_[at + 2], b_[at + 1], b_[at]);
+  }
   uint8_t Pixel(const uint8_t* row, size_t x) const {
     if (h_.bits <= 8) return PaletteGray(IndexAt(row, x));
     const size_t bytes = h_.bits / 8;
@@ -102,11 +109,6 @@ class Rows {
     const size_t bit = x * h_.bits;
     return (row[bit / 8] >> (8 - h_.bits - bit % 8)) & ((1u << h_.bits) - 1);
   }
-  uint8_t PaletteGray(size_t index) const {
-    const size_t at = h_.palette + index * h_.palette_entry;
-    if (at + 3 > b_.size() || at + 3 > h_.data) return 0;  // an index past the palette: black
-    return Luma(b_[at + 2], b_[at + 1], b_[at]);
-  }
   std::span<const uint8_t> b_;
   const Header& h_;
 };
@@ -114,10 +116,52 @@ class Rows {
 bool Supported(const Header& h) {
   const bool fields = h.compression == kBitFields || h.compression == kAlphaBitFields;
   switch (h.bits) {
-    case 1: case 4: case 8: case 24: return h.compression == kRgb;
+    case 1: case 24: return h.compression == kRgb;
+    case 4: return h.compression == kRgb || h.compression == kRle4;
+    case 8: return h.compression == kRgb || h.compression == kRle8;
     case 16: case 32: return h.compression == kRgb || fields;
     default: return false;
   }
+}
+
+// Run-length coded rows (RLE8, RLE4), bottom row first: a count and an
+// index (RLE4: two alternating), or 0 and an escape: 0 ends a row, 1 the
+// picture, 2 moves by the next two bytes, more gives that many indexes
+// stored as they are, padded to a 16-bit word. Pixels never set stay white.
+bool DecodeRle(std::span<const uint8_t> b, const Header& h, const Rows& rows, GrayPicture& picture) {
+  const bool four = h.compression == kRle4;
+  size_t at = h.data;
+  size_t x = 0;
+  size_t y = 0;  // from the bottom
+  auto put = [&](size_t index) {
+    if (x < h.width && y < h.height) picture.pixels[(h.height - 1 - y) * h.width + x] = rows.PaletteGray(index);
+    ++x;
+  };
+  while (at + 2 <= b.size()) {
+    const uint8_t count = b[at];
+    const uint8_t value = b[at + 1];
+    at += 2;
+    if (count > 0) {
+      for (size_t i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+    } else if (value == 0) {
+      x = 0;
+      ++y;
+    } else if (value == 1) {
+      return true;
+    } else if (value == 2) {
+      if (at + 2 > b.size()) return false;
+      x += b[at];
+      y += b[at + 1];
+      at += 2;
+    } else {
+      const size_t bytes = four ? (value + 1) / 2 : value;
+      if (at + bytes > b.size()) return false;
+      for (size_t i = 0; i < value; ++i) put(four ? (i % 2 == 0 ? b[at + i / 2] >> 4 : b[at + i / 2] & 15) : b[at + i]);
+      at += bytes + bytes % 2;
+    }
+    if (y >= h.height) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -132,8 +176,8 @@ ProbeResult ProbeBmp(std::span<const uint8_t> bytes) {
   if (!ReadHeader(bytes, h)) return {DecodeFault::kDamaged, "the BMP header is cut or broken", {}};
   if (!Supported(h)) {
     return {DecodeFault::kUnsupported,
-            "a BMP of " + std::to_string(h.bits) + " bits a pixel, compression " +
-                std::to_string(h.compression) + ", is not read (run-length compressed BMPs are not)",
+            "a BMP of " + std::to_string(h.bits) + " bits a pixel and compression " +
+                std::to_string(h.compression) + " is not read",
             {}};
   }
   result.info = {PictureKind::kBmp, {h.width, h.height}, kUpright};
@@ -146,12 +190,18 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes) {
   Header h;
   ReadHeader(bytes, h);
   const Rows rows(bytes, h);
+  DecodeResult result;
+  result.picture = WhitePicture(h.width, h.height);
+  if (h.compression == kRle8 || h.compression == kRle4) {
+    if (h.top_down || !DecodeRle(bytes, h, rows, result.picture)) {
+      return DecodeFailure(DecodeFault::kDamaged, "the BMP's run-length code is cut or broken");
+    }
+    return result;
+  }
   const size_t row_bytes = rows.RowBytes();
   if (h.data > bytes.size() || (bytes.size() - h.data) / row_bytes < h.height) {
     return DecodeFailure(DecodeFault::kDamaged, "the BMP is cut short");
   }
-  DecodeResult result;
-  result.picture = WhitePicture(h.width, h.height);
   for (size_t y = 0; y < h.height; ++y) {
     const size_t stored = h.top_down ? y : h.height - 1 - y;
     const uint8_t* row = &bytes[h.data + stored * row_bytes];
