@@ -57,7 +57,8 @@ bool ReadInfoHeader(std::span<const uint8_t> b, size_t size, Header& h) {
     for (size_t i = 0; i < 4; ++i) h.masks[i] = U32(b, masks_at + 4 * i);
     if (size < 56 && h.compression != kAlphaBitFields) h.masks[3] = 0;
   }
-  h.palette = kFileHeader + size + (fields && size == 40 ? (h.compression == kBitFields ? 12 : 16) : 0);
+  h.palette =
+      kFileHeader + size + (fields && size == 40 ? (h.compression == kBitFields ? 12 : 16) : 0);
   return true;
 }
 
@@ -98,9 +99,11 @@ class Rows {
     if (h_.bits <= 8) return PaletteGray(IndexAt(row, x));
     const size_t bytes = h_.bits / 8;
     uint32_t value = 0;
-    for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(row[x * bytes + i]) << (8 * i);
+    for (size_t i = 0; i < bytes; ++i)
+      value |= static_cast<uint32_t>(row[x * bytes + i]) << (8 * i);
     const uint8_t alpha = h_.masks[3] != 0 ? Channel(value, h_.masks[3]) : 255;
-    return Luma(OverWhite(Channel(value, h_.masks[0]), alpha), OverWhite(Channel(value, h_.masks[1]), alpha),
+    return Luma(OverWhite(Channel(value, h_.masks[0]), alpha),
+                OverWhite(Channel(value, h_.masks[1]), alpha),
                 OverWhite(Channel(value, h_.masks[2]), alpha));
   }
 
@@ -116,11 +119,18 @@ class Rows {
 bool Supported(const Header& h) {
   const bool fields = h.compression == kBitFields || h.compression == kAlphaBitFields;
   switch (h.bits) {
-    case 1: case 24: return h.compression == kRgb;
-    case 4: return h.compression == kRgb || h.compression == kRle4;
-    case 8: return h.compression == kRgb || h.compression == kRle8;
-    case 16: case 32: return h.compression == kRgb || fields;
-    default: return false;
+    case 1:
+    case 24:
+      return h.compression == kRgb;
+    case 4:
+      return h.compression == kRgb || h.compression == kRle4;
+    case 8:
+      return h.compression == kRgb || h.compression == kRle8;
+    case 16:
+    case 32:
+      return h.compression == kRgb || fields;
+    default:
+      return false;
   }
 }
 
@@ -128,13 +138,15 @@ bool Supported(const Header& h) {
 // index (RLE4: two alternating), or 0 and an escape: 0 ends a row, 1 the
 // picture, 2 moves by the next two bytes, more gives that many indexes
 // stored as they are, padded to a 16-bit word. Pixels never set stay white.
-bool DecodeRle(std::span<const uint8_t> b, const Header& h, const Rows& rows, GrayPicture& picture) {
+bool DecodeRle(std::span<const uint8_t> b, const Header& h, const Rows& rows,
+               GrayPicture& picture) {
   const bool four = h.compression == kRle4;
   size_t at = h.data;
   size_t x = 0;
   size_t y = 0;  // from the bottom
   auto put = [&](size_t index) {
-    if (x < h.width && y < h.height) picture.pixels[(h.height - 1 - y) * h.width + x] = rows.PaletteGray(index);
+    if (x < h.width && y < h.height)
+      picture.pixels[(h.height - 1 - y) * h.width + x] = rows.PaletteGray(index);
     ++x;
   };
   while (at + 2 <= b.size()) {
@@ -156,7 +168,8 @@ bool DecodeRle(std::span<const uint8_t> b, const Header& h, const Rows& rows, Gr
     } else {
       const size_t bytes = four ? (value + 1) / 2 : value;
       if (at + bytes > b.size()) return false;
-      for (size_t i = 0; i < value; ++i) put(four ? (i % 2 == 0 ? b[at + i / 2] >> 4 : b[at + i / 2] & 15) : b[at + i]);
+      for (size_t i = 0; i < value; ++i)
+        put(four ? (i % 2 == 0 ? b[at + i / 2] >> 4 : b[at + i / 2] & 15) : b[at + i]);
       at += bytes + bytes % 2;
     }
     if (y >= h.height) return true;
@@ -205,7 +218,8 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes) {
   for (size_t y = 0; y < h.height; ++y) {
     const size_t stored = h.top_down ? y : h.height - 1 - y;
     const uint8_t* row = &bytes[h.data + stored * row_bytes];
-    for (size_t x = 0; x < h.width; ++x) result.picture.pixels[y * h.width + x] = rows.Pixel(row, x);
+    for (size_t x = 0; x < h.width; ++x)
+      result.picture.pixels[y * h.width + x] = rows.Pixel(row, x);
   }
   return result;
 }

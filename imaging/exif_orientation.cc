@@ -16,12 +16,17 @@ class TiffReader {
   explicit TiffReader(std::span<const uint8_t> tiff) : tiff_(tiff) {}
   bool ReadOrder() {
     if (tiff_.size() < 8) return false;
-    if (tiff_[0] == 'I' && tiff_[1] == 'I') little_ = true;
-    else if (tiff_[0] == 'M' && tiff_[1] == 'M') little_ = false;
-    else return false;
+    if (tiff_[0] == 'I' && tiff_[1] == 'I')
+      little_ = true;
+    else if (tiff_[0] == 'M' && tiff_[1] == 'M')
+      little_ = false;
+    else
+      return false;
     return Has(2, 2) && U16(2) == 42;
   }
-  bool Has(size_t at, size_t count) const { return at <= tiff_.size() && count <= tiff_.size() - at; }
+  bool Has(size_t at, size_t count) const {
+    return at <= tiff_.size() && count <= tiff_.size() - at;
+  }
   uint16_t U16(size_t at) const {
     return little_ ? static_cast<uint16_t>(tiff_[at] | tiff_[at + 1] << 8)
                    : static_cast<uint16_t>(tiff_[at] << 8 | tiff_[at + 1]);
@@ -58,7 +63,8 @@ int OrientationInTiff(std::span<const uint8_t> tiff) {
 
 int ExifOrientation(std::span<const uint8_t> exif) {
   static constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-  if (exif.size() >= sizeof kExifHeader && std::memcmp(exif.data(), kExifHeader, sizeof kExifHeader) == 0) {
+  if (exif.size() >= sizeof kExifHeader &&
+      std::memcmp(exif.data(), kExifHeader, sizeof kExifHeader) == 0) {
     exif = exif.subspan(sizeof kExifHeader);
   }
   return OrientationInTiff(exif);

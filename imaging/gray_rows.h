@@ -12,13 +12,13 @@ namespace psion {
 
 // The layouts a decoder may give a row in, 8 bits a channel.
 enum class PixelLayout {
-  kGray,       // G
-  kGrayAlpha,  // G, A
-  kRgb,        // R, G, B
-  kRgba,       // R, G, B, A
-  kBgr,        // B, G, R (BMP)
-  kBgra,       // B, G, R, A (BMP)
-  kCmyk,       // C, M, Y, K, ink as 0 (none) to 255 (full)
+  kGray,          // G
+  kGrayAlpha,     // G, A
+  kRgb,           // R, G, B
+  kRgba,          // R, G, B, A
+  kBgr,           // B, G, R (BMP)
+  kBgra,          // B, G, R, A (BMP)
+  kCmyk,          // C, M, Y, K, ink as 0 (none) to 255 (full)
   kInvertedCmyk,  // C, M, Y, K stored inverted, 255 for no ink (Adobe's JPEGs)
 };
 

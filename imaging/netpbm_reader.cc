@@ -120,7 +120,8 @@ class Samples {
 // PBM's raw rows hold 8 pixels a byte, each row starting on a byte.
 bool DecodeRawBits(std::span<const uint8_t> bytes, const Header& header, GrayPicture& picture) {
   const size_t row_bytes = (header.width + 7) / 8;
-  if (header.data > bytes.size() || (bytes.size() - header.data) / row_bytes < header.height) return false;
+  if (header.data > bytes.size() || (bytes.size() - header.data) / row_bytes < header.height)
+    return false;
   for (size_t y = 0; y < header.height; ++y) {
     const uint8_t* row = &bytes[header.data + y * row_bytes];
     for (size_t x = 0; x < header.width; ++x) {
@@ -135,7 +136,8 @@ bool DecodeRawBits(std::span<const uint8_t> bytes, const Header& header, GrayPic
 // is refused before anything is made for it.
 bool SizeFits(std::span<const uint8_t> bytes, const Header& header) {
   const size_t rest = header.data <= bytes.size() ? bytes.size() - header.data : 0;
-  const size_t per_row = header.type == '4' ? (header.width + 7) / 8 : header.width * Channels(header.type);
+  const size_t per_row =
+      header.type == '4' ? (header.width + 7) / 8 : header.width * Channels(header.type);
   return header.width <= rest && per_row <= rest && rest / per_row >= header.height;
 }
 
@@ -161,7 +163,8 @@ DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes) {
   Header header;
   std::string fault;
   if (!ReadHeader(bytes, header, fault)) return DecodeFailure(DecodeFault::kDamaged, fault);
-  if (!SizeFits(bytes, header)) return DecodeFailure(DecodeFault::kDamaged, "the netpbm picture is cut short");
+  if (!SizeFits(bytes, header))
+    return DecodeFailure(DecodeFault::kDamaged, "the netpbm picture is cut short");
   DecodeResult result;
   result.picture = WhitePicture(header.width, header.height);
   if (header.type == '4') {

@@ -26,7 +26,7 @@ enum class DecodeFault {
 
 struct PictureInfo {
   PictureKind kind = PictureKind::kPng;
-  PictureShape stored;        // as the pixels are stored, before turning
+  PictureShape stored;         // as the pixels are stored, before turning
   int orientation = kUpright;  // EXIF orientation (exif_orientation.h)
 };
 

@@ -24,12 +24,11 @@ namespace {
 
 GrayPicture Resize(const GrayPicture& picture, PictureShape to) {
   GrayPicture scaled{to.width, to.height, std::vector<uint8_t>(to.width * to.height)};
-  stbir_resize_uint8_generic(picture.pixels.data(), static_cast<int>(picture.width),
-                             static_cast<int>(picture.height), static_cast<int>(picture.width),
-                             scaled.pixels.data(), static_cast<int>(to.width),
-                             static_cast<int>(to.height), static_cast<int>(to.width), 1,
-                             STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM,
-                             STBIR_COLORSPACE_LINEAR, nullptr);
+  stbir_resize_uint8_generic(
+      picture.pixels.data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
+      static_cast<int>(picture.width), scaled.pixels.data(), static_cast<int>(to.width),
+      static_cast<int>(to.height), static_cast<int>(to.width), 1, STBIR_ALPHA_CHANNEL_NONE, 0,
+      STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr);
   return scaled;
 }
 

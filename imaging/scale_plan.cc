@@ -28,13 +28,15 @@ ScalePlan PlanScale(PictureShape picture, ScaleMode mode, PictureShape target) {
     plan.kept = plan.scaled;
     return plan;
   }
-  plan.kept = {std::min(target.width, plan.scaled.width), std::min(target.height, plan.scaled.height)};
+  plan.kept = {std::min(target.width, plan.scaled.width),
+               std::min(target.height, plan.scaled.height)};
   plan.crop_x = (plan.scaled.width - plan.kept.width) / 2;
   plan.crop_y = (plan.scaled.height - plan.kept.height) / 2;
   return plan;
 }
 
-PictureShape LoadAtLeast(PictureShape stored, int orientation, const ScalePlan& plan, ScaleMode mode) {
+PictureShape LoadAtLeast(PictureShape stored, int orientation, const ScalePlan& plan,
+                         ScaleMode mode) {
   if (mode == ScaleMode::kKeep) return stored;
   const PictureShape twice{2 * plan.scaled.width, 2 * plan.scaled.height};
   return SwapsSides(orientation) ? PictureShape{twice.height, twice.width} : twice;

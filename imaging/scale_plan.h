@@ -30,7 +30,8 @@ ScalePlan PlanScale(PictureShape picture, ScaleMode mode, PictureShape target);
 // give for `plan`: twice the scaled size on each side, so that the scaling
 // filter has the detail it works from, in the orientation the picture is
 // stored in; the whole picture when it is kept at its own size.
-PictureShape LoadAtLeast(PictureShape stored, int orientation, const ScalePlan& plan, ScaleMode mode);
+PictureShape LoadAtLeast(PictureShape stored, int orientation, const ScalePlan& plan,
+                         ScaleMode mode);
 
 // The shrink such a decoder may do, in eighths (1 to 8): the smallest that
 // still gives at least `wanted` on each side.

@@ -9,8 +9,23 @@ namespace {
 constexpr size_t kMaxSide = 32767;
 constexpr int kMaxJobs = 64;
 
-enum class Id { kFill, kKeep, kDither, kSize, kOutput, kDirectory, kJobs, kQuiet, kShow, kNoShow,
-                kJoin, kPlanes, kMaxPixels, kHelp, kVersion };
+enum class Id {
+  kFill,
+  kKeep,
+  kDither,
+  kSize,
+  kOutput,
+  kDirectory,
+  kJobs,
+  kQuiet,
+  kShow,
+  kNoShow,
+  kJoin,
+  kPlanes,
+  kMaxPixels,
+  kHelp,
+  kVersion
+};
 
 struct Spec {
   std::string_view long_name;
@@ -19,13 +34,20 @@ struct Spec {
   bool value;
 };
 constexpr Spec kSpecs[] = {
-    {"fill", 0, Id::kFill, false},          {"keep", 0, Id::kKeep, false},
-    {"dither", 0, Id::kDither, false},      {"size", 0, Id::kSize, true},
-    {"output", 'o', Id::kOutput, true},     {"directory", 'd', Id::kDirectory, true},
-    {"jobs", 'j', Id::kJobs, true},         {"quiet", 'q', Id::kQuiet, false},
-    {"show", 0, Id::kShow, false},          {"no-show", 0, Id::kNoShow, false},
-    {"join", 0, Id::kJoin, true},           {"planes", 0, Id::kPlanes, true},
-    {"max-pixels", 0, Id::kMaxPixels, true}, {"help", 'h', Id::kHelp, false},
+    {"fill", 0, Id::kFill, false},
+    {"keep", 0, Id::kKeep, false},
+    {"dither", 0, Id::kDither, false},
+    {"size", 0, Id::kSize, true},
+    {"output", 'o', Id::kOutput, true},
+    {"directory", 'd', Id::kDirectory, true},
+    {"jobs", 'j', Id::kJobs, true},
+    {"quiet", 'q', Id::kQuiet, false},
+    {"show", 0, Id::kShow, false},
+    {"no-show", 0, Id::kNoShow, false},
+    {"join", 0, Id::kJoin, true},
+    {"planes", 0, Id::kPlanes, true},
+    {"max-pixels", 0, Id::kMaxPixels, true},
+    {"help", 'h', Id::kHelp, false},
     {"version", 0, Id::kVersion, false},
 };
 
@@ -57,7 +79,8 @@ std::optional<uint64_t> WholeNumber(std::string_view text, uint64_t max) {
 std::string SetSize(std::string_view text, RoadOptions& options) {
   const size_t x = text.find('x');
   const auto w = x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(0, x), 99999);
-  const auto h = x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1), 99999);
+  const auto h =
+      x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1), 99999);
   if (!w || !h || x > 5 || text.size() - x - 1 > 5) {
     return "--size wants WxH, such as 480x160, not '" + std::string(text) + "'";
   }
@@ -77,42 +100,70 @@ struct Seen {
 
 std::string SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen) {
   switch (id) {
-    case Id::kSize: seen.size = true; return SetSize(value, options);
-    case Id::kOutput: options.output = value; return value.empty() ? "-o wants a file name" : "";
-    case Id::kDirectory: options.directory = value; return value.empty() ? "-d wants a folder" : "";
-    case Id::kJoin: options.join = value; return value.empty() ? "--join wants a file name" : "";
+    case Id::kSize:
+      seen.size = true;
+      return SetSize(value, options);
+    case Id::kOutput:
+      options.output = value;
+      return value.empty() ? "-o wants a file name" : "";
+    case Id::kDirectory:
+      options.directory = value;
+      return value.empty() ? "-d wants a folder" : "";
+    case Id::kJoin:
+      options.join = value;
+      return value.empty() ? "--join wants a file name" : "";
     case Id::kJobs: {
       const auto jobs = WholeNumber(value, kMaxJobs);
-      if (!jobs || *jobs < 1) return "-j wants a number of pictures at once from 1 to 64, not '" + std::string(value) + "'";
+      if (!jobs || *jobs < 1)
+        return "-j wants a number of pictures at once from 1 to 64, not '" + std::string(value) +
+               "'";
       options.jobs = static_cast<int>(*jobs);
       return "";
     }
     case Id::kPlanes:
-      if (value != "1" && value != "2") return "--planes wants 1 or 2, not '" + std::string(value) + "'";
+      if (value != "1" && value != "2")
+        return "--planes wants 1 or 2, not '" + std::string(value) + "'";
       options.planes = value[0] - '0';
       return "";
     case Id::kMaxPixels: {
       const auto most = WholeNumber(value, uint64_t{1} << 40);
-      if (!most || *most < 1) return "--max-pixels wants a whole number of pixels, not '" + std::string(value) + "'";
+      if (!most || *most < 1)
+        return "--max-pixels wants a whole number of pixels, not '" + std::string(value) + "'";
       options.max_pixels = *most;
       return "";
     }
-    default: return "";
+    default:
+      return "";
   }
 }
 
 // Sets a flag; returns the action it ends the parse with, if any.
 std::optional<ParsedRoad::Action> SetFlag(Id id, RoadOptions& options, Seen& seen) {
   switch (id) {
-    case Id::kFill: seen.fill = true; break;
-    case Id::kKeep: seen.keep = true; break;
-    case Id::kDither: options.dither = true; break;
-    case Id::kQuiet: options.quiet = true; break;
-    case Id::kShow: options.show = ShowChoice::kShow; break;
-    case Id::kNoShow: options.show = ShowChoice::kNoShow; break;
-    case Id::kHelp: return ParsedRoad::Action::kHelp;
-    case Id::kVersion: return ParsedRoad::Action::kVersion;
-    default: break;
+    case Id::kFill:
+      seen.fill = true;
+      break;
+    case Id::kKeep:
+      seen.keep = true;
+      break;
+    case Id::kDither:
+      options.dither = true;
+      break;
+    case Id::kQuiet:
+      options.quiet = true;
+      break;
+    case Id::kShow:
+      options.show = ShowChoice::kShow;
+      break;
+    case Id::kNoShow:
+      options.show = ShowChoice::kNoShow;
+      break;
+    case Id::kHelp:
+      return ParsedRoad::Action::kHelp;
+    case Id::kVersion:
+      return ParsedRoad::Action::kVersion;
+    default:
+      break;
   }
   return std::nullopt;
 }
@@ -126,7 +177,8 @@ bool LooksLikeNumber(std::string_view operand) {
 
 std::string SortOperands(std::vector<std::string> operands, RoadOptions& options) {
   size_t numbers = 0;
-  while (numbers < operands.size() && LooksLikeNumber(operands[operands.size() - 1 - numbers])) ++numbers;
+  while (numbers < operands.size() && LooksLikeNumber(operands[operands.size() - 1 - numbers]))
+    ++numbers;
   if (numbers != 0 && numbers != 2) {
     return "give pictures and either no thresholds or both (a picture named by digits: ./NAME)";
   }
@@ -136,8 +188,8 @@ std::string SortOperands(std::vector<std::string> operands, RoadOptions& options
     const auto l = WholeNumber(lower, 999999999);
     const auto u = WholeNumber(upper, 999999999);
     if (!l || !u || *l < 1 || *l >= *u || *u > 253) {
-      return "thresholds must be whole numbers with 0 < LOWER < UPPER < 254, not '" + lower + "' and '" +
-             upper + "'";
+      return "thresholds must be whole numbers with 0 < LOWER < UPPER < 254, not '" + lower +
+             "' and '" + upper + "'";
     }
     options.thresholds = {static_cast<uint8_t>(*l), static_cast<uint8_t>(*u)};
     operands.resize(operands.size() - 2);
@@ -149,7 +201,8 @@ std::string SortOperands(std::vector<std::string> operands, RoadOptions& options
 
 std::string CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (seen.keep && (seen.fill || seen.size)) return "--keep goes with neither --fill nor --size";
-  if (!options.output.empty() && !options.directory.empty()) return "-o and -d go not together: -o names the PIC";
+  if (!options.output.empty() && !options.directory.empty())
+    return "-o and -d go not together: -o names the PIC";
   if (!options.join.empty() && (!options.output.empty() || !options.directory.empty())) {
     return "--join names its PIC itself: it goes with neither -o nor -d";
   }
@@ -174,7 +227,8 @@ ParsedRoad ParseRoadArguments(const std::vector<std::string_view>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--") {
-      operands.insert(operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+      operands.insert(operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      arguments.end());
       break;
     }
     if (argument.size() < 2 || argument[0] != '-') {
@@ -183,10 +237,13 @@ ParsedRoad ParseRoadArguments(const std::vector<std::string_view>& arguments) {
     }
     const bool is_long = argument[1] == '-';
     const size_t equals = is_long ? argument.find('=') : std::string_view::npos;
-    const Spec* spec = is_long ? LongSpec(argument.substr(2, equals == std::string_view::npos ? argument.npos : equals - 2))
-                               : ShortSpec(argument[1]);
+    const Spec* spec = is_long
+                           ? LongSpec(argument.substr(
+                                 2, equals == std::string_view::npos ? argument.npos : equals - 2))
+                           : ShortSpec(argument[1]);
     if (spec == nullptr) return wrong("unknown option " + std::string(argument));
-    const std::string typed = is_long ? "--" + std::string(spec->long_name) : "-" + std::string(1, spec->short_name);
+    const std::string typed =
+        is_long ? "--" + std::string(spec->long_name) : "-" + std::string(1, spec->short_name);
     if (!spec->value) {
       if (equals != std::string_view::npos || (!is_long && argument.size() > 2)) {
         return wrong("option " + typed + " takes no value");
@@ -210,8 +267,10 @@ ParsedRoad ParseRoadArguments(const std::vector<std::string_view>& arguments) {
     std::string error = SetValue(spec->id, value, options, seen);
     if (!error.empty()) return wrong(std::move(error));
   }
-  if (std::string error = SortOperands(std::move(operands), options); !error.empty()) return wrong(std::move(error));
-  if (std::string error = CheckTogether(options, seen); !error.empty()) return wrong(std::move(error));
+  if (std::string error = SortOperands(std::move(operands), options); !error.empty())
+    return wrong(std::move(error));
+  if (std::string error = CheckTogether(options, seen); !error.empty())
+    return wrong(std::move(error));
   options.mode = seen.keep ? ScaleMode::kKeep : seen.fill ? ScaleMode::kFill : ScaleMode::kFit;
   return parsed;
 }

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const std::string name = pic.starts_with("-") ? "./" + pic : pic;
     const int status = psion::RunProgramBeside("inkpeek", {"--show", name});
     if (status == 0) return true;
-    why = status < 0 ? "inkpeek is not beside inkroad nor on PATH" : "inkpeek ended with status " + std::to_string(status);
+    why = status < 0 ? "inkpeek is not beside inkroad nor on PATH"
+                     : "inkpeek ended with status " + std::to_string(status);
     return false;
   };
   // The road runs on a worker: this thread is left to take the signals.

@@ -27,11 +27,11 @@ struct RoadOptions {
   ScaleMode mode = ScaleMode::kFit;
   PictureShape target{480, 160};
   bool dither = false;
-  int planes = 2;           // 2: black and gray; 1: black at LOWER alone
-  std::string output;       // -o: the one picture's PIC
-  std::string directory;    // -d: where the PICs go
-  std::string join;         // --join: one PIC of every picture's bitmaps
-  int jobs = 0;             // pictures at once; 0: the processors
+  int planes = 2;         // 2: black and gray; 1: black at LOWER alone
+  std::string output;     // -o: the one picture's PIC
+  std::string directory;  // -d: where the PICs go
+  std::string join;       // --join: one PIC of every picture's bitmaps
+  int jobs = 0;           // pictures at once; 0: the processors
   bool quiet = false;
   ShowChoice show = ShowChoice::kDefault;
   uint64_t max_pixels = kDefaultMaxPixels;

@@ -45,7 +45,8 @@ std::string PicLimitFault(PictureShape shape, size_t count) {
   const BitmapShape bitmap{shape.width, shape.height};
   std::vector<BitmapShape> shapes(count, bitmap);
   switch (CheckPicShapes(shapes)) {
-    case PicRefusal::kNone: return "";
+    case PicRefusal::kNone:
+      return "";
     case PicRefusal::kTooManyBitmaps:
       return std::to_string(count) + " bitmaps; a PIC holds at most 32767";
     default:

@@ -22,9 +22,9 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 struct Job {
   std::string picture;
-  std::string pic;     // where its PIC goes (unused with --join)
-  std::string fault;   // set before the road when the job cannot be done
-  RoadPlanes planes;   // kept for --join
+  std::string pic;    // where its PIC goes (unused with --join)
+  std::string fault;  // set before the road when the job cannot be done
+  RoadPlanes planes;  // kept for --join
   bool done = false;
 };
 
@@ -32,7 +32,8 @@ std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   if (!options.output.empty()) return options.output;
   const std::string derived = DeriveName(picture, ".PIC").on_disk;
   if (options.directory.empty()) return derived;
-  const std::string folder = options.directory.ends_with('/') ? options.directory : options.directory + "/";
+  const std::string folder =
+      options.directory.ends_with('/') ? options.directory : options.directory + "/";
   return folder + std::string(SplitPath(derived).file);
 }
 
@@ -41,7 +42,8 @@ void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
   const std::string file(SplitPath(pic).file);
   if (PalmtopTakes(file)) return;
   const std::string better = PalmtopNameFor(file);
-  io.err("inkroad: warning: " + pic + ": the palmtop takes no such name (1 to 8 letters, digits or " +
+  io.err("inkroad: warning: " + pic +
+         ": the palmtop takes no such name (1 to 8 letters, digits or " +
          "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
@@ -49,7 +51,8 @@ void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
 std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
   for (const std::string& picture : options.pictures) {
-    Job job{picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
+    Job job{
+        picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
     if (options.join.empty()) {
       for (const Job& earlier : jobs) {
         if (earlier.pic == job.pic) {
@@ -67,11 +70,14 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
 
 std::string PlaceFault(const Placed& placed, const std::string& pic) {
   switch (placed.fault) {
-    case PlaceFault::kNone: return "";
-    case PlaceFault::kFolderInTheWay: return pic + " is in the way: a folder, or not a file; nothing was written";
+    case PlaceFault::kNone:
+      return "";
+    case PlaceFault::kFolderInTheWay:
+      return pic + " is in the way: a folder, or not a file; nothing was written";
     case PlaceFault::kReadOnly:
       return pic + " is read-only and stays as it is (as inkpack refuses it: access denied)";
-    case PlaceFault::kCannotWrite: return "cannot write " + pic + ": " + placed.detail;
+    case PlaceFault::kCannotWrite:
+      return "cannot write " + pic + ": " + placed.detail;
   }
   return "";
 }
@@ -96,7 +102,8 @@ std::string Convert(Job& job, const RoadOptions& options, int slot) {
   const std::vector<uint8_t> pic = PicOf({&road.planes, 1});
   const PictureShape shape = road.planes.shape;
   road = {};
-  if (std::string fault = PlaceFault(PlaceFile(job.pic, pic, slot), job.pic); !fault.empty()) return fault;
+  if (std::string fault = PlaceFault(PlaceFile(job.pic, pic, slot), job.pic); !fault.empty())
+    return fault;
   job.planes.shape = shape;
   return "";
 }
@@ -105,7 +112,9 @@ std::string Convert(Job& job, const RoadOptions& options, int slot) {
 class Road {
  public:
   Road(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io)
-      : jobs_(jobs), options_(options), io_(io),
+      : jobs_(jobs),
+        options_(options),
+        io_(io),
         progress_(io.err_is_terminal && !options.quiet && jobs.size() > 1) {}
 
   void Work(int slot) {
@@ -130,12 +139,13 @@ class Road {
     } else if (!options_.quiet && options_.join.empty()) {
       if (progress_) io_.err(kClearLine);
       io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
-              std::to_string(job.planes.shape.height) + (options_.planes == 2 ? ", black and gray" : ", black") +
-              ", from " + job.picture + "\n");
+              std::to_string(job.planes.shape.height) +
+              (options_.planes == 2 ? ", black and gray" : ", black") + ", from " + job.picture +
+              "\n");
     }
     if (progress_) {
-      io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" + std::to_string(jobs_.size()) +
-              "] " + job.picture);
+      io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +
+              std::to_string(jobs_.size()) + "] " + job.picture);
     }
   }
 
@@ -149,7 +159,8 @@ class Road {
 };
 
 void RunJobs(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) {
-  const size_t wanted = options.jobs > 0 ? static_cast<size_t>(options.jobs) : std::max(1u, io.processors);
+  const size_t wanted =
+      options.jobs > 0 ? static_cast<size_t>(options.jobs) : std::max(1u, io.processors);
   const size_t count = std::min({wanted, jobs.size(), static_cast<size_t>(kMaxWriters)});
   Road road(jobs, options, io);
   std::vector<std::thread> workers;
@@ -172,22 +183,24 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
     bitmaps += job.planes.planes.size();
     pictures.push_back(std::move(job.planes));
   }
-  std::string fault = bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
+  std::string fault =
+      bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
   if (fault.empty()) fault = PlaceFault(PlaceFile(options.join, PicOf(pictures), 0), options.join);
   if (!fault.empty()) {
     io.err("inkroad: " + options.join + ": " + fault + "\n");
     return false;
   }
   if (!options.quiet) {
-    io.out(options.join + ": " + std::to_string(bitmaps) + " bitmaps from " + std::to_string(jobs.size()) +
-           " pictures\n");
+    io.out(options.join + ": " + std::to_string(bitmaps) + " bitmaps from " +
+           std::to_string(jobs.size()) + " pictures\n");
   }
   return true;
 }
 
-void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io, bool all_made) {
-  const bool show = options.show == ShowChoice::kShow ||
-                    (options.show == ShowChoice::kDefault && jobs.size() == 1 && io.out_is_terminal);
+void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io,
+          bool all_made) {
+  const bool show = options.show == ShowChoice::kShow || (options.show == ShowChoice::kDefault &&
+                                                          jobs.size() == 1 && io.out_is_terminal);
   if (!show || !io.show) return;
   std::vector<std::string> pics;
   if (!options.join.empty()) {
@@ -208,12 +221,17 @@ void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo
 int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io) {
   const ParsedRoad parsed = ParseRoadArguments(arguments);
   switch (parsed.action) {
-    case ParsedRoad::Action::kHelp: io.out(kInkroadHelp); return 0;
-    case ParsedRoad::Action::kVersion: io.out(kVersion); return 0;
+    case ParsedRoad::Action::kHelp:
+      io.out(kInkroadHelp);
+      return 0;
+    case ParsedRoad::Action::kVersion:
+      io.out(kVersion);
+      return 0;
     case ParsedRoad::Action::kWrong:
       io.err("inkroad: " + parsed.error + "\nTry 'inkroad --help'.\n");
       return 2;
-    case ParsedRoad::Action::kRun: break;
+    case ParsedRoad::Action::kRun:
+      break;
   }
   const RoadOptions& options = parsed.options;
   std::vector<Job> jobs = MakeJobs(options, io);

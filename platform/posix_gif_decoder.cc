@@ -87,7 +87,8 @@ int ReadExtension(GifFileType* gif, int& transparent) {
   if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif->Error;
   if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
     GraphicsControlBlock control;
-    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
+    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+      transparent = control.TransparentColor;
   }
   while (block != nullptr) {
     if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif->Error;
@@ -111,7 +112,8 @@ int ReadFirstFrame(GifFileType* gif, GrayPicture& picture) {
 }  // namespace
 
 bool LooksLikeGif(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+  return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
+                               std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
 ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
@@ -119,7 +121,8 @@ ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
   int error = 0;
   const GifFile gif = Open(source, error);
   if (gif == nullptr) return {DecodeFault::kDamaged, Fault(error), {}};
-  if (gif->SWidth <= 0 || gif->SHeight <= 0) return {DecodeFault::kDamaged, "damaged GIF: no screen size", {}};
+  if (gif->SWidth <= 0 || gif->SHeight <= 0)
+    return {DecodeFault::kDamaged, "damaged GIF: no screen size", {}};
   ProbeResult result;
   result.info = {PictureKind::kGif,
                  {static_cast<size_t>(gif->SWidth), static_cast<size_t>(gif->SHeight)},

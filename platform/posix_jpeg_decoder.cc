@@ -108,7 +108,8 @@ bool Read(Reading& reading, Failure& failure) {
   jpeg_mem_src(&cinfo, reading.bytes.data(), static_cast<unsigned long>(reading.bytes.size()));
   jpeg_save_markers(&cinfo, kApp1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
-  reading.probe.info = {PictureKind::kJpeg, {cinfo.image_width, cinfo.image_height}, Orientation(&cinfo)};
+  reading.probe.info = {
+      PictureKind::kJpeg, {cinfo.image_width, cinfo.image_height}, Orientation(&cinfo)};
   if (reading.decode) ReadRows(&cinfo, reading);
   jpeg_destroy_decompress(&cinfo);
   return true;
@@ -124,7 +125,8 @@ ProbeResult ProbeJpeg(std::span<const uint8_t> bytes) {
   Reading reading;
   reading.bytes = bytes;
   Failure failure = {};
-  if (!Read(reading, failure)) return {DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message, {}};
+  if (!Read(reading, failure))
+    return {DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message, {}};
   return reading.probe;
 }
 

@@ -46,10 +46,14 @@ void OnRead(png_structp png, png_bytep into, size_t count) {
 
 PixelLayout LayoutOf(int channels) {
   switch (channels) {
-    case 2: return PixelLayout::kGrayAlpha;
-    case 3: return PixelLayout::kRgb;
-    case 4: return PixelLayout::kRgba;
-    default: return PixelLayout::kGray;
+    case 2:
+      return PixelLayout::kGrayAlpha;
+    case 3:
+      return PixelLayout::kRgb;
+    case 4:
+      return PixelLayout::kRgba;
+    default:
+      return PixelLayout::kGray;
   }
 }
 
@@ -103,7 +107,8 @@ bool Decode(Reading& reading) {
 }  // namespace
 
 bool LooksLikePng(std::span<const uint8_t> bytes) {
-  return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+  return bytes.size() >= sizeof kSignature &&
+         std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
 }
 
 // The header read by hand: the size from IHDR, the orientation from an

@@ -35,7 +35,8 @@ std::string Find(std::string_view program) {
   char self[PATH_MAX] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
-    const std::string beside = FolderOf(std::string(self, static_cast<size_t>(n))) + std::string(program);
+    const std::string beside =
+        FolderOf(std::string(self, static_cast<size_t>(n))) + std::string(program);
     if (IsProgram(beside)) return beside;
   }
   const char* path = std::getenv("PATH");

@@ -2,6 +2,7 @@
 // written sit in fixed slots that the handler reads without a lock: each
 // slot's state says whether its name may be removed.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits.h>
 
 #include "platform/picture_file.h"
 #include "platform/posix_slots.h"

@@ -45,7 +45,8 @@ TEST_P(Errors, NamedAndNothingLeft) {
   std::erase(after, "GOOD.PIC");
   EXPECT_EQ(after, before);
   EXPECT_EQ(ReadPic(Get("GOOD.PIC")).size(), 2u);
-  if (!std::filesystem::is_symlink(Path("IN.PIC")) && std::filesystem::is_regular_file(Path("IN.PIC"))) {
+  if (!std::filesystem::is_symlink(Path("IN.PIC")) &&
+      std::filesystem::is_regular_file(Path("IN.PIC"))) {
     EXPECT_EQ(Get("IN.PIC"), kOlder);
   }
 }
@@ -56,9 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
     Each, Errors,
     ::testing::Values(
         ErrorCase{"Missing", Missing, {}, "no such file"},
-        ErrorCase{"Folder", [](RoadTest& t) { std::filesystem::create_directory(static_cast<Errors&>(t).Path("in.png")); },
-                  {}, "a folder, not a picture"},
-        ErrorCase{"Text", [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", {'h', 'i', '\n'}); }, {},
+        ErrorCase{"Folder",
+                  [](RoadTest& t) {
+                    std::filesystem::create_directory(static_cast<Errors&>(t).Path("in.png"));
+                  },
+                  {},
+                  "a folder, not a picture"},
+        ErrorCase{"Text",
+                  [](RoadTest& t) {
+                    static_cast<Errors&>(t).Put("in.png", {'h', 'i', '\n'});
+                  },
+                  {},
                   "not a PNG, JPEG, GIF, BMP or netpbm picture"},
         ErrorCase{"CutPng",
                   [](RoadTest& t) {
@@ -66,37 +75,45 @@ INSTANTIATE_TEST_SUITE_P(
                     png.resize(png.size() / 2);
                     static_cast<Errors&>(t).Put("in.png", png);
                   },
-                  {}, "damaged PNG: the PNG is cut short"},
+                  {},
+                  "damaged PNG: the PNG is cut short"},
         ErrorCase{"CutJpeg",
                   [](RoadTest& t) {
                     std::vector<uint8_t> jpeg = EncodeJpeg(Ramp(200, 100, 3));
                     jpeg.resize(jpeg.size() / 2);
                     static_cast<Errors&>(t).Put("in.png", jpeg);
                   },
-                  {}, "damaged JPEG: Premature end of JPEG file"},
-        ErrorCase{"OverMaxPixels",
-                  [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", EncodePng(Ramp(100, 100))); },
-                  {"--max-pixels", "9999"},
-                  "is 100 x 100, 10000 pixels, over --max-pixels 9999 (give a larger --max-pixels to take it)"},
-        ErrorCase{"TooLargeForPic",
-                  [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", EncodePng(Ramp(1024, 512))); },
-                  {"--keep"},
-                  "is 1024 x 512, 65536 bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or "
-                  "columns (try --size, such as --size 480x160)"},
+                  {},
+                  "damaged JPEG: Premature end of JPEG file"},
+        ErrorCase{
+            "OverMaxPixels",
+            [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", EncodePng(Ramp(100, 100))); },
+            {"--max-pixels", "9999"},
+            "is 100 x 100, 10000 pixels, over --max-pixels 9999 (give a larger --max-pixels to "
+            "take it)"},
+        ErrorCase{
+            "TooLargeForPic",
+            [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", EncodePng(Ramp(1024, 512))); },
+            {"--keep"},
+            "is 1024 x 512, 65536 bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows "
+            "or "
+            "columns (try --size, such as --size 480x160)"},
         ErrorCase{"FolderInTheWay",
                   [](RoadTest& t) {
                     auto& e = static_cast<Errors&>(t);
                     e.Put("in.png", EncodePng(Ramp(50, 20)));
                     std::filesystem::create_directory(e.Path("IN.PIC"));
                   },
-                  {}, "IN.PIC is in the way: a folder, or not a file; nothing was written"},
+                  {},
+                  "IN.PIC is in the way: a folder, or not a file; nothing was written"},
         ErrorCase{"ItsOwnPic",
                   [](RoadTest& t) {
                     auto& e = static_cast<Errors&>(t);
                     e.Put("in.png", EncodePng(Ramp(50, 20)));
                     std::filesystem::create_symlink("in.png", e.Path("IN.PIC"));
                   },
-                  {}, "would be overwritten by its own PIC file"}),
+                  {},
+                  "would be overwritten by its own PIC file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A huge picture is refused from its header: a 30000 x 30000 PNG whose
@@ -112,7 +129,9 @@ TEST_F(RoadTest, HugePictureRefusedFromItsHeader) {
   }
   Put("huge.png", png);
   EXPECT_EQ(Run({"--keep", Path("huge.png")}), 1);
-  EXPECT_NE(err_.find("is 30000 x 30000, 900000000 pixels, over --max-pixels 200000000"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("is 30000 x 30000, 900000000 pixels, over --max-pixels 200000000"),
+            std::string::npos)
+      << err_;
   EXPECT_EQ(Run({"--keep", "--max-pixels", "1000000000", Path("huge.png")}), 1);
   EXPECT_NE(err_.find("a PIC bitmap holds at most 65535"), std::string::npos) << err_;
 }
@@ -122,8 +141,9 @@ TEST_F(RoadTest, OnePicNameForTwoPictures) {
   Put("cat.png", EncodePng(Ramp(50, 20)));
   Put("Cat.gif", EncodeGif(Ramp(50, 20)));
   EXPECT_EQ(Run({Path("cat.png"), Path("Cat.gif")}), 1);
-  EXPECT_EQ(err_, "inkroad: " + Path("Cat.gif") + ": its PIC, " + Path("CAT.PIC") + ", is the PIC of " +
-                      Path("cat.png") + " too; give one of them -o or another folder\n");
+  EXPECT_EQ(err_, "inkroad: " + Path("Cat.gif") + ": its PIC, " + Path("CAT.PIC") +
+                      ", is the PIC of " + Path("cat.png") +
+                      " too; give one of them -o or another folder\n");
   EXPECT_EQ(ReadPic(Get("CAT.PIC")).size(), 2u);
 }
 
@@ -147,10 +167,10 @@ TEST_F(RoadTest, ReadOnlyPicAndFullDisk) {
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
     const int status = Run({"-j", "1", Path("in.png"), Path("big.png")});
-    const std::string want = "inkroad: " + Path("in.png") + ": " + Path("IN.PIC") +
-                             " is read-only and stays as it is (as inkpack refuses it: access denied)\n" +
-                             "inkroad: " + Path("big.png") + ": cannot write " + Path("BIG.PIC") +
-                             ": File too large\n";
+    const std::string want =
+        "inkroad: " + Path("in.png") + ": " + Path("IN.PIC") +
+        " is read-only and stays as it is (as inkpack refuses it: access denied)\n" +
+        "inkroad: " + Path("big.png") + ": cannot write " + Path("BIG.PIC") + ": File too large\n";
     _exit(status == 1 && err_ == want ? 0 : 91);
   }
   int status = 0;

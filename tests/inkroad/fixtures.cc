@@ -1,14 +1,13 @@
 #include "tests/inkroad/fixtures.h"
 
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <jpeglib.h>
 
 namespace psion::testing {
 namespace {
@@ -29,8 +28,9 @@ void OnPngWrite(png_structp png, png_bytep data, size_t count) {
 
 // EXIF of one tag, the orientation, big-endian.
 std::vector<uint8_t> ExifWithOrientation(int orientation) {
-  return {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
-          0, static_cast<uint8_t>(orientation), 0, 0, 0, 0, 0, 0};
+  return {'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 42, 0, 0, 0,
+          8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,  1, 0, static_cast<uint8_t>(orientation),
+          0,   0,   0,   0,    0,    0};
 }
 
 int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
@@ -57,13 +57,14 @@ std::vector<uint8_t> EncodePng(const TestPicture& picture, int bit_depth) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, OnPngWrite, nullptr);
-  static constexpr int kTypes[] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
-                                   PNG_COLOR_TYPE_RGB_ALPHA};
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-               bit_depth, kTypes[picture.channels], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  static constexpr int kTypes[] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
+                                   PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), bit_depth, kTypes[picture.channels],
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  const size_t row_values = static_cast<size_t>(picture.width * picture.channels);
+  const size_t row_values =
+      static_cast<size_t>(picture.width) * static_cast<size_t>(picture.channels);
   std::vector<uint8_t> row(row_values * (bit_depth == 16 ? 2 : 1));
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* values = &picture.pixels[static_cast<size_t>(y) * row_values];
@@ -93,7 +94,9 @@ std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int ori
   cinfo.image_width = static_cast<JDIMENSION>(picture.width);
   cinfo.image_height = static_cast<JDIMENSION>(picture.height);
   cinfo.input_components = picture.channels;
-  cinfo.in_color_space = picture.channels == 1 ? JCS_GRAYSCALE : picture.channels == 3 ? JCS_RGB : JCS_CMYK;
+  cinfo.in_color_space = picture.channels == 1   ? JCS_GRAYSCALE
+                         : picture.channels == 3 ? JCS_RGB
+                                                 : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
@@ -101,7 +104,7 @@ std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int ori
     const std::vector<uint8_t> exif = ExifWithOrientation(orientation);
     jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
   }
-  const size_t stride = static_cast<size_t>(picture.width * picture.channels);
+  const size_t stride = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.channels);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(&picture.pixels[cinfo.next_scanline * stride]);
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -119,13 +122,15 @@ std::vector<uint8_t> EncodeGif(const TestPicture& gray) {
   GifFileType* gif = EGifOpen(&out, GifWrite, &error);
   ColorMapObject* map = GifMakeMapObject(256, nullptr);
   for (int i = 0; i < 256; ++i) {
-    map->Colors[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(i), static_cast<GifByteType>(i)};
+    map->Colors[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(i),
+                      static_cast<GifByteType>(i)};
   }
   EGifPutScreenDesc(gif, gray.width, gray.height, 8, 0, map);
   EGifPutImageDesc(gif, 0, 0, gray.width, gray.height, false, nullptr);
   std::vector<GifPixelType> line(static_cast<size_t>(gray.width));
   for (int y = 0; y < gray.height; ++y) {
-    std::memcpy(line.data(), &gray.pixels[static_cast<size_t>(y * gray.width)], line.size());
+    std::memcpy(line.data(), &gray.pixels[static_cast<size_t>(y) * static_cast<size_t>(gray.width)],
+                line.size());
     EGifPutLine(gif, line.data(), gray.width);
   }
   EGifCloseFile(gif, &error);
@@ -149,7 +154,9 @@ std::vector<uint8_t> EncodeBmp(const TestPicture& rgb) {
   for (int y = rgb.height - 1; y >= 0; --y) {
     const size_t start = out.size();
     for (int x = 0; x < rgb.width; ++x) {
-      const uint8_t* p = &rgb.pixels[static_cast<size_t>((y * rgb.width + x) * 3)];
+      const uint8_t* p = &rgb.pixels[(static_cast<size_t>(y) * static_cast<size_t>(rgb.width) +
+                                      static_cast<size_t>(x)) *
+                                     3];
       out.insert(out.end(), {p[2], p[1], p[0]});
     }
     out.resize(start + row_bytes);
@@ -158,15 +165,17 @@ std::vector<uint8_t> EncodeBmp(const TestPicture& rgb) {
 }
 
 std::vector<uint8_t> EncodePgm(const TestPicture& gray) {
-  const std::string header = "P5\n" + std::to_string(gray.width) + " " + std::to_string(gray.height) + "\n255\n";
+  const std::string header =
+      "P5\n" + std::to_string(gray.width) + " " + std::to_string(gray.height) + "\n255\n";
   std::vector<uint8_t> out(header.begin(), header.end());
   out.insert(out.end(), gray.pixels.begin(), gray.pixels.end());
   return out;
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -183,12 +192,14 @@ std::vector<PicBitmap> ReadPic(const std::vector<uint8_t>& file) {
     const size_t d = 8 + 12 * i;
     if (d + 12 > file.size()) return {};
     PicBitmap bitmap{u16(d + 2), u16(d + 4), {}};
-    const size_t offset = d + 12 + (file[d + 8] | file[d + 9] << 8 | file[d + 10] << 16 | size_t{file[d + 11]} << 24);
-    const size_t row_bytes = static_cast<size_t>((bitmap.width + 15) / 16 * 2);
+    const size_t offset =
+        d + 12 + (file[d + 8] | file[d + 9] << 8 | file[d + 10] << 16 | size_t{file[d + 11]} << 24);
+    const size_t row_bytes = static_cast<size_t>((bitmap.width + 15) / 16) * 2;
     if (offset + row_bytes * static_cast<size_t>(bitmap.height) > file.size()) return {};
     for (int y = 0; y < bitmap.height; ++y) {
       for (int x = 0; x < bitmap.width; ++x) {
-        const uint8_t byte = file[offset + static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x / 8)];
+        const uint8_t byte =
+            file[offset + static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x / 8)];
         bitmap.pixels.push_back((byte >> (x % 8) & 1) != 0 ? 0 : 255);
       }
     }

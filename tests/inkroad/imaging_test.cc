@@ -36,10 +36,11 @@ std::vector<uint8_t> Exif(bool little, int value, uint16_t type = 3, uint32_t en
 TEST(ExifOrientation, ReadsOrFallsBackToUpright) {
   EXPECT_EQ(ExifOrientation(Exif(true, 6, 3, 2)), 6);
   EXPECT_EQ(ExifOrientation(Exif(false, 8, 3, 2)), 8);
-  EXPECT_EQ(ExifOrientation(Exif(false, 9, 3, 2)), kUpright);   // out of range
-  EXPECT_EQ(ExifOrientation(Exif(false, 6, 4, 2)), kUpright);   // not a SHORT
-  EXPECT_EQ(ExifOrientation(Exif(false, 6, 3, 1)), kUpright);   // no such tag
-  EXPECT_EQ(ExifOrientation(Exif(false, 6, 3, 500)), 6);  // a count past the end: those there are read
+  EXPECT_EQ(ExifOrientation(Exif(false, 9, 3, 2)), kUpright);  // out of range
+  EXPECT_EQ(ExifOrientation(Exif(false, 6, 4, 2)), kUpright);  // not a SHORT
+  EXPECT_EQ(ExifOrientation(Exif(false, 6, 3, 1)), kUpright);  // no such tag
+  EXPECT_EQ(ExifOrientation(Exif(false, 6, 3, 500)),
+            6);  // a count past the end: those there are read
   std::vector<uint8_t> cut = Exif(true, 6, 3, 2);
   for (size_t size = 0; size < cut.size() - 2; ++size) {
     EXPECT_EQ(ExifOrientation({cut.data(), size}), kUpright) << size;
@@ -74,12 +75,13 @@ TEST_P(Plan, AsImageMagickSizesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Each, Plan,
-    ::testing::Values(PlanCase{{640, 480}, ScaleMode::kFit, {480, 160}, {213, 160}, {213, 160}, 0, 0},
-                      PlanCase{{640, 480}, ScaleMode::kFill, {480, 160}, {480, 360}, {480, 160}, 0, 100},
-                      PlanCase{{100, 1000}, ScaleMode::kFill, {480, 160}, {480, 4800}, {480, 160}, 0, 2320},
-                      PlanCase{{4000, 10}, ScaleMode::kFit, {480, 160}, {480, 1}, {480, 1}, 0, 0},
-                      PlanCase{{3, 1}, ScaleMode::kFill, {2, 2}, {6, 2}, {2, 2}, 2, 0},
-                      PlanCase{{640, 480}, ScaleMode::kKeep, {1, 1}, {640, 480}, {640, 480}, 0, 0}));
+    ::testing::Values(
+        PlanCase{{640, 480}, ScaleMode::kFit, {480, 160}, {213, 160}, {213, 160}, 0, 0},
+        PlanCase{{640, 480}, ScaleMode::kFill, {480, 160}, {480, 360}, {480, 160}, 0, 100},
+        PlanCase{{100, 1000}, ScaleMode::kFill, {480, 160}, {480, 4800}, {480, 160}, 0, 2320},
+        PlanCase{{4000, 10}, ScaleMode::kFit, {480, 160}, {480, 1}, {480, 1}, 0, 0},
+        PlanCase{{3, 1}, ScaleMode::kFill, {2, 2}, {6, 2}, {2, 2}, 2, 0},
+        PlanCase{{640, 480}, ScaleMode::kKeep, {1, 1}, {640, 480}, {640, 480}, 0, 0}));
 
 TEST(Shrink, AtLeastTwiceTheScaledSize) {
   // A 4000 x 3000 photo for 213 x 160: 1/8 gives 500 x 375, over 426 x 320.

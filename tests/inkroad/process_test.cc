@@ -20,7 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 // Starts `program` with `arguments`, its standard output and error to
 // `out` (or, for an empty name, to a pipe whose reading end is closed).
-pid_t Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& out) {
+pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& out) {
   int pipe_ends[2] = {-1, -1};
   if (out.empty() && pipe(pipe_ends) != 0) return -1;
   const pid_t child = fork();
@@ -73,7 +74,8 @@ TEST_P(Signals, EndItAtOnceWithEveryPicWhole) {
   ASSERT_GT(child, 0);
   // Wait for the first PIC, so that the others are being made.
   const auto start = Clock::now();
-  while (!std::filesystem::exists(Path("P0.PIC")) && Clock::now() - start < std::chrono::seconds(20)) {
+  while (!std::filesystem::exists(Path("P0.PIC")) &&
+         Clock::now() - start < std::chrono::seconds(20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const auto sent = Clock::now();
@@ -122,7 +124,8 @@ class Drawing : public RoadTest {
   }
   // Runs the copy with `arguments` at a terminal; returns what it wrote.
   std::string AtTerminal(const std::string& arguments) {
-    const std::string command = "cd '" + folder_ + "' && script -qec \"bin/inkroad " + arguments + "\" /dev/null > screen.txt 2>&1";
+    const std::string command = "cd '" + folder_ + "' && script -qec \"bin/inkroad " + arguments +
+                                "\" /dev/null > screen.txt 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     const std::vector<uint8_t> screen = Get("screen.txt");
     return {screen.begin(), screen.end()};
@@ -154,7 +157,8 @@ TEST_F(Drawing, NotWithoutATerminal) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(std::filesystem::exists(Path("peek.log")));
   const std::vector<uint8_t> out = Get("out.txt");
-  EXPECT_EQ(std::string(out.begin(), out.end()), Path("A.PIC") + ": 320 x 160, black and gray, from " + Path("a.png") + "\n");
+  EXPECT_EQ(std::string(out.begin(), out.end()),
+            Path("A.PIC") + ": 320 x 160, black and gray, from " + Path("a.png") + "\n");
 }
 
 }  // namespace

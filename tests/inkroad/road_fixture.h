@@ -17,7 +17,9 @@ class RoadTest : public ::testing::Test {
   void TearDown() override;
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-  void Put(const std::string& name, const std::vector<uint8_t>& bytes) const { WriteBytes(Path(name), bytes); }
+  void Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    WriteBytes(Path(name), bytes);
+  }
   std::vector<uint8_t> Get(const std::string& name) const { return ReadBytes(Path(name)); }
   // The names in the folder, sorted.
   std::vector<std::string> Names() const;

@@ -19,12 +19,13 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // The road by hand: tonesift, cat and inkpack on a gray RAW, answers on
 // standard input.
-std::vector<uint8_t> ToolRoad(const std::string& folder, const TestPicture& gray, int lower, int upper) {
+std::vector<uint8_t> ToolRoad(const std::string& folder, const TestPicture& gray, int lower,
+                              int upper) {
   std::vector<uint8_t> raw = gray.pixels;
   WriteBytes(folder + "/photo.raw", raw);
   const std::string in = "cd " + Quoted(folder) + " && ";
-  EXPECT_EQ(Shell(in + "printf '" + std::to_string(lower) + "\\n" + std::to_string(upper) + "\\n' | setsid -w " +
-                  Quoted(TONESIFT_PATH) + " photo.raw >/dev/null"),
+  EXPECT_EQ(Shell(in + "printf '" + std::to_string(lower) + "\\n" + std::to_string(upper) +
+                  "\\n' | setsid -w " + Quoted(TONESIFT_PATH) + " photo.raw >/dev/null"),
             0);
   EXPECT_EQ(Shell(in + "cat PHOTO.BLK PHOTO.GRY > photo.all"), 0);
   EXPECT_EQ(Shell(in + "printf '2\\nn\\n" + std::to_string(gray.height) + "\\n' | setsid -w " +
@@ -52,16 +53,16 @@ TEST_P(SameAsTools, ByteForByte) {
   arguments.insert(arguments.end(), {Path("in.png"), "70", "160"});
   ASSERT_EQ(Run(arguments), 0) << err_;
   EXPECT_EQ(Get("IN.PIC"), expected);
-  EXPECT_EQ(out_, Path("IN.PIC") + ": " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-                      ", black and gray, from " + Path("in.png") + "\n");
+  EXPECT_EQ(out_, Path("IN.PIC") + ": " + std::to_string(c.width) + " x " +
+                      std::to_string(c.height) + ", black and gray, from " + Path("in.png") + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Unscaled, SameAsTools,
-                         ::testing::Values(ToolCase{"ScreenSize", 480, 160, {}},
-                                           ToolCase{"Kept", 101, 37, {"--keep"}},
-                                           ToolCase{"SizeOfItsOwn", 64, 64, {"--size", "64x64"}},
-                                           ToolCase{"Filled", 120, 40, {"--fill", "--size", "120x40"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Unscaled, SameAsTools,
+    ::testing::Values(ToolCase{"ScreenSize", 480, 160, {}}, ToolCase{"Kept", 101, 37, {"--keep"}},
+                      ToolCase{"SizeOfItsOwn", 64, 64, {"--size", "64x64"}},
+                      ToolCase{"Filled", 120, 40, {"--fill", "--size", "120x40"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every lossless kind of one gray picture gives the same PIC.
 struct KindCase {
@@ -74,15 +75,21 @@ std::vector<uint8_t> Png8(const TestPicture& p) { return EncodePng(p); }
 std::vector<uint8_t> Png16(const TestPicture& p) { return EncodePng(p, 16); }
 std::vector<uint8_t> PngOpaqueAlpha(const TestPicture& p) {
   TestPicture ga = MakePicture(p.width, p.height, 2, [&](int x, int y, int c) {
-    return c == 0 ? p.pixels[static_cast<size_t>(y * p.width + x)] : uint8_t{255};
+    return c == 0 ? p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
+                             static_cast<size_t>(x)]
+                  : uint8_t{255};
   });
   return EncodePng(ga);
 }
 std::vector<uint8_t> PngRgb(const TestPicture& p) {
-  return EncodePng(MakePicture(p.width, p.height, 3, [&](int x, int y, int) { return p.pixels[static_cast<size_t>(y * p.width + x)]; }));
+  return EncodePng(MakePicture(p.width, p.height, 3, [&](int x, int y, int) {
+    return p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)];
+  }));
 }
 std::vector<uint8_t> Bmp(const TestPicture& p) {
-  return EncodeBmp(MakePicture(p.width, p.height, 3, [&](int x, int y, int) { return p.pixels[static_cast<size_t>(y * p.width + x)]; }));
+  return EncodeBmp(MakePicture(p.width, p.height, 3, [&](int x, int y, int) {
+    return p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)];
+  }));
 }
 
 class EveryKind : public RoadTest, public ::testing::WithParamInterface<KindCase> {};
@@ -97,19 +104,22 @@ TEST_P(EveryKind, GivesThePicOfThePng) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind,
-                         ::testing::Values(KindCase{"Png16", "a.png", Png16}, KindCase{"GrayAlpha", "a.png", PngOpaqueAlpha},
-                                           KindCase{"Rgb", "a.png", PngRgb}, KindCase{"Gif", "a.gif", EncodeGif},
-                                           KindCase{"Bmp", "a.bmp", Bmp}, KindCase{"Pgm", "a.pgm", EncodePgm},
+                         ::testing::Values(KindCase{"Png16", "a.png", Png16},
+                                           KindCase{"GrayAlpha", "a.png", PngOpaqueAlpha},
+                                           KindCase{"Rgb", "a.png", PngRgb},
+                                           KindCase{"Gif", "a.gif", EncodeGif},
+                                           KindCase{"Bmp", "a.bmp", Bmp},
+                                           KindCase{"Pgm", "a.pgm", EncodePgm},
                                            KindCase{"NoExtension", "picture", Png8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Transparent parts are white: an all-transparent black picture is white.
 TEST_F(RoadTest, TransparencyIsWhite) {
-  Put("clear.png", EncodePng(MakePicture(48, 16, 4, [](int, int, int c) { return c == 3 ? 0 : 0; })));
+  Put("clear.png", EncodePng(MakePicture(48, 16, 4, [](int, int, int) { return uint8_t{0}; })));
   ASSERT_EQ(Run({"--keep", Path("clear.png")}), 0) << err_;
   const std::vector<PicBitmap> bitmaps = ReadPic(Get("CLEAR.PIC"));
   ASSERT_EQ(bitmaps.size(), 2u);
-  EXPECT_EQ(Tones(bitmaps[0], bitmaps[1]), std::vector<uint8_t>(48 * 16, 255));
+  EXPECT_EQ(Tones(bitmaps[0], bitmaps[1]), std::vector<uint8_t>(size_t{48} * 16, 255));
 }
 
 // The CMYK and the RGB JPEG of one colour picture, both as Adobe's and
@@ -121,7 +131,7 @@ TEST_F(RoadTest, CmykJpegAsRgbJpeg) {
   // Inks from the light: K from the brightest channel, the rest over it;
   // Adobe stores them inverted, 255 for no ink.
   const TestPicture cmyk = MakePicture(240, 160, 4, [&](int x, int y, int c) {
-    const uint8_t* p = &rgb.pixels[static_cast<size_t>((y * 240 + x) * 3)];
+    const uint8_t* p = &rgb.pixels[(static_cast<size_t>(y) * 240 + static_cast<size_t>(x)) * 3];
     const int most = std::max({p[0], p[1], p[2], uint8_t{1}});
     if (c == 3) return static_cast<uint8_t>(most);
     return static_cast<uint8_t>((p[c] * 255 + most / 2) / most);
@@ -154,14 +164,22 @@ std::vector<uint8_t> Turned(int orientation, int& width, int& height) {
   // Each orientation as the turns it names, on block (x, y) of the upright picture.
   auto block = [&](int x, int y) -> uint8_t {
     switch (orientation) {
-      case 2: return kBlocks[y][w - 1 - x];
-      case 3: return kBlocks[h - 1 - y][w - 1 - x];
-      case 4: return kBlocks[h - 1 - y][x];
-      case 5: return kBlocks[x][y];                  // transposed
-      case 6: return kBlocks[h - 1 - x][y];          // turned clockwise
-      case 7: return kBlocks[h - 1 - x][w - 1 - y];  // transversed
-      case 8: return kBlocks[x][w - 1 - y];          // turned anticlockwise
-      default: return kBlocks[y][x];
+      case 2:
+        return kBlocks[y][w - 1 - x];
+      case 3:
+        return kBlocks[h - 1 - y][w - 1 - x];
+      case 4:
+        return kBlocks[h - 1 - y][x];
+      case 5:
+        return kBlocks[x][y];  // transposed
+      case 6:
+        return kBlocks[h - 1 - x][y];  // turned clockwise
+      case 7:
+        return kBlocks[h - 1 - x][w - 1 - y];  // transversed
+      case 8:
+        return kBlocks[x][w - 1 - y];  // turned anticlockwise
+      default:
+        return kBlocks[y][x];
     }
   };
   const bool swapped = orientation >= 5;
@@ -177,7 +195,8 @@ std::vector<uint8_t> Turned(int orientation, int& width, int& height) {
 class Orientation : public RoadTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Orientation, StandsUpright) {
-  const TestPicture stored = MakePicture(32, 16, 1, [](int x, int y, int) { return kBlocks[y / 8][x / 8]; });
+  const TestPicture stored =
+      MakePicture(32, 16, 1, [](int x, int y, int) { return kBlocks[y / 8][x / 8]; });
   Put("turned.jpg", EncodeJpeg(stored, 100, GetParam()));
   ASSERT_EQ(Run({"--keep", Path("turned.jpg")}), 0) << err_;
   int width = 0;
@@ -229,7 +248,8 @@ TEST_P(Sizes, OfTheBitmaps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plans, Sizes,
-    ::testing::Values(SizeCase{"Fit", 640, 480, {}, 213, 160}, SizeCase{"FitUp", 48, 16, {}, 480, 160},
+    ::testing::Values(SizeCase{"Fit", 640, 480, {}, 213, 160},
+                      SizeCase{"FitUp", 48, 16, {}, 480, 160},
                       SizeCase{"Fill", 640, 480, {"--fill"}, 480, 160},
                       SizeCase{"FillSize", 640, 480, {"--fill", "--size", "100x100"}, 100, 100},
                       SizeCase{"Keep", 640, 480, {"--keep"}, 640, 480},
@@ -279,11 +299,14 @@ TEST_F(RoadTest, JoinKeepsTheOrder) {
   for (const char* name : {"a", "b", "c"}) {
     Put(std::string(name) + ".png", EncodePng(Ramp(30 + 10 * (name[0] - 'a'), 20)));
     ASSERT_EQ(Run({"--keep", Path(std::string(name) + ".png")}), 0);
-    for (PicBitmap& bitmap : ReadPic(Get(std::string(1, static_cast<char>(name[0] - 32)) + ".PIC"))) {
+    for (PicBitmap& bitmap :
+         ReadPic(Get(std::string(1, static_cast<char>(name[0] - 32)) + ".PIC"))) {
       alone.push_back(std::move(bitmap));
     }
   }
-  ASSERT_EQ(Run({"--keep", "--join", Path("SET.PIC"), Path("a.png"), Path("b.png"), Path("c.png")}), 0) << err_;
+  ASSERT_EQ(Run({"--keep", "--join", Path("SET.PIC"), Path("a.png"), Path("b.png"), Path("c.png")}),
+            0)
+      << err_;
   EXPECT_EQ(out_, Path("SET.PIC") + ": 6 bitmaps from 3 pictures\n");
   const std::vector<PicBitmap> joined = ReadPic(Get("SET.PIC"));
   ASSERT_EQ(joined.size(), 6u);
