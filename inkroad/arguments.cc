@@ -212,19 +212,46 @@ std::string CheckTogether(const RoadOptions& options, const Seen& seen) {
   return "";
 }
 
+// What one argument that starts with "-" did: an error, or none; whether
+// it took the next argument as its value; or the action that ends the parse.
+struct OptionStep {
+  std::string error;
+  bool took_next = false;
+  std::optional<ParsedRoad::Action> action = std::nullopt;
+};
+
+OptionStep TakeOption(std::string_view argument, const std::string_view* next, RoadOptions& options,
+                      Seen& seen) {
+  const bool is_long = argument[1] == '-';
+  const size_t equals = is_long ? argument.find('=') : std::string_view::npos;
+  const Spec* spec =
+      is_long ? LongSpec(argument.substr(
+                    2, equals == std::string_view::npos ? std::string_view::npos : equals - 2))
+              : ShortSpec(argument[1]);
+  if (spec == nullptr) return {"unknown option " + std::string(argument)};
+  const std::string typed =
+      is_long ? "--" + std::string(spec->long_name) : "-" + std::string(1, spec->short_name);
+  const bool attached = equals != std::string_view::npos || (!is_long && argument.size() > 2);
+  if (!spec->value) {
+    if (attached) return {"option " + typed + " takes no value"};
+    return {"", false, SetFlag(spec->id, options, seen)};
+  }
+  if (attached) {
+    const std::string_view value = is_long ? argument.substr(equals + 1) : argument.substr(2);
+    return {SetValue(spec->id, value, options, seen)};
+  }
+  if (next == nullptr) return {typed + " needs " + (spec->id == Id::kSize ? "WxH" : "a value")};
+  return {SetValue(spec->id, *next, options, seen), true};
+}
+
 }  // namespace
 
 ParsedRoad ParseRoadArguments(const std::vector<std::string_view>& arguments) {
   ParsedRoad parsed;
-  RoadOptions& options = parsed.options;
   Seen seen;
   std::vector<std::string> operands;
-  auto wrong = [&parsed](std::string error) {
-    parsed.action = ParsedRoad::Action::kWrong;
-    parsed.error = std::move(error);
-    return parsed;
-  };
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  std::string error;
+  for (size_t i = 0; i < arguments.size() && error.empty(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--") {
       operands.insert(operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
@@ -235,43 +262,25 @@ ParsedRoad ParseRoadArguments(const std::vector<std::string_view>& arguments) {
       operands.emplace_back(argument);
       continue;
     }
-    const bool is_long = argument[1] == '-';
-    const size_t equals = is_long ? argument.find('=') : std::string_view::npos;
-    const Spec* spec = is_long
-                           ? LongSpec(argument.substr(
-                                 2, equals == std::string_view::npos ? argument.npos : equals - 2))
-                           : ShortSpec(argument[1]);
-    if (spec == nullptr) return wrong("unknown option " + std::string(argument));
-    const std::string typed =
-        is_long ? "--" + std::string(spec->long_name) : "-" + std::string(1, spec->short_name);
-    if (!spec->value) {
-      if (equals != std::string_view::npos || (!is_long && argument.size() > 2)) {
-        return wrong("option " + typed + " takes no value");
-      }
-      if (const auto action = SetFlag(spec->id, options, seen)) {
-        parsed.action = *action;
-        return parsed;
-      }
-      continue;
+    const std::string_view* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
+    const OptionStep step = TakeOption(argument, next, parsed.options, seen);
+    if (step.action) {
+      parsed.action = *step.action;
+      return parsed;
     }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (!is_long && argument.size() > 2) {
-      value = argument.substr(2);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return wrong(typed + " needs " + (spec->id == Id::kSize ? "WxH" : "a value"));
-    }
-    std::string error = SetValue(spec->id, value, options, seen);
-    if (!error.empty()) return wrong(std::move(error));
+    error = step.error;
+    if (step.took_next) ++i;
   }
-  if (std::string error = SortOperands(std::move(operands), options); !error.empty())
-    return wrong(std::move(error));
-  if (std::string error = CheckTogether(options, seen); !error.empty())
-    return wrong(std::move(error));
-  options.mode = seen.keep ? ScaleMode::kKeep : seen.fill ? ScaleMode::kFill : ScaleMode::kFit;
+  if (error.empty()) error = SortOperands(std::move(operands), parsed.options);
+  if (error.empty()) error = CheckTogether(parsed.options, seen);
+  if (!error.empty()) {
+    parsed.action = ParsedRoad::Action::kWrong;
+    parsed.error = std::move(error);
+    return parsed;
+  }
+  parsed.options.mode = seen.keep   ? ScaleMode::kKeep
+                        : seen.fill ? ScaleMode::kFill
+                                    : ScaleMode::kFit;
   return parsed;
 }
 

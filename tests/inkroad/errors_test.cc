@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/inkroad/road_fixture.h"
@@ -147,18 +148,20 @@ TEST_F(RoadTest, OnePicNameForTwoPictures) {
   EXPECT_EQ(ReadPic(Get("CAT.PIC")).size(), 2u);
 }
 
-// As a user who is not root: a read-only PIC is refused as inkpack refuses
-// it, and a PIC that the disk cannot hold (a file size limit stands in for
-// a full disk) leaves no temporary and the older PIC as it was. In a child,
+// As a user who is not root: a picture that may not be read is named, a
+// read-only PIC is refused as inkpack refuses it, and a PIC that the disk cannot hold (a file size
+// limit stands in for a full disk) leaves no temporary and the older PIC as it was. In a child,
 // which drops root first.
 TEST_F(RoadTest, ReadOnlyPicAndFullDisk) {
   Put("in.png", EncodePng(Ramp(480, 160)));
   Put("IN.PIC", kOlder);
   Put("big.png", EncodePng(Ramp(480, 160)));
   Put("BIG.PIC", kOlder);
+  Put("locked.png", EncodePng(Ramp(10, 10)));
   chmod(Path("IN.PIC").c_str(), 0444);
   chmod(folder_.c_str(), 0777);
-  for (const std::string& name : Names()) chmod(Path(name).c_str(), name == "IN.PIC" ? 0444 : 0666);
+  for (const std::string& name : Names())
+    chmod(Path(name).c_str(), name == "IN.PIC" ? 0444 : name == "locked.png" ? 0 : 0666);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -166,18 +169,22 @@ TEST_F(RoadTest, ReadOnlyPicAndFullDisk) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const int status = Run({"-j", "1", Path("in.png"), Path("big.png")});
+    const int status = Run({"-j", "1", Path("locked.png"), Path("in.png"), Path("big.png")});
     const std::string want =
+        "inkroad: " + Path("locked.png") + ": cannot be read: Permission denied\n" +
         "inkroad: " + Path("in.png") + ": " + Path("IN.PIC") +
         " is read-only and stays as it is (as inkpack refuses it: access denied)\n" +
         "inkroad: " + Path("big.png") + ": cannot write " + Path("BIG.PIC") + ": File too large\n";
+    if (status != 1 || err_ != want)
+      std::fprintf(stderr, "status %d, said:\n%s", status, err_.c_str());
     _exit(status == 1 && err_ == want ? 0 : 91);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"BIG.PIC", "IN.PIC", "big.png", "in.png"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"BIG.PIC", "IN.PIC", "big.png", "in.png", "locked.png"}));
   EXPECT_EQ(Get("IN.PIC"), kOlder);
   EXPECT_EQ(Get("BIG.PIC"), kOlder);
   struct stat info = {};
