@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/names.h"
+#include "imaging/scale.h"
 #include "inkpeek/output_names.h"
 #include "tonesift/slice.h"
 #include "web/dither.h"
@@ -63,6 +64,29 @@ int psion_check_thresholds(int lower, int upper) {
 
 void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper) {
   psion::DitherThreeTones({pixels, width * height}, width, ToThresholds(lower, upper));
+}
+
+namespace {
+
+psion::ScalePlan PagePlan(size_t width, size_t height, int mode) {
+  const psion::ScaleMode modes[] = {psion::ScaleMode::kFit, psion::ScaleMode::kFill,
+                                    psion::ScaleMode::kKeep};
+  return psion::PlanScale({width, height}, modes[mode >= 0 && mode <= 2 ? mode : 0], {480, 160});
+}
+
+}  // namespace
+
+void psion_scaled_size(size_t width, size_t height, int mode, size_t* size) {
+  const psion::ScalePlan plan = PagePlan(width, height, mode);
+  size[0] = plan.kept.width;
+  size[1] = plan.kept.height;
+}
+
+void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, uint8_t* out) {
+  psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
+  const psion::GrayPicture scaled =
+      psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode));
+  std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
 }
 
 void psion_slice(const uint8_t* gray, size_t count, int lower, int upper, uint8_t* planes) {
