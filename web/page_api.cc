@@ -50,6 +50,12 @@ std::array<psion::BitmapShape, 2> TwoPlanes(size_t width, size_t height) {
   return {psion::BitmapShape{width, height}, psion::BitmapShape{width, height}};
 }
 
+psion::ScalePlan PagePlan(size_t width, size_t height, int mode) {
+  const psion::ScaleMode modes[] = {psion::ScaleMode::kFit, psion::ScaleMode::kFill,
+                                    psion::ScaleMode::kKeep};
+  return psion::PlanScale({width, height}, modes[mode >= 0 && mode <= 2 ? mode : 0], {480, 160});
+}
+
 }  // namespace
 
 extern "C" {
@@ -65,16 +71,6 @@ int psion_check_thresholds(int lower, int upper) {
 void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper) {
   psion::DitherThreeTones({pixels, width * height}, width, ToThresholds(lower, upper));
 }
-
-namespace {
-
-psion::ScalePlan PagePlan(size_t width, size_t height, int mode) {
-  const psion::ScaleMode modes[] = {psion::ScaleMode::kFit, psion::ScaleMode::kFill,
-                                    psion::ScaleMode::kKeep};
-  return psion::PlanScale({width, height}, modes[mode >= 0 && mode <= 2 ? mode : 0], {480, 160});
-}
-
-}  // namespace
 
 void psion_scaled_size(size_t width, size_t height, int mode, size_t* size) {
   const psion::ScalePlan plan = PagePlan(width, height, mode);
