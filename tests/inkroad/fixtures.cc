@@ -83,6 +83,40 @@ std::vector<uint8_t> EncodePng(const TestPicture& picture, int bit_depth) {
   return out;
 }
 
+// A gray PNG by `type` (gray or palette) and `interlace`, 8 bits.
+std::vector<uint8_t> EncodeGrayPng(const TestPicture& gray, int type, int interlace) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, OnPngWrite, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(gray.width),
+               static_cast<png_uint_32>(gray.height), 8, type, interlace,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette(256);
+  for (int i = 0; i < 256; ++i) {
+    palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i), static_cast<png_byte>(i),
+                                       static_cast<png_byte>(i)};
+  }
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 256);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < gray.height; ++y) {
+    rows.push_back(const_cast<png_bytep>(
+        &gray.pixels[static_cast<size_t>(y) * static_cast<size_t>(gray.width)]));
+  }
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> EncodePalettePng(const TestPicture& gray) {
+  return EncodeGrayPng(gray, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE);
+}
+
+std::vector<uint8_t> EncodeInterlacedPng(const TestPicture& gray) {
+  return EncodeGrayPng(gray, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_ADAM7);
+}
+
 std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int orientation) {
   jpeg_compress_struct cinfo = {};
   jpeg_error_mgr error;
@@ -169,6 +203,50 @@ std::vector<uint8_t> EncodePgm(const TestPicture& gray) {
       "P5\n" + std::to_string(gray.width) + " " + std::to_string(gray.height) + "\n255\n";
   std::vector<uint8_t> out(header.begin(), header.end());
   out.insert(out.end(), gray.pixels.begin(), gray.pixels.end());
+  return out;
+}
+
+std::vector<uint8_t> EncodePlainPgm(const TestPicture& gray) {
+  std::string text =
+      "P2\n# plain\n" + std::to_string(gray.width) + " " + std::to_string(gray.height) + "\n1000\n";
+  for (const uint8_t value : gray.pixels)
+    text += std::to_string((value * 1000 + 127) / 255) + " \n";
+  return {text.begin(), text.end()};
+}
+
+// Runs of one index, up to 255 a pair, each row ended by 0 0, the picture
+// by 0 1; the palette's 256 grays.
+std::vector<uint8_t> EncodeRleBmp(const TestPicture& gray) {
+  std::vector<uint8_t> code;
+  for (int y = gray.height - 1; y >= 0; --y) {
+    const uint8_t* row = &gray.pixels[static_cast<size_t>(y) * static_cast<size_t>(gray.width)];
+    for (int x = 0; x < gray.width;) {
+      int run = 1;
+      while (x + run < gray.width && run < 255 && row[x + run] == row[x]) ++run;
+      code.insert(code.end(), {static_cast<uint8_t>(run), row[x]});
+      x += run;
+    }
+    code.insert(code.end(), {0, 0});
+  }
+  code.insert(code.end(), {0, 1});
+  const uint32_t data = 14 + 40 + 256 * 4;
+  std::vector<uint8_t> out = {'B', 'M'};
+  Put32(out, data + static_cast<uint32_t>(code.size()));
+  Put32(out, 0);
+  Put32(out, data);
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(gray.width));
+  Put32(out, static_cast<uint32_t>(gray.height));
+  Put16(out, 1);
+  Put16(out, 8);
+  Put32(out, 1);  // RLE8
+  Put32(out, static_cast<uint32_t>(code.size()));
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, 256);
+  Put32(out, 0);
+  for (uint32_t i = 0; i < 256; ++i) Put32(out, i | i << 8 | i << 16);
+  out.insert(out.end(), code.begin(), code.end());
   return out;
 }
 

@@ -24,12 +24,17 @@ TestPicture MakePicture(int width, int height, int channels,
                         const std::function<uint8_t(int x, int y, int channel)>& colour);
 
 std::vector<uint8_t> EncodePng(const TestPicture& picture, int bit_depth = 8);
+// A gray picture (1 channel) as a PNG of a 256-gray palette, or interlaced (Adam7).
+std::vector<uint8_t> EncodePalettePng(const TestPicture& gray);
+std::vector<uint8_t> EncodeInterlacedPng(const TestPicture& gray);
 // CMYK pictures (4 channels) are written with an Adobe marker, their inks
 // inverted as Adobe's programs store them. `orientation` 0 writes no EXIF.
 std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality = 95, int orientation = 0);
-std::vector<uint8_t> EncodeGif(const TestPicture& gray);  // 1 channel, 256 grays
-std::vector<uint8_t> EncodeBmp(const TestPicture& rgb);   // 3 channels, 24 bits
-std::vector<uint8_t> EncodePgm(const TestPicture& gray);  // 1 channel, P5
+std::vector<uint8_t> EncodeGif(const TestPicture& gray);       // 1 channel, 256 grays
+std::vector<uint8_t> EncodeBmp(const TestPicture& rgb);        // 3 channels, 24 bits
+std::vector<uint8_t> EncodePgm(const TestPicture& gray);       // 1 channel, P5
+std::vector<uint8_t> EncodePlainPgm(const TestPicture& gray);  // 1 channel, P2, maxval 1000
+std::vector<uint8_t> EncodeRleBmp(const TestPicture& gray);    // 1 channel, 8 bits, RLE8
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);

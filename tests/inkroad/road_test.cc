@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind,
                                            KindCase{"Gif", "a.gif", EncodeGif},
                                            KindCase{"Bmp", "a.bmp", Bmp},
                                            KindCase{"Pgm", "a.pgm", EncodePgm},
-                                           KindCase{"NoExtension", "picture", Png8}),
+                                           KindCase{"NoExtension", "picture", Png8},
+                                           KindCase{"PngPalette", "a.png", EncodePalettePng},
+                                           KindCase{"PngInterlaced", "a.png", EncodeInterlacedPng},
+                                           KindCase{"BmpRle8", "a.bmp", EncodeRleBmp},
+                                           KindCase{"PlainPgm", "a.pgm", EncodePlainPgm}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Transparent parts are white: an all-transparent black picture is white.
