@@ -99,6 +99,7 @@ std::vector<uint8_t> EncodeGrayPng(const TestPicture& gray, int type, int interl
   }
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 256);
   std::vector<png_bytep> rows;
+  rows.reserve(static_cast<size_t>(gray.height));
   for (int y = 0; y < gray.height; ++y) {
     rows.push_back(const_cast<png_bytep>(
         &gray.pixels[static_cast<size_t>(y) * static_cast<size_t>(gray.width)]));
