@@ -203,17 +203,20 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes) {
   Header h;
   ReadHeader(bytes, h);
   const Rows rows(bytes, h);
+  const bool run_length = h.compression == kRle8 || h.compression == kRle4;
+  const size_t row_bytes = rows.RowBytes();
+  // Checked before the picture is made: a short file claiming a large one
+  // costs nothing. Run-length code may be shorter than its picture.
+  if (h.data > bytes.size() || (!run_length && (bytes.size() - h.data) / row_bytes < h.height)) {
+    return DecodeFailure(DecodeFault::kDamaged, "the BMP is cut short");
+  }
   DecodeResult result;
   result.picture = WhitePicture(h.width, h.height);
-  if (h.compression == kRle8 || h.compression == kRle4) {
+  if (run_length) {
     if (h.top_down || !DecodeRle(bytes, h, rows, result.picture)) {
       return DecodeFailure(DecodeFault::kDamaged, "the BMP's run-length code is cut or broken");
     }
     return result;
-  }
-  const size_t row_bytes = rows.RowBytes();
-  if (h.data > bytes.size() || (bytes.size() - h.data) / row_bytes < h.height) {
-    return DecodeFailure(DecodeFault::kDamaged, "the BMP is cut short");
   }
   for (size_t y = 0; y < h.height; ++y) {
     const size_t stored = h.top_down ? y : h.height - 1 - y;
