@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,8 +49,19 @@ void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
 
+// The pictures' files, so that no PIC is written over one of them.
+std::map<std::string, std::string> PictureFiles(const RoadOptions& options) {
+  std::map<std::string, std::string> files;
+  for (const std::string& picture : options.pictures) {
+    std::string identity = FileIdentity(picture);
+    if (!identity.empty()) files.emplace(std::move(identity), picture);
+  }
+  return files;
+}
+
 std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
+  const std::map<std::string, std::string> pictures = PictureFiles(options);
   for (const std::string& picture : options.pictures) {
     Job job{
         picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
@@ -59,6 +71,11 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
           job.fault = "its PIC, " + job.pic + ", is the PIC of " + earlier.picture +
                       " too; give one of them -o or another folder";
         }
+      }
+      const auto other = pictures.find(FileIdentity(job.pic));
+      if (job.fault.empty() && other != pictures.end() && other->second != picture) {
+        job.fault =
+            "its PIC, " + job.pic + ", is the picture " + other->second + "; nothing was written";
       }
       if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, io);
     }
@@ -185,6 +202,11 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
   }
   std::string fault =
       bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
+  for (const Job& job : jobs) {
+    if (fault.empty() && SameFile(job.picture, options.join)) {
+      fault = "it is the picture " + job.picture + " itself; nothing was written";
+    }
+  }
   if (fault.empty()) fault = PlaceFault(PlaceFile(options.join, PicOf(pictures), 0), options.join);
   if (!fault.empty()) {
     io.err("inkroad: " + options.join + ": " + fault + "\n");

@@ -22,6 +22,10 @@ FileBytes ReadWholeFile(const std::string& path);
 // True when `a` and `b` both exist and are one file (by any link or spelling).
 bool SameFile(const std::string& a, const std::string& b);
 
+// A text that names the file at `path` whatever its spelling, equal for
+// two names of one file; empty when there is no file there.
+std::string FileIdentity(const std::string& path);
+
 // Why a PIC was not put in place.
 enum class PlaceFault {
   kNone = 0,

@@ -111,6 +111,12 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string FileIdentity(const std::string& path) {
+  struct stat info = {};
+  if (stat(path.c_str(), &info) != 0) return "";
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
 Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot_number) {
   struct stat info = {};
   if (stat(path.c_str(), &info) == 0) {

@@ -148,6 +148,17 @@ TEST_F(RoadTest, OnePicNameForTwoPictures) {
   EXPECT_EQ(ReadPic(Get("CAT.PIC")).size(), 2u);
 }
 
+// A PIC name that is another picture of the run: that picture is kept.
+TEST_F(RoadTest, NoPicOverAnotherPicture) {
+  Put("a.png", EncodePng(Ramp(50, 20)));
+  Put("A.PIC", EncodeGif(Ramp(30, 20)));  // a picture, whatever its name
+  const std::vector<uint8_t> gif = Get("A.PIC");
+  EXPECT_EQ(Run({Path("a.png"), Path("A.PIC")}), 1);
+  EXPECT_EQ(err_, "inkroad: " + Path("a.png") + ": its PIC, " + Path("A.PIC") +
+                      ", is the picture " + Path("A.PIC") + "; nothing was written\n");
+  EXPECT_EQ(Get("A.PIC"), gif);
+}
+
 // As a user who is not root: a picture that may not be read is named, a
 // read-only PIC is refused as inkpack refuses it, and a PIC that the disk cannot hold (a file size
 // limit stands in for a full disk) leaves no temporary and the older PIC as it was. In a child,

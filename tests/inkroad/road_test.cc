@@ -318,6 +318,12 @@ TEST_F(RoadTest, JoinKeepsTheOrder) {
     EXPECT_EQ(joined[i].width, alone[i].width);
     EXPECT_EQ(joined[i].pixels, alone[i].pixels);
   }
+  // A joined PIC that is one of the pictures is refused, the picture kept.
+  const std::vector<uint8_t> b = Get("b.png");
+  EXPECT_EQ(Run({"--join", Path("b.png"), Path("a.png"), Path("b.png")}), 1);
+  EXPECT_EQ(err_, "inkroad: " + Path("b.png") + ": it is the picture " + Path("b.png") +
+                      " itself; nothing was written\n");
+  EXPECT_EQ(Get("b.png"), b);
   // One picture missing: no joined PIC at all.
   std::filesystem::remove(Path("SET.PIC"));
   EXPECT_EQ(Run({"--join", Path("SET.PIC"), Path("a.png"), Path("missing.png")}), 1);
