@@ -154,15 +154,18 @@ TEST_F(RoadTest, NoPicOverAnotherPicture) {
   Put("A.PIC", EncodeGif(Ramp(30, 20)));  // a picture, whatever its name
   const std::vector<uint8_t> gif = Get("A.PIC");
   EXPECT_EQ(Run({Path("a.png"), Path("A.PIC")}), 1);
+  // The GIF's own PIC would be itself, and is a.png's too.
   EXPECT_EQ(err_, "inkroad: " + Path("a.png") + ": its PIC, " + Path("A.PIC") +
-                      ", is the picture " + Path("A.PIC") + "; nothing was written\n");
+                      ", is the picture " + Path("A.PIC") + "; nothing was written\ninkroad: " +
+                      Path("A.PIC") + ": its PIC, " + Path("A.PIC") + ", is the PIC of " +
+                      Path("a.png") + " too; give one of them -o or another folder\n");
   EXPECT_EQ(Get("A.PIC"), gif);
 }
 
 // As a user who is not root: a picture that may not be read is named, a
-// read-only PIC is refused as inkpack refuses it, and a PIC that the disk cannot hold (a file size
-// limit stands in for a full disk) leaves no temporary and the older PIC as it was. In a child,
-// which drops root first.
+// read-only PIC is refused as inkpack refuses it, and a PIC that the disk
+// cannot hold (a file size limit stands in for a full disk) leaves no
+// temporary and the older PIC as it was. In a child, which drops root first.
 TEST_F(RoadTest, ReadOnlyPicAndFullDisk) {
   Put("in.png", EncodePng(Ramp(480, 160)));
   Put("IN.PIC", kOlder);
