@@ -15,17 +15,16 @@ set(package_description
     "tonesift slices a gray-scale RAW image into a black and a gray plane.\n"
     "inkpack packs black-and-white RAW bitmaps into a PIC file, the bitmap file\n"
     "of the Psion Series 3 family.")
-# The reader and the road script come along once they are in the tree.
+# The reader and the road come along once they are built.
 if(TARGET inkpeek)
   install(TARGETS inkpeek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   list(APPEND installed_pages inkpeek)
   list(APPEND package_description "\ninkpeek checks, lists, shows and converts PIC files.")
 endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/inkroad/inkroad)
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/inkroad/inkroad DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET inkroad)
+  install(TARGETS inkroad RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   list(APPEND installed_pages inkroad)
-  list(APPEND package_description "\ninkroad takes any picture the whole road to a PIC file.")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "imagemagick | netpbm")
+  list(APPEND package_description "\ninkroad takes pictures the whole road to PIC files.")
 endif()
 
 # A page goes in only with its program, compressed as Debian has them.

@@ -20,8 +20,8 @@ find_netpbm
 magick_line() {  # PICTURE [SCALING...] > the RAW in photo.raw, its size on stdout
   local picture=$1
   shift
-  "$magick" "$picture" -background white -alpha remove "$@" -channel R -fx "$kMagickGray" \
-    -separate -print '%w x %h\n' -depth 8 gray:photo.raw
+  "$magick" "$picture" -auto-orient -colorspace sRGB -background white -alpha remove "$@" \
+    -channel R -fx "$kMagickGray" -separate -print '%w x %h\n' -depth 8 gray:photo.raw
 }
 
 netpbm_line() {  # PICTURE [SCALING COMMAND] > the RAW in photo.raw

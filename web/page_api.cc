@@ -11,6 +11,7 @@
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/luma.h"
+#include "imaging/scale.h"
 #include "imaging/screen.h"
 #include "imaging/slice.h"
 #include "imaging/thresholds.h"
@@ -54,6 +55,12 @@ std::array<psion::BitmapShape, 2> TwoPlanes(size_t width, size_t height) {
   return {psion::BitmapShape{width, height}, psion::BitmapShape{width, height}};
 }
 
+psion::ScalePlan PagePlan(size_t width, size_t height, int mode) {
+  const psion::ScaleMode modes[] = {psion::ScaleMode::kFit, psion::ScaleMode::kFill,
+                                    psion::ScaleMode::kKeep};
+  return psion::PlanScale({width, height}, modes[mode >= 0 && mode <= 2 ? mode : 0], {480, 160});
+}
+
 }  // namespace
 
 extern "C" {
@@ -76,6 +83,19 @@ int psion_check_thresholds(int lower, int upper) {
 
 void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper) {
   psion::DitherThreeTones({pixels, width * height}, width, ToThresholds(lower, upper));
+}
+
+void psion_scaled_size(size_t width, size_t height, int mode, size_t* size) {
+  const psion::ScalePlan plan = PagePlan(width, height, mode);
+  size[0] = plan.kept.width;
+  size[1] = plan.kept.height;
+}
+
+void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, uint8_t* out) {
+  psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
+  const psion::GrayPicture scaled =
+      psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode));
+  std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
 }
 
 void psion_slice(const uint8_t* gray, size_t count, int lower, int upper, uint8_t* planes) {

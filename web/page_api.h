@@ -33,6 +33,15 @@ int psion_check_thresholds(int lower, int upper);
 // REQUIRES: psion_check_thresholds(lower, upper) == 0.
 void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper);
 
+// The size of a width x height picture scaled by `mode` (0 fit inside 480 x
+// 160, 1 fill it, 2 keep the picture's own size) as inkroad plans it,
+// written to size[0] (width) and size[1] (height).
+void psion_scaled_size(size_t width, size_t height, int mode, size_t* size);
+
+// Scales the width * height pixels of `gray` by `mode` into `out`, which
+// holds the psion_scaled_size() of them, with inkroad's one filter.
+void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, uint8_t* out);
+
 // Slices `count` gray pixels into `planes` (2 * count bytes).
 // REQUIRES: psion_check_thresholds(lower, upper) == 0.
 void psion_slice(const uint8_t* gray, size_t count, int lower, int upper, uint8_t* planes);

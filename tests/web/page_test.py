@@ -3,8 +3,8 @@
 
 Usage: page_test.py --site build/web/site --tools build/check --shots DIR
 
-The tools folder holds the built tonesift and inkpack: a picture through the
-page must give the bytes of the command-line road. Screenshots of each state
+The tools folder holds the built tonesift, inkpack and inkroad: a picture
+through the page must give the bytes of the command-line road. Screenshots of each state
 go to DIR.
 """
 import argparse
@@ -358,6 +358,31 @@ class PageTest(unittest.TestCase):
         self.shoot("writer-sample")
         self.element("dither").click()
         self.shoot("writer-sample-dithered")
+
+    def test_scaled_colour_pictures_give_the_bytes_of_inkroad(self):
+        width, height = 300, 217  # scaled down to fit, and up to fill
+        pixels = []
+        for y in range(height):
+            for x in range(width):
+                pixels += [x * 255 // width, y * 255 // height, (x * y) % 256]
+        path = self.fixture("scaled.png", png(width, height, pixels, 3))
+        for fit, dither in (("fit", False), ("fill", False), ("fit", True), ("fill", True)):
+            with self.subTest(fit=fit, dither=dither):
+                self.choose(path, fit)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                    self.idle()
+                name, pic = self.download_pic()
+                folder = tempfile.mkdtemp(dir=self.work)
+                shutil.copy(path, folder)
+                options = (["--fill"] if fit == "fill" else []) + (["--dither"] if dither else [])
+                subprocess.run([os.path.join(ARGS.tools, "inkroad"), "-q"] + options + ["scaled.png"],
+                               cwd=folder, check=True)
+                with open(os.path.join(folder, "SCALED.PIC"), "rb") as road:
+                    self.assertEqual(pic, road.read())
+        if self.element("dither").is_selected():
+            self.element("dither").click()
+            self.idle()
 
     def test_a_dropped_picture_is_taken(self):
         gray = known_gray(23, 5)

@@ -143,8 +143,10 @@ async function unreadable(file) {
 
 async function decodePicture(file) {
   try {
-    // The encoded values as they are in the file, as the command-line road reads them.
-    return await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    // The encoded values as they are in the file, turned upright by their EXIF
+    // orientation, as inkroad reads them.
+    return await createImageBitmap(file, {
+      colorSpaceConversion: 'none', premultiplyAlpha: 'none', imageOrientation: 'from-image' });
   } catch {
     // Some kinds (SVG) decode only as an image element.
     const url = URL.createObjectURL(file);
@@ -159,20 +161,23 @@ async function decodePicture(file) {
   }
 }
 
-// The size of the result and the part of the picture drawn into it.
-function planFor(width, height, fit) {
-  if (fit === 'keep') return { width, height, from: [0, 0, width, height] };
-  if (fit === 'fill') {
-    const scale = Math.max(kScreen.width / width, kScreen.height / height);
-    const [w, h] = [kScreen.width / scale, kScreen.height / scale];
-    return { ...kScreen, from: [(width - w) / 2, (height - h) / 2, w, h] };
-  }
-  const scale = Math.min(kScreen.width / width, kScreen.height / height);
-  return {
-    width: Math.min(kScreen.width, Math.max(1, Math.round(width * scale))),
-    height: Math.min(kScreen.height, Math.max(1, Math.round(height * scale))),
-    from: [0, 0, width, height],
-  };
+const kScaleModes = { fit: 0, fill: 1, keep: 2 };
+
+// The size inkroad scales a width x height picture to by `mode`.
+function scaledSize(width, height, mode) {
+  return withBuffers([8], (sizeAt) => {
+    psion._psion_scaled_size(width, height, mode, sizeAt);
+    return { width: psion.HEAPU32[sizeAt >> 2], height: psion.HEAPU32[(sizeAt >> 2) + 1] };
+  });
+}
+
+// The gray picture scaled by inkroad's own filter, so that both give one PIC.
+function scaledGray(gray, width, height, mode, size) {
+  return withBuffers([gray.length, size.width * size.height], (grayAt, outAt) => {
+    psion.HEAPU8.set(gray, grayAt);
+    psion._psion_scale_gray(grayAt, width, height, mode, outAt);
+    return heap(outAt, size.width * size.height).slice();
+  });
 }
 
 function rgbaOf(source, plan) {
@@ -193,11 +198,12 @@ function grayOf(rgba, count) {
   });
 }
 
-// Scales and grays the chosen picture; false when it cannot become a PIC.
+// Grays and scales the chosen picture; false when it cannot become a PIC.
 function prepareGray() {
   const source = writer.source;
-  const plan = planFor(source.naturalWidth || source.width, source.naturalHeight || source.height,
-                       $('fit').value);
+  const [width, height] = [source.naturalWidth || source.width, source.naturalHeight || source.height];
+  const mode = kScaleModes[$('fit').value];
+  const plan = scaledSize(width, height, mode);
   writer.gray = null;  // until this picture's is ready
   const refusal = psion._psion_check_two_planes(plan.width, plan.height);
   if (refusal !== 0) {
@@ -206,7 +212,8 @@ function prepareGray() {
   }
   writer.width = plan.width;
   writer.height = plan.height;
-  writer.gray = grayOf(rgbaOf(source, plan), plan.width * plan.height);
+  const whole = { width, height, from: [0, 0, width, height] };
+  writer.gray = scaledGray(grayOf(rgbaOf(source, whole), width * height), width, height, mode, plan);
   return true;
 }
 

@@ -1,0 +1,18 @@
+// The one scaling filter of the road, the same on every platform: stb's
+// (Debian's libstb-dev, stb_image_resize.h) Catmull-Rom cubic, the sharpest
+// of its filters and the nearest to Lanczos-3, up and down alike, with the
+// edge pixels repeated beyond the edges. It works on the 8-bit gray values
+// as they are encoded, as ImageMagick's -resize does on an sRGB picture.
+#pragma once
+
+#include "imaging/gray_picture.h"
+#include "imaging/scale_plan.h"
+
+namespace psion {
+
+// `picture` scaled to plan.scaled and cut to plan.kept. A picture that is
+// already of the scaled size is not filtered: it keeps its bytes.
+// REQUIRES: picture has at least one pixel.
+GrayPicture ScaleByPlan(GrayPicture picture, const ScalePlan& plan);
+
+}  // namespace psion

@@ -1,0 +1,33 @@
+// inkroad: takes pictures the whole road to PIC files for the Psion Series 3.
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "inkroad/run.h"
+#include "platform/road_streams.h"
+#include "platform/signals.h"
+
+int main(int argc, char** argv) {
+  psion::InstallRoadSignals();
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  psion::RoadIo io;
+  io.out = psion::WriteStandardOutput;
+  io.err = psion::WriteStandardError;
+  io.out_is_terminal = psion::StandardOutputIsTerminal();
+  io.err_is_terminal = psion::StandardErrorIsTerminal();
+  io.processors = std::thread::hardware_concurrency();
+  io.show = [](const std::string& pic, std::string& why) {
+    const std::string name = pic.starts_with("-") ? "./" + pic : pic;
+    const int status = psion::RunProgramBeside("inkpeek", {"--show", name});
+    if (status == 0) return true;
+    why = status < 0 ? "inkpeek is not beside inkroad nor on PATH"
+                     : "inkpeek ended with status " + std::to_string(status);
+    return false;
+  };
+  // The road runs on a worker: this thread is left to take the signals.
+  int status = 0;
+  std::thread road = psion::StartWorker([&] { status = psion::RunInkroad(arguments, io); });
+  road.join();
+  return status;
+}

@@ -1,0 +1,40 @@
+// What inkroad's command line asks for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/scale_plan.h"
+#include "imaging/slice.h"
+
+namespace psion {
+
+enum class ShowChoice {
+  kDefault,  // draw when there is one picture and standard output is a terminal
+  kShow,
+  kNoShow,
+};
+
+// The largest picture taken by default, in pixels: the largest camera
+// sensors (a 200-megapixel phone, 16320 x 12240; 150-megapixel medium
+// format) fit, and a picture that claims more is refused from its header.
+inline constexpr uint64_t kDefaultMaxPixels = 200'000'000;
+
+struct RoadOptions {
+  std::vector<std::string> pictures;
+  Thresholds thresholds{85, 170};
+  ScaleMode mode = ScaleMode::kFit;
+  PictureShape target{480, 160};
+  bool dither = false;
+  int planes = 2;         // 2: black and gray; 1: black at LOWER alone
+  std::string output;     // -o: the one picture's PIC
+  std::string directory;  // -d: where the PICs go
+  std::string join;       // --join: one PIC of every picture's bitmaps
+  int jobs = 0;           // pictures at once; 0: the processors
+  bool quiet = false;
+  ShowChoice show = ShowChoice::kDefault;
+  uint64_t max_pixels = kDefaultMaxPixels;
+};
+
+}  // namespace psion

@@ -1,0 +1,101 @@
+#include "inkroad/picture_road.h"
+
+#include "imaging/scale.h"
+#include "imaging/two_tones.h"
+#include "platform/picture_decoder.h"
+#include "imaging/dither.h"
+#include "format/pic_writer.h"
+
+namespace psion {
+namespace {
+
+std::string Shape(PictureShape shape) {
+  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
+}
+
+std::string TooManyPixels(PictureShape stored, const RoadOptions& options) {
+  const uint64_t pixels = uint64_t{stored.width} * stored.height;
+  if (pixels <= options.max_pixels) return "";
+  return "is " + Shape(stored) + ", " + std::to_string(pixels) + " pixels, over --max-pixels " +
+         std::to_string(options.max_pixels) + " (give a larger --max-pixels to take it)";
+}
+
+RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
+  RoadPlanes result{shape, {}};
+  std::vector<uint8_t> black(gray.size());
+  std::vector<uint8_t> middle(gray.size());
+  SlicePixels(gray, options.thresholds, black, middle);
+  result.planes.push_back(std::move(black));
+  if (options.planes == 2) result.planes.push_back(std::move(middle));
+  return result;
+}
+
+void Dither(GrayPicture& picture, const RoadOptions& options) {
+  if (!options.dither) return;
+  if (options.planes == 2) {
+    DitherThreeTones(picture.pixels, picture.width, options.thresholds);
+  } else {
+    DitherTwoTones(picture.pixels, picture.width, options.thresholds.lower);
+  }
+}
+
+}  // namespace
+
+std::string PicLimitFault(PictureShape shape, size_t count) {
+  const BitmapShape bitmap{shape.width, shape.height};
+  std::vector<BitmapShape> shapes(count, bitmap);
+  switch (CheckPicShapes(shapes)) {
+    case PicRefusal::kNone:
+      return "";
+    case PicRefusal::kTooManyBitmaps:
+      return std::to_string(count) + " bitmaps; a PIC holds at most 32767";
+    default:
+      return "is " + Shape(shape) + ", " + std::to_string(PackedBitmapBytes(bitmap)) +
+             " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or columns "
+             "(try --size, such as --size 480x160)";
+  }
+}
+
+RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options) {
+  RoadResult result;
+  const ProbeResult probe = ProbePicture(bytes);
+  if (probe.fault != DecodeFault::kNone) {
+    result.fault = probe.detail;
+    return result;
+  }
+  result.fault = TooManyPixels(probe.info.stored, options);
+  if (!result.fault.empty()) return result;
+  const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
+  const ScalePlan plan = PlanScale(upright, options.mode, options.target);
+  result.fault = PicLimitFault(plan.kept, static_cast<size_t>(options.planes));
+  if (!result.fault.empty()) return result;
+  DecodeResult decoded = DecodePicture(
+      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
+  if (decoded.fault != DecodeFault::kNone) {
+    result.fault = decoded.detail;
+    return result;
+  }
+  GrayPicture picture =
+      ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
+  Dither(picture, options);
+  result.planes = Slice(picture.pixels, plan.kept, options);
+  result.ok = true;
+  return result;
+}
+
+std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
+  std::vector<RawBitmap> bitmaps;
+  std::vector<BitmapShape> shapes;
+  for (const RoadPlanes& picture : pictures) {
+    const BitmapShape shape{picture.shape.width, picture.shape.height};
+    for (const std::vector<uint8_t>& plane : picture.planes) {
+      bitmaps.push_back({shape, plane});
+      shapes.push_back(shape);
+    }
+  }
+  std::vector<uint8_t> pic(PicFileBytes(shapes));
+  WritePicFile(bitmaps, pic);
+  return pic;
+}
+
+}  // namespace psion

@@ -1,0 +1,39 @@
+// One picture's road in memory, from its file's bytes to its planes:
+// checked from its header first (--max-pixels, the PIC's limits), decoded
+// (shrunk as it loads where the decoder can), turned upright, scaled,
+// dithered if asked, and sliced.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/orientation.h"
+#include "inkroad/options.h"
+
+namespace psion {
+
+// A picture's bitmaps as RAW planes (0 marks a pixel of the plane): the
+// black plane, then the gray plane unless options.planes is 1.
+struct RoadPlanes {
+  PictureShape shape;
+  std::vector<std::vector<uint8_t>> planes;
+};
+
+struct RoadResult {
+  bool ok = false;
+  std::string fault;  // why not, for the user, after the picture's name
+  RoadPlanes planes;
+};
+
+RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options);
+
+// The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
+// REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
+std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures);
+
+// Why `count` bitmaps of `shape` cannot go into a PIC, or empty.
+std::string PicLimitFault(PictureShape shape, size_t count);
+
+}  // namespace psion

@@ -1,0 +1,267 @@
+#include "inkroad/run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "naming/names.h"
+#include "inkroad/arguments.h"
+#include "inkroad/help_text.h"
+#include "inkroad/picture_road.h"
+#include "naming/palmtop_name.h"
+#include "platform/picture_file.h"
+#include "platform/signals.h"
+
+namespace psion {
+namespace {
+
+constexpr std::string_view kVersion = "inkroad 1.0\n";
+constexpr std::string_view kClearLine = "\r\033[K";
+
+struct Job {
+  std::string picture;
+  std::string pic;    // where its PIC goes (unused with --join)
+  std::string fault;  // set before the road when the job cannot be done
+  RoadPlanes planes;  // kept for --join
+  bool done = false;
+};
+
+std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
+  if (!options.output.empty()) return options.output;
+  const std::string derived = DeriveName(picture, ".PIC").on_disk;
+  if (options.directory.empty()) return derived;
+  const std::string folder =
+      options.directory.ends_with('/') ? options.directory : options.directory + "/";
+  return folder + std::string(SplitPath(derived).file);
+}
+
+// Tells how to name a PIC that the palmtop cannot take.
+void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
+  const std::string file(SplitPath(pic).file);
+  if (PalmtopTakes(file)) return;
+  const std::string better = PalmtopNameFor(file);
+  io.err("inkroad: warning: " + pic +
+         ": the palmtop takes no such name (1 to 8 letters, digits or " +
+         "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
+         (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
+}
+
+// The pictures' files, so that no PIC is written over one of them.
+std::map<std::string, std::string> PictureFiles(const RoadOptions& options) {
+  std::map<std::string, std::string> files;
+  for (const std::string& picture : options.pictures) {
+    std::string identity = FileIdentity(picture);
+    if (!identity.empty()) files.emplace(std::move(identity), picture);
+  }
+  return files;
+}
+
+std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
+  std::vector<Job> jobs;
+  const std::map<std::string, std::string> pictures = PictureFiles(options);
+  for (const std::string& picture : options.pictures) {
+    Job job{
+        picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
+    if (options.join.empty()) {
+      for (const Job& earlier : jobs) {
+        if (earlier.pic == job.pic) {
+          job.fault = "its PIC, " + job.pic + ", is the PIC of " + earlier.picture +
+                      " too; give one of them -o or another folder";
+        }
+      }
+      const auto other = pictures.find(FileIdentity(job.pic));
+      if (job.fault.empty() && other != pictures.end() && other->second != picture) {
+        job.fault =
+            "its PIC, " + job.pic + ", is the picture " + other->second + "; nothing was written";
+      }
+      if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, io);
+    }
+    jobs.push_back(std::move(job));
+  }
+  if (!options.join.empty()) WarnOfName(options.join, false, io);
+  return jobs;
+}
+
+std::string PlaceFault(const Placed& placed, const std::string& pic) {
+  switch (placed.fault) {
+    case PlaceFault::kNone:
+      return "";
+    case PlaceFault::kFolderInTheWay:
+      return pic + " is in the way: a folder, or not a file; nothing was written";
+    case PlaceFault::kReadOnly:
+      return pic + " is read-only and stays as it is (as inkpack refuses it: access denied)";
+    case PlaceFault::kCannotWrite:
+      return "cannot write " + pic + ": " + placed.detail;
+  }
+  return "";
+}
+
+// One picture to its PIC (or, for --join, to its planes); the reason
+// when not.
+std::string Convert(Job& job, const RoadOptions& options, int slot) {
+  RoadResult road;
+  {
+    const FileBytes file = ReadWholeFile(job.picture);
+    if (!file.ok) return file.fault;
+    if (options.join.empty() && SameFile(job.picture, job.pic)) {
+      return "would be overwritten by its own PIC file";
+    }
+    road = TakeTheRoad(file.bytes, options);
+  }
+  if (!road.ok) return road.fault;
+  if (!options.join.empty()) {
+    job.planes = std::move(road.planes);
+    return "";
+  }
+  const std::vector<uint8_t> pic = PicOf({&road.planes, 1});
+  const PictureShape shape = road.planes.shape;
+  road = {};
+  if (std::string fault = PlaceFault(PlaceFile(job.pic, pic, slot), job.pic); !fault.empty())
+    return fault;
+  job.planes.shape = shape;
+  return "";
+}
+
+// What the workers share: the next job to take and the messages.
+class Road {
+ public:
+  Road(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io)
+      : jobs_(jobs),
+        options_(options),
+        io_(io),
+        progress_(io.err_is_terminal && !options.quiet && jobs.size() > 1) {}
+
+  void Work(int slot) {
+    for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+      Job& job = jobs_[i];
+      if (job.fault.empty()) job.fault = Convert(job, options_, slot);
+      job.done = job.fault.empty();
+      Report(job);
+    }
+  }
+  void EndProgress() {
+    if (progress_ && finished_ > 0) io_.err(kClearLine);
+  }
+
+ private:
+  void Report(const Job& job) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++finished_;
+    const std::string_view clear = progress_ ? kClearLine : "";
+    if (!job.done) {
+      io_.err(std::string(clear) + "inkroad: " + job.picture + ": " + job.fault + "\n");
+    } else if (!options_.quiet && options_.join.empty()) {
+      if (progress_) io_.err(kClearLine);
+      io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
+              std::to_string(job.planes.shape.height) +
+              (options_.planes == 2 ? ", black and gray" : ", black") + ", from " + job.picture +
+              "\n");
+    }
+    if (progress_) {
+      io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +
+              std::to_string(jobs_.size()) + "] " + job.picture);
+    }
+  }
+
+  std::vector<Job>& jobs_;
+  const RoadOptions& options_;
+  const RoadIo& io_;
+  const bool progress_;
+  std::atomic<size_t> next_{0};
+  std::mutex mutex_;
+  size_t finished_ = 0;
+};
+
+void RunJobs(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) {
+  const size_t wanted =
+      options.jobs > 0 ? static_cast<size_t>(options.jobs) : std::max(1u, io.processors);
+  const size_t count = std::min({wanted, jobs.size(), static_cast<size_t>(kMaxWriters)});
+  Road road(jobs, options, io);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < count; ++i) {
+    workers.push_back(StartWorker([&road, i] { road.Work(static_cast<int>(i)); }));
+  }
+  for (std::thread& worker : workers) worker.join();
+  road.EndProgress();
+}
+
+// The one PIC of --join, once every picture is through.
+bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) {
+  std::vector<RoadPlanes> pictures;
+  size_t bitmaps = 0;
+  for (Job& job : jobs) {
+    if (!job.done) {
+      io.err("inkroad: " + options.join + " not made: not every picture could be read\n");
+      return false;
+    }
+    bitmaps += job.planes.planes.size();
+    pictures.push_back(std::move(job.planes));
+  }
+  std::string fault =
+      bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
+  for (const Job& job : jobs) {
+    if (fault.empty() && SameFile(job.picture, options.join)) {
+      fault = "it is the picture " + job.picture + " itself; nothing was written";
+    }
+  }
+  if (fault.empty()) fault = PlaceFault(PlaceFile(options.join, PicOf(pictures), 0), options.join);
+  if (!fault.empty()) {
+    io.err("inkroad: " + options.join + ": " + fault + "\n");
+    return false;
+  }
+  if (!options.quiet) {
+    io.out(options.join + ": " + std::to_string(bitmaps) + " bitmaps from " +
+           std::to_string(jobs.size()) + " pictures\n");
+  }
+  return true;
+}
+
+void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io,
+          bool all_made) {
+  const bool show = options.show == ShowChoice::kShow || (options.show == ShowChoice::kDefault &&
+                                                          jobs.size() == 1 && io.out_is_terminal);
+  if (!show || !io.show) return;
+  std::vector<std::string> pics;
+  if (!options.join.empty()) {
+    if (all_made) pics.push_back(options.join);
+  } else {
+    for (const Job& job : jobs) {
+      if (job.done) pics.push_back(job.pic);
+    }
+  }
+  for (const std::string& pic : pics) {
+    std::string why;
+    if (!io.show(pic, why)) io.err("inkroad: warning: " + pic + " is not drawn: " + why + "\n");
+  }
+}
+
+}  // namespace
+
+int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io) {
+  const ParsedRoad parsed = ParseRoadArguments(arguments);
+  switch (parsed.action) {
+    case ParsedRoad::Action::kHelp:
+      io.out(kInkroadHelp);
+      return 0;
+    case ParsedRoad::Action::kVersion:
+      io.out(kVersion);
+      return 0;
+    case ParsedRoad::Action::kWrong:
+      io.err("inkroad: " + parsed.error + "\nTry 'inkroad --help'.\n");
+      return 2;
+    case ParsedRoad::Action::kRun:
+      break;
+  }
+  const RoadOptions& options = parsed.options;
+  std::vector<Job> jobs = MakeJobs(options, io);
+  RunJobs(jobs, options, io);
+  bool all_made = std::all_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.done; });
+  if (!options.join.empty()) all_made = Join(jobs, options, io) && all_made;
+  Show(jobs, options, io, all_made);
+  return all_made ? 0 : 1;
+}
+
+}  // namespace psion

@@ -1,0 +1,27 @@
+// inkroad's run: the command line, each picture's road on a few threads,
+// every PIC placed whole, the messages, and a look with inkpeek.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace psion {
+
+struct RoadIo {
+  std::function<void(std::string_view)> out;  // standard output
+  std::function<void(std::string_view)> err;  // standard error
+  bool out_is_terminal = false;
+  bool err_is_terminal = false;
+  unsigned processors = 1;
+  // Draws one PIC; returns false, when it cannot, with `why` set.
+  std::function<bool(const std::string& pic, std::string& why)> show;
+};
+
+// Runs inkroad on `arguments` (without the program's name); returns the
+// exit status: 0 when every PIC was made, 1 when some were not, 2 for a
+// wrong command line. Call from a thread started by StartWorker
+// (platform/signals.h): a signal's handler may wait for its workers.
+int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io);
+
+}  // namespace psion

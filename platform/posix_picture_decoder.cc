@@ -1,0 +1,32 @@
+// The decoder of a picture is chosen by its first bytes, never by its name.
+#include "imaging/bmp_reader.h"
+#include "imaging/netpbm_reader.h"
+#include "platform/picture_decoder.h"
+#include "platform/posix_decoders.h"
+
+namespace psion {
+namespace {
+
+constexpr const char* kNotAPicture = "not a PNG, JPEG, GIF, BMP or netpbm picture";
+
+}  // namespace
+
+ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
+  if (LooksLikePng(bytes)) return ProbePng(bytes);
+  if (LooksLikeJpeg(bytes)) return ProbeJpeg(bytes);
+  if (LooksLikeGif(bytes)) return ProbeGif(bytes);
+  if (LooksLikeBmp(bytes)) return ProbeBmp(bytes);
+  if (LooksLikeNetpbm(bytes)) return ProbeNetpbm(bytes);
+  return {DecodeFault::kNotAPicture, kNotAPicture, {}};
+}
+
+DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least) {
+  if (LooksLikePng(bytes)) return DecodePng(bytes);
+  if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes, at_least);
+  if (LooksLikeGif(bytes)) return DecodeGif(bytes);
+  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
+  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes);
+  return DecodeFailure(DecodeFault::kNotAPicture, kNotAPicture);
+}
+
+}  // namespace psion

@@ -1,0 +1,24 @@
+// inkroad's standard streams and its one helper program, inkpeek.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace psion {
+
+bool StandardOutputIsTerminal();
+bool StandardErrorIsTerminal();
+
+// Writes `text` whole, or as much as the stream takes: a closed pipe or a
+// full disk there fails the message alone, never the run.
+void WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+
+// Runs `program` found beside this program (as started, then with its links
+// followed), else on PATH, with `arguments`, on the same standard streams,
+// and waits for it. Returns its exit status, 128 + the signal that ended
+// it, or -1 when it is not found or cannot start.
+int RunProgramBeside(std::string_view program, const std::vector<std::string>& arguments);
+
+}  // namespace psion

@@ -1,0 +1,121 @@
+// inkroad's command line: what each wrong one says (status 2, nothing
+// made), and what the right ones ask for.
+#include "inkroad/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/inkroad/road_fixture.h"
+
+namespace psion::testing {
+namespace {
+
+struct WrongCase {
+  std::vector<std::string> arguments;
+  std::string said;
+};
+
+class WrongLine : public RoadTest, public ::testing::WithParamInterface<WrongCase> {};
+
+TEST_P(WrongLine, RefusedWithStatus2) {
+  EXPECT_EQ(Run(GetParam().arguments), 2);
+  EXPECT_EQ(err_, "inkroad: " + GetParam().said + "\nTry 'inkroad --help'.\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_TRUE(Names().empty());
+}
+
+const std::string kThresholds =
+    "thresholds must be whole numbers with 0 < LOWER < UPPER < 254, not ";
+const std::string kEither =
+    "give pictures and either no thresholds or both (a picture named by digits: ./NAME)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, WrongLine,
+    ::testing::Values(
+        WrongCase{{}, "no picture given"}, WrongCase{{"85", "170"}, "no picture given"},
+        WrongCase{{"--bogus", "a.png"}, "unknown option --bogus"},
+        WrongCase{{"-x", "a.png"}, "unknown option -x"}, WrongCase{{"a.png", "85"}, kEither},
+        WrongCase{{"a.png", "85", "170", "200"}, kEither},
+        WrongCase{{"--", "a.png", "0", "170"}, kThresholds + "'0' and '170'"},
+        WrongCase{{"--", "a.png", "170", "85"}, kThresholds + "'170' and '85'"},
+        WrongCase{{"--", "a.png", "85", "85"}, kThresholds + "'85' and '85'"},
+        WrongCase{{"--", "a.png", "85", "254"}, kThresholds + "'85' and '254'"},
+        WrongCase{{"--", "a.png", "8x", "170"}, kThresholds + "'8x' and '170'"},
+        WrongCase{{"--", "a.png", "85", "+170"}, kThresholds + "'85' and '+170'"},
+        WrongCase{{"--", "a.png", "-1", "170"}, kThresholds + "'-1' and '170'"},
+        WrongCase{{"--size", "480", "a.png"}, "--size wants WxH, such as 480x160, not '480'"},
+        WrongCase{{"--size", "480x160x2", "a.png"},
+                  "--size wants WxH, such as 480x160, not '480x160x2'"},
+        WrongCase{{"--size=0x160", "a.png"},
+                  "--size wants a width and a height from 1 to 32767, not '0x160'"},
+        WrongCase{{"--size", "40000x160", "a.png"},
+                  "--size wants a width and a height from 1 to 32767, not '40000x160'"},
+        WrongCase{{"a.png", "--size"}, "--size needs WxH"},
+        WrongCase{{"--keep", "--fill", "a.png"}, "--keep goes with neither --fill nor --size"},
+        WrongCase{{"--size", "9x9", "--keep", "a.png"},
+                  "--keep goes with neither --fill nor --size"},
+        WrongCase{{"-o", "A.PIC", "a.png", "b.png"},
+                  "-o names one PIC: give one picture, or -d for a folder of PICs"},
+        WrongCase{{"-o", "A.PIC", "-d", "pics", "a.png"},
+                  "-o and -d go not together: -o names the PIC"},
+        WrongCase{{"--join", "S.PIC", "-d", "pics", "a.png"},
+                  "--join names its PIC itself: it goes with neither -o nor -d"},
+        WrongCase{{"-j", "0", "a.png"},
+                  "-j wants a number of pictures at once from 1 to 64, not '0'"},
+        WrongCase{{"-j", "65", "a.png"},
+                  "-j wants a number of pictures at once from 1 to 64, not '65'"},
+        WrongCase{{"--planes", "3", "a.png"}, "--planes wants 1 or 2, not '3'"},
+        WrongCase{{"--max-pixels", "lots", "a.png"},
+                  "--max-pixels wants a whole number of pixels, not 'lots'"},
+        WrongCase{{"--quiet=yes", "a.png"}, "option --quiet takes no value"}));
+
+struct RightCase {
+  std::vector<std::string_view> arguments;
+  std::vector<std::string> pictures;
+  int lower;
+  int upper;
+  ScaleMode mode;
+};
+
+class RightLine : public ::testing::TestWithParam<RightCase> {};
+
+TEST_P(RightLine, AsksFor) {
+  const ParsedRoad parsed = ParseRoadArguments(GetParam().arguments);
+  ASSERT_EQ(parsed.action, ParsedRoad::Action::kRun) << parsed.error;
+  EXPECT_EQ(parsed.options.pictures, GetParam().pictures);
+  EXPECT_EQ(parsed.options.thresholds.lower, GetParam().lower);
+  EXPECT_EQ(parsed.options.thresholds.upper, GetParam().upper);
+  EXPECT_EQ(parsed.options.mode, GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, RightLine,
+    ::testing::Values(
+        RightCase{{"a.png"}, {"a.png"}, 85, 170, ScaleMode::kFit},
+        RightCase{{"a.png", "b.png", "c.png", "60", "150"},
+                  {"a.png", "b.png", "c.png"},
+                  60,
+                  150,
+                  ScaleMode::kFit},
+        RightCase{{"--fill", "./85", "1", "253"}, {"./85"}, 1, 253, ScaleMode::kFill},
+        RightCase{{"--keep", "--", "-my cat.png"}, {"-my cat.png"}, 85, 170, ScaleMode::kKeep},
+        RightCase{{"-j4", "-q", "--size=100x50", "a.png"}, {"a.png"}, 85, 170, ScaleMode::kFit}));
+
+TEST(RoadArguments, ValuesOfTheOptions) {
+  const ParsedRoad parsed =
+      ParseRoadArguments({"-o", "x.pic", "--planes=1", "--dither", "--no-show", "--max-pixels",
+                          "5000", "-j", "3", "--size", "100x50", "a.png"});
+  ASSERT_EQ(parsed.action, ParsedRoad::Action::kRun) << parsed.error;
+  EXPECT_EQ(parsed.options.output, "x.pic");
+  EXPECT_EQ(parsed.options.planes, 1);
+  EXPECT_TRUE(parsed.options.dither);
+  EXPECT_EQ(parsed.options.show, ShowChoice::kNoShow);
+  EXPECT_EQ(parsed.options.max_pixels, 5000u);
+  EXPECT_EQ(parsed.options.jobs, 3);
+  EXPECT_EQ(parsed.options.target.width, 100u);
+  EXPECT_EQ(parsed.options.target.height, 50u);
+  EXPECT_EQ(ParseRoadArguments({"a.png", "--help"}).action, ParsedRoad::Action::kHelp);
+  EXPECT_EQ(ParseRoadArguments({"--version"}).action, ParsedRoad::Action::kVersion);
+}
+
+}  // namespace
+}  // namespace psion::testing
