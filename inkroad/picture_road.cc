@@ -1,10 +1,10 @@
 #include "inkroad/picture_road.h"
 
+#include "format/pic_writer.h"
+#include "imaging/dither.h"
 #include "imaging/scale.h"
 #include "imaging/two_tones.h"
 #include "platform/picture_decoder.h"
-#include "imaging/dither.h"
-#include "format/pic_writer.h"
 
 namespace psion {
 namespace {

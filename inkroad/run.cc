@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "naming/names.h"
 #include "inkroad/arguments.h"
 #include "inkroad/help_text.h"
 #include "inkroad/picture_road.h"
+#include "naming/names.h"
 #include "naming/palmtop_name.h"
 #include "platform/picture_file.h"
 #include "platform/signals.h"
@@ -31,7 +31,7 @@ struct Job {
 
 std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   if (!options.output.empty()) return options.output;
-  const std::string derived = DeriveName(picture, ".PIC").on_disk;
+  std::string derived = DeriveName(picture, ".PIC").on_disk;
   if (options.directory.empty()) return derived;
   const std::string folder =
       options.directory.ends_with('/') ? options.directory : options.directory + "/";

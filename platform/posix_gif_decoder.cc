@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/posix_decoders.h"
 #include "imaging/luma.h"
+#include "platform/posix_decoders.h"
 
 namespace psion {
 namespace {

@@ -35,8 +35,7 @@ std::string Find(std::string_view program) {
   char self[PATH_MAX] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
-    const std::string beside =
-        FolderOf(std::string(self, static_cast<size_t>(n))) + std::string(program);
+    std::string beside = FolderOf(std::string(self, static_cast<size_t>(n))) + std::string(program);
     if (IsProgram(beside)) return beside;
   }
   const char* path = std::getenv("PATH");
@@ -46,7 +45,7 @@ std::string Find(std::string_view program) {
     std::string folder(folders.substr(0, colon));
     folders = colon == std::string_view::npos ? "" : folders.substr(colon + 1);
     if (folder.empty()) folder = ".";
-    const std::string candidate = folder + "/" + std::string(program);
+    std::string candidate = folder + "/" + std::string(program);
     if (IsProgram(candidate)) return candidate;
   }
   return "";
