@@ -1,0 +1,23 @@
+// A decoded picture as the road carries it: one 8-bit gray value a pixel,
+// rows one after another, top row first. Every decoder hands its picture
+// over in this form, already laid over white and weighed to gray.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace psion {
+
+struct GrayPicture {
+  size_t width = 0;
+  size_t height = 0;
+  std::vector<uint8_t> pixels;  // width * height bytes
+};
+
+// A picture of `width` x `height`, every pixel white.
+inline GrayPicture WhitePicture(size_t width, size_t height) {
+  return {width, height, std::vector<uint8_t>(width * height, 255)};
+}
+
+}  // namespace psion

@@ -1,0 +1,175 @@
+// The picture decoders on Windows: the system's own, through the Windows
+// Imaging Component. The kind is chosen by the first bytes, never by the
+// name, and only the kinds named here are taken (WIC would read icons and
+// others too). Every frame is converted by WIC to 32-bit BGRA, then laid
+// over white and weighed to gray here, as on Linux, a band of rows at a
+// time so that only the gray picture is held whole.
+#include <propidl.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/picture_decoder.h"
+#include "platform/windows_wic.h"
+#include "web/luma.h"
+
+namespace psion {
+namespace {
+
+constexpr const char* kNotAPicture = "not a PNG, JPEG, GIF, BMP or TIFF picture";
+constexpr UINT kBandRows = 64;
+
+struct Signature {
+  std::string_view bytes;
+  PictureKind kind;
+  const GUID* container;
+  const char* name;
+};
+
+const std::array<Signature, 7> kSignatures = {{
+    {{"\x89PNG\r\n\x1a\n", 8}, PictureKind::kPng, &GUID_ContainerFormatPng, "PNG"},
+    {{"\xff\xd8\xff", 3}, PictureKind::kJpeg, &GUID_ContainerFormatJpeg, "JPEG"},
+    {"GIF87a", PictureKind::kGif, &GUID_ContainerFormatGif, "GIF"},
+    {"GIF89a", PictureKind::kGif, &GUID_ContainerFormatGif, "GIF"},
+    {"BM", PictureKind::kBmp, &GUID_ContainerFormatBmp, "BMP"},
+    {{"II*\0", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
+    {{"MM\0*", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
+}};
+
+const Signature* SignatureOf(std::span<const uint8_t> bytes) {
+  const std::string_view start(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (const Signature& signature : kSignatures) {
+    if (start.starts_with(signature.bytes)) return &signature;
+  }
+  return nullptr;
+}
+
+// A picture's first frame, opened by the decoder of its kind.
+struct Opened {
+  DecodeFault fault = DecodeFault::kNone;
+  std::string detail;
+  const Signature* signature = nullptr;
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICStream> stream;  // over the caller's bytes
+  ComPtr<IWICBitmapDecoder> decoder;
+  ComPtr<IWICBitmapFrameDecode> frame;
+  UINT width = 0;
+  UINT height = 0;
+};
+
+std::string Damaged(const Signature& signature, HRESULT result) {
+  return std::string("damaged ") + signature.name + ": " + WicFailure(result);
+}
+
+Opened Open(std::span<const uint8_t> bytes) {
+  Opened opened;
+  opened.signature = SignatureOf(bytes);
+  if (opened.signature == nullptr) {
+    opened.fault = DecodeFault::kNotAPicture;
+    opened.detail = kNotAPicture;
+    return opened;
+  }
+  opened.factory = WicFactory(opened.detail);
+  if (opened.factory) opened.stream = StreamOver(*opened.factory.Get(), bytes);
+  if (!opened.stream) {
+    opened.fault = DecodeFault::kUnsupported;
+    if (opened.detail.empty()) opened.detail = WicFailure(E_OUTOFMEMORY);
+    return opened;
+  }
+  HRESULT result = opened.factory->CreateDecoder(*opened.signature->container, nullptr,
+                                                 opened.decoder.GetAddressOf());
+  if (SUCCEEDED(result)) {
+    result = opened.decoder->Initialize(opened.stream.Get(), WICDecodeMetadataCacheOnDemand);
+  }
+  if (SUCCEEDED(result)) result = opened.decoder->GetFrame(0, opened.frame.GetAddressOf());
+  if (SUCCEEDED(result)) result = opened.frame->GetSize(&opened.width, &opened.height);
+  if (SUCCEEDED(result) && (opened.width == 0 || opened.height == 0)) result = E_FAIL;
+  if (FAILED(result)) {
+    opened.fault = DecodeFault::kDamaged;
+    opened.detail = Damaged(*opened.signature, result);
+  }
+  return opened;
+}
+
+// The EXIF orientation, where the kind keeps one WIC can read; kUpright
+// when there is none or it is out of 1..8, as a damaged tag never stops a
+// picture.
+int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind) {
+  const wchar_t* query = kind == PictureKind::kJpeg   ? L"/app1/ifd/{ushort=274}"
+                         : kind == PictureKind::kTiff ? L"/ifd/{ushort=274}"
+                                                      : nullptr;
+  ComPtr<IWICMetadataQueryReader> reader;
+  if (query == nullptr || FAILED(frame.GetMetadataQueryReader(reader.GetAddressOf()))) {
+    return kUpright;
+  }
+  PROPVARIANT value;
+  PropVariantInit(&value);
+  int orientation = kUpright;
+  if (SUCCEEDED(reader->GetMetadataByName(query, &value)) && value.vt == VT_UI2 &&
+      value.uiVal >= 1 && value.uiVal <= 8) {
+    orientation = value.uiVal;
+  }
+  PropVariantClear(&value);
+  return orientation;
+}
+
+// Rows of BGRA to gray, laid over white by their alpha first.
+void GrayFromBgra(std::span<const uint8_t> bgra, std::span<uint8_t> gray) {
+  for (size_t i = 0; i < gray.size(); ++i) {
+    const uint8_t* p = &bgra[4 * i];
+    gray[i] = Luma(OverWhite(p[2], p[3]), OverWhite(p[1], p[3]), OverWhite(p[0], p[3]));
+  }
+}
+
+HRESULT CopyGray(Opened& opened, GrayPicture& picture) {
+  ComPtr<IWICFormatConverter> converter;
+  HRESULT result = opened.factory->CreateFormatConverter(converter.GetAddressOf());
+  if (SUCCEEDED(result)) {
+    result = converter->Initialize(opened.frame.Get(), GUID_WICPixelFormat32bppBGRA,
+                                   WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
+  }
+  const UINT stride = opened.width * 4;
+  std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.height));
+  for (UINT y = 0; SUCCEEDED(result) && y < opened.height; y += kBandRows) {
+    const UINT rows = std::min(kBandRows, opened.height - y);
+    const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(opened.width),
+                       static_cast<INT>(rows)};
+    result = converter->CopyPixels(&rect, stride, stride * rows, band.data());
+    if (SUCCEEDED(result)) {
+      GrayFromBgra(band, std::span(picture.pixels).subspan(size_t{y} * opened.width,
+                                                          size_t{rows} * opened.width));
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
+  Opened opened = Open(bytes);
+  if (opened.fault != DecodeFault::kNone) return {opened.fault, opened.detail, {}};
+  PictureInfo info;
+  info.kind = opened.signature->kind;
+  info.stored = {opened.width, opened.height};
+  info.orientation = OrientationOf(*opened.frame.Get(), info.kind);
+  return {DecodeFault::kNone, "", info};
+}
+
+// WIC's decoders do not shrink as they load here: `at_least` is a floor,
+// and the whole picture is at least that.
+DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape) {
+  Opened opened = Open(bytes);
+  if (opened.fault != DecodeFault::kNone) return DecodeFailure(opened.fault, opened.detail);
+  GrayPicture picture = WhitePicture(opened.width, opened.height);
+  const HRESULT result = CopyGray(opened, picture);
+  if (FAILED(result)) {
+    return DecodeFailure(DecodeFault::kDamaged, Damaged(*opened.signature, result));
+  }
+  return {DecodeFault::kNone, "", std::move(picture)};
+}
+
+}  // namespace psion

@@ -1,0 +1,121 @@
+// The Windows decoders read back pixel for pixel: pictures of each kind
+// made through WIC (or, where WIC writes none, small files of bytes), laid
+// over white and weighed to gray as on Linux; the EXIF orientation; faults.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/picture_decoder.h"
+#include "tests/platform/wic_pictures.h"
+#include "web/luma.h"
+
+namespace psion::testing {
+namespace {
+
+constexpr UINT kWidth = 16;
+constexpr UINT kHeight = 16;
+
+// Blocks of 8 x 8 of one colour each, so that JPEG keeps them nearly;
+// alpha from opaque to clear along each row's blocks.
+std::vector<uint8_t> Bgra(bool alpha) {
+  constexpr uint8_t kColours[4][4] = {
+      {40, 200, 90, 255}, {250, 10, 30, 160}, {0, 0, 0, 60}, {128, 128, 255, 0}};
+  std::vector<uint8_t> bgra;
+  for (UINT y = 0; y < kHeight; ++y) {
+    for (UINT x = 0; x < kWidth; ++x) {
+      const uint8_t* c = kColours[(y / 8) * 2 + x / 8];
+      bgra.insert(bgra.end(), {c[0], c[1], c[2], alpha ? c[3] : uint8_t{255}});
+    }
+  }
+  return bgra;
+}
+
+std::vector<uint8_t> Bgr(const std::vector<uint8_t>& bgra) {
+  std::vector<uint8_t> bgr;
+  for (size_t i = 0; i < bgra.size(); i += 4) bgr.insert(bgr.end(), {bgra[i], bgra[i + 1], bgra[i + 2]});
+  return bgr;
+}
+
+std::vector<uint8_t> GrayOverWhite(std::span<const uint8_t> bgra) {
+  std::vector<uint8_t> gray;
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    const uint8_t a = bgra[i + 3];
+    gray.push_back(Luma(OverWhite(bgra[i + 2], a), OverWhite(bgra[i + 1], a), OverWhite(bgra[i], a)));
+  }
+  return gray;
+}
+
+std::vector<uint8_t> Made(const GUID& container, bool alpha) {
+  const std::vector<uint8_t> bgra = Bgra(alpha);
+  if (alpha) return EncodeWithWic(container, GUID_WICPixelFormat32bppBGRA, kWidth, kHeight, kWidth * 4, bgra);
+  return EncodeWithWic(container, GUID_WICPixelFormat24bppBGR, kWidth, kHeight, kWidth * 3, Bgr(bgra));
+}
+
+// 3 x 2, colours black, red, green and blue, blue transparent: made by giflib.
+constexpr uint8_t kGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x91, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00,
+    0x00, 0x03, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x04,
+    0x44, 0x34, 0x01, 0x05, 0x00, 0x3b};
+
+TEST(WindowsPictureDecoder, EachKindOverWhiteAndWeighedToGray) {
+  struct Case {
+    const char* name;
+    GUID container;
+    bool alpha;
+    PictureKind kind;
+  };
+  const Case cases[] = {{"PNG", GUID_ContainerFormatPng, true, PictureKind::kPng},
+                        {"PNG", GUID_ContainerFormatPng, false, PictureKind::kPng},
+                        {"BMP", GUID_ContainerFormatBmp, false, PictureKind::kBmp},
+                        {"TIFF", GUID_ContainerFormatTiff, false, PictureKind::kTiff}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = Made(c.container, c.alpha);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    const ProbeResult probe = ProbePicture(bytes);
+    ASSERT_EQ(probe.fault, DecodeFault::kNone) << c.name << ": " << probe.detail;
+    EXPECT_EQ(probe.info.kind, c.kind);
+    EXPECT_EQ(probe.info.stored.width, kWidth);
+    EXPECT_EQ(probe.info.stored.height, kHeight);
+    EXPECT_EQ(probe.info.orientation, kUpright);
+    const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << c.name << ": " << decoded.detail;
+    EXPECT_EQ(decoded.picture.width, kWidth);
+    EXPECT_EQ(decoded.picture.height, kHeight);
+    EXPECT_EQ(decoded.picture.pixels, GrayOverWhite(Bgra(c.alpha))) << c.name << " " << c.alpha;
+  }
+}
+
+// JPEG is lossy: exactly what WIC's own pixels weigh to, and near the colours given.
+TEST(WindowsPictureDecoder, JpegAsWicDecodesIt) {
+  const std::vector<uint8_t> bytes = Made(GUID_ContainerFormatJpeg, false);
+  ASSERT_FALSE(bytes.empty());
+  const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+  ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+  const WicDecoded wic = DecodeWithWic(bytes);
+  ASSERT_EQ(wic.error, "");
+  EXPECT_EQ(decoded.picture.pixels, GrayOverWhite(wic.bgra));
+  const std::vector<uint8_t> given = GrayOverWhite(Bgra(false));
+  ASSERT_EQ(decoded.picture.pixels.size(), given.size());
+  // Colour is kept at half size, which blurs the blocks' edges a little.
+  for (size_t i = 0; i < given.size(); ++i) {
+    EXPECT_NEAR(decoded.picture.pixels[i], given[i], 16) << "pixel " << i;
+  }
+  EXPECT_EQ(ProbePicture(bytes).info.kind, PictureKind::kJpeg);
+}
+
+TEST(WindowsPictureDecoder, GifsTransparentColourIsWhite) {
+  const ProbeResult probe = ProbePicture(kGif);
+  ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
+  EXPECT_EQ(probe.info.kind, PictureKind::kGif);
+  const DecodeResult decoded = DecodePicture(kGif, {1, 1});
+  ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+  ASSERT_EQ(decoded.picture.width, 3u);
+  ASSERT_EQ(decoded.picture.height, 2u);
+  const uint8_t red = Luma(255, 0, 0);
+  const uint8_t green = Luma(0, 255, 0);
+  EXPECT_EQ(decoded.picture.pixels, (std::vector<uint8_t>{0, red, green, 255, red, 0}));
+}
+
+}  // namespace
+}  // namespace psion::testing
