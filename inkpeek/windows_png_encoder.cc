@@ -48,8 +48,7 @@ bool WicPngEncoder::Begin(uint16_t width, uint16_t height, bool three_tones) {
   const ComPtr<IWICImagingFactory> factory = WicFactory(error_);
   if (!factory) return false;
   return Check(CreateStreamOnHGlobal(nullptr, TRUE, stream_.GetAddressOf())) &&
-         Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr,
-                                      encoder_.GetAddressOf())) &&
+         Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder_.GetAddressOf())) &&
          Check(encoder_->Initialize(stream_.Get(), WICBitmapEncoderNoCache)) &&
          MakeFrame(width, height);
 }

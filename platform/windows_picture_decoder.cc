@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/exif_orientation.h"
 #include "platform/picture_decoder.h"
 #include "platform/windows_wic.h"
 #include "web/luma.h"
@@ -94,26 +95,58 @@ Opened Open(std::span<const uint8_t> bytes) {
   return opened;
 }
 
-// The EXIF orientation, where the kind keeps one WIC can read; kUpright
-// when there is none or it is out of 1..8, as a damaged tag never stops a
-// picture.
-int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind) {
+// The payload of a JPEG's APP1 segment of EXIF data ("Exif\0\0" and a
+// TIFF structure), empty when it has none before its scan.
+std::span<const uint8_t> JpegExif(std::span<const uint8_t> jpeg) {
+  constexpr uint8_t kApp1 = 0xe1;
+  constexpr uint8_t kStartOfScan = 0xda;
+  constexpr std::string_view kExif("Exif\0\0", 6);
+  size_t at = 2;  // past the start of image
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xff) {
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xff) {  // a fill byte
+      ++at;
+      continue;
+    }
+    if (marker == kStartOfScan) break;
+    const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    if (length < 2 || at + 2 + length > jpeg.size()) break;
+    const std::span<const uint8_t> payload = jpeg.subspan(at + 4, length - 2);
+    const std::string_view start(reinterpret_cast<const char*>(payload.data()), payload.size());
+    if (marker == kApp1 && start.starts_with(kExif)) return payload;
+    at += 2 + length;
+  }
+  return {};
+}
+
+// The EXIF orientation by WIC's metadata query reader: 1 to 8, kUpright
+// for a tag out of that range, 0 when WIC finds no tag.
+int QueriedOrientation(IWICBitmapFrameDecode& frame, PictureKind kind) {
   const wchar_t* query = kind == PictureKind::kJpeg   ? L"/app1/ifd/{ushort=274}"
                          : kind == PictureKind::kTiff ? L"/ifd/{ushort=274}"
                                                       : nullptr;
   ComPtr<IWICMetadataQueryReader> reader;
   if (query == nullptr || FAILED(frame.GetMetadataQueryReader(reader.GetAddressOf()))) {
-    return kUpright;
+    return 0;
   }
   PROPVARIANT value;
   PropVariantInit(&value);
-  int orientation = kUpright;
-  if (SUCCEEDED(reader->GetMetadataByName(query, &value)) && value.vt == VT_UI2 &&
-      value.uiVal >= 1 && value.uiVal <= 8) {
-    orientation = value.uiVal;
+  int orientation = 0;
+  if (SUCCEEDED(reader->GetMetadataByName(query, &value)) && value.vt == VT_UI2) {
+    orientation = value.uiVal >= 1 && value.uiVal <= 8 ? value.uiVal : kUpright;
   }
   PropVariantClear(&value);
   return orientation;
+}
+
+// The EXIF orientation, where the kind keeps one; kUpright when there is
+// none or it is out of 1..8, as a damaged tag never stops a picture. WIC's
+// metadata reader is asked first; where it has no block for a JPEG's APP1
+// segment (wine's has none), the segment is read here.
+int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<const uint8_t> bytes) {
+  const int orientation = QueriedOrientation(frame, kind);
+  if (orientation != 0) return orientation;
+  return kind == PictureKind::kJpeg ? ExifOrientation(JpegExif(bytes)) : kUpright;
 }
 
 // Rows of BGRA to gray, laid over white by their alpha first.
@@ -128,9 +161,9 @@ HRESULT CopyGray(Opened& opened, GrayPicture& picture) {
   ComPtr<IWICFormatConverter> converter;
   HRESULT result = opened.factory->CreateFormatConverter(converter.GetAddressOf());
   if (SUCCEEDED(result)) {
-    result = converter->Initialize(opened.frame.Get(), GUID_WICPixelFormat32bppBGRA,
-                                   WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom);
+    result =
+        converter->Initialize(opened.frame.Get(), GUID_WICPixelFormat32bppBGRA,
+                              WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
   }
   const UINT stride = opened.width * 4;
   std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.height));
@@ -140,8 +173,9 @@ HRESULT CopyGray(Opened& opened, GrayPicture& picture) {
                        static_cast<INT>(rows)};
     result = converter->CopyPixels(&rect, stride, stride * rows, band.data());
     if (SUCCEEDED(result)) {
-      GrayFromBgra(band, std::span(picture.pixels).subspan(size_t{y} * opened.width,
-                                                          size_t{rows} * opened.width));
+      GrayFromBgra(
+          band,
+          std::span(picture.pixels).subspan(size_t{y} * opened.width, size_t{rows} * opened.width));
     }
   }
   return result;
@@ -155,7 +189,7 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
   PictureInfo info;
   info.kind = opened.signature->kind;
   info.stored = {opened.width, opened.height};
-  info.orientation = OrientationOf(*opened.frame.Get(), info.kind);
+  info.orientation = OrientationOf(*opened.frame.Get(), info.kind, bytes);
   return {DecodeFault::kNone, "", info};
 }
 

@@ -54,8 +54,8 @@ TEST(HalfBlockDrawing, EveryPixelInItsHalfCellAtEveryWidth) {
     int columns;
     uint16_t width, height;
   };
-  const Case cases[] = {{17, 17, 9}, {98, 98, 13}, {213, 213, 31}, {480, 480, 25}, {98, 40, 2},
-                        {17, 5, 1}};
+  const Case cases[] = {{17, 17, 9},    {98, 98, 13}, {213, 213, 31},
+                        {480, 480, 25}, {98, 40, 2},  {17, 5, 1}};
   for (const Case& c : cases) {
     const std::string text = Draw(HalfBlockRoom(c.columns, 500), c.width, c.height, Tone);
     const ReadDrawing drawing = ReadDrawingText(text);
@@ -85,8 +85,11 @@ TEST(HalfBlockDrawing, ShrunkByTheFitRule) {
     int columns, rows;
     uint16_t width, height;
   };
-  const Case cases[] = {{98, 500, 1000, 301}, {17, 5, 17, 99}, {480, 500, 4800, 30},
-                        {213, 40, 480, 160}, {480, 500, 480, 160}};
+  const Case cases[] = {{98, 500, 1000, 301},
+                        {17, 5, 17, 99},
+                        {480, 500, 4800, 30},
+                        {213, 40, 480, 160},
+                        {480, 500, 480, 160}};
   for (const Case& c : cases) {
     const CanvasRoom room = HalfBlockRoom(c.columns, c.rows);
     const CanvasSize size = FitCanvas(c.width, c.height, room);

@@ -12,8 +12,8 @@
 namespace psion::testing {
 
 struct WicDecoded {
-  std::string error;          // empty when it decoded
-  GUID container{};           // GUID_ContainerFormatPng, ...
+  std::string error;            // empty when it decoded
+  GUID container{};             // GUID_ContainerFormatPng, ...
   WICPixelFormatGUID format{};  // the first frame's own pixel format
   UINT width = 0;
   UINT height = 0;

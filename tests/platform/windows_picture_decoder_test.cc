@@ -32,7 +32,8 @@ std::vector<uint8_t> Bgra(bool alpha) {
 
 std::vector<uint8_t> Bgr(const std::vector<uint8_t>& bgra) {
   std::vector<uint8_t> bgr;
-  for (size_t i = 0; i < bgra.size(); i += 4) bgr.insert(bgr.end(), {bgra[i], bgra[i + 1], bgra[i + 2]});
+  for (size_t i = 0; i < bgra.size(); i += 4)
+    bgr.insert(bgr.end(), {bgra[i], bgra[i + 1], bgra[i + 2]});
   return bgr;
 }
 
@@ -40,23 +41,27 @@ std::vector<uint8_t> GrayOverWhite(std::span<const uint8_t> bgra) {
   std::vector<uint8_t> gray;
   for (size_t i = 0; i < bgra.size(); i += 4) {
     const uint8_t a = bgra[i + 3];
-    gray.push_back(Luma(OverWhite(bgra[i + 2], a), OverWhite(bgra[i + 1], a), OverWhite(bgra[i], a)));
+    gray.push_back(
+        Luma(OverWhite(bgra[i + 2], a), OverWhite(bgra[i + 1], a), OverWhite(bgra[i], a)));
   }
   return gray;
 }
 
 std::vector<uint8_t> Made(const GUID& container, bool alpha) {
   const std::vector<uint8_t> bgra = Bgra(alpha);
-  if (alpha) return EncodeWithWic(container, GUID_WICPixelFormat32bppBGRA, kWidth, kHeight, kWidth * 4, bgra);
-  return EncodeWithWic(container, GUID_WICPixelFormat24bppBGR, kWidth, kHeight, kWidth * 3, Bgr(bgra));
+  if (alpha)
+    return EncodeWithWic(container, GUID_WICPixelFormat32bppBGRA, kWidth, kHeight, kWidth * 4,
+                         bgra);
+  return EncodeWithWic(container, GUID_WICPixelFormat24bppBGR, kWidth, kHeight, kWidth * 3,
+                       Bgr(bgra));
 }
 
 // 3 x 2, colours black, red, green and blue, blue transparent: made by giflib.
-constexpr uint8_t kGif[] = {
-    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x91, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00,
-    0x00, 0x03, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x04,
-    0x44, 0x34, 0x01, 0x05, 0x00, 0x3b};
+constexpr uint8_t kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x91,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00,
+                            0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x03, 0x00,
+                            0x2c, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x02,
+                            0x04, 0x44, 0x34, 0x01, 0x05, 0x00, 0x3b};
 
 TEST(WindowsPictureDecoder, EachKindOverWhiteAndWeighedToGray) {
   struct Case {
@@ -115,6 +120,113 @@ TEST(WindowsPictureDecoder, GifsTransparentColourIsWhite) {
   const uint8_t red = Luma(255, 0, 0);
   const uint8_t green = Luma(0, 255, 0);
   EXPECT_EQ(decoded.picture.pixels, (std::vector<uint8_t>{0, red, green, 255, red, 0}));
+}
+
+void Put16(std::vector<uint8_t>& out, unsigned value) {
+  out.insert(out.end(), {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+}
+
+void Put32(std::vector<uint8_t>& out, unsigned value) {
+  Put16(out, value & 0xffff);
+  Put16(out, value >> 16);
+}
+
+// An image directory entry of one SHORT or LONG value, little-endian.
+void PutEntry(std::vector<uint8_t>& out, unsigned tag, unsigned type, unsigned value) {
+  Put16(out, tag);
+  Put16(out, type);
+  Put32(out, 1);
+  if (type == 3) {
+    Put16(out, value);
+    Put16(out, 0);
+  } else {
+    Put32(out, value);
+  }
+}
+
+constexpr unsigned kShort = 3;
+constexpr unsigned kLong = 4;
+constexpr unsigned kOrientationTag = 274;
+
+// A JPEG with an APP1 segment of EXIF data that holds `orientation`.
+std::vector<uint8_t> JpegWithOrientation(unsigned orientation) {
+  std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  Put16(tiff, 1);
+  PutEntry(tiff, kOrientationTag, kShort, orientation);
+  Put32(tiff, 0);
+  std::vector<uint8_t> app1 = {0xff, 0xe1};
+  const size_t length = 2 + 6 + tiff.size();
+  app1.insert(app1.end(), {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+  app1.insert(app1.end(), {'E', 'x', 'i', 'f', 0, 0});
+  app1.insert(app1.end(), tiff.begin(), tiff.end());
+  std::vector<uint8_t> jpeg = Made(GUID_ContainerFormatJpeg, false);
+  if (jpeg.size() > 2) jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+  return jpeg;
+}
+
+// An uncompressed 8-bit gray TIFF of 3 x 2 pixels in one strip.
+std::vector<uint8_t> GrayTiff(unsigned orientation) {
+  constexpr unsigned kEntries = 10;
+  constexpr unsigned kData = 8 + 2 + 12 * kEntries + 4;
+  std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  Put16(tiff, kEntries);
+  PutEntry(tiff, 256, kShort, 3);  // width
+  PutEntry(tiff, 257, kShort, 2);  // height
+  PutEntry(tiff, 258, kShort, 8);  // bits a sample
+  PutEntry(tiff, 259, kShort, 1);  // no compression
+  PutEntry(tiff, 262, kShort, 1);  // 0 is black
+  PutEntry(tiff, 273, kLong, kData);
+  PutEntry(tiff, kOrientationTag, kShort, orientation);
+  PutEntry(tiff, 277, kShort, 1);  // samples a pixel
+  PutEntry(tiff, 278, kShort, 2);  // rows a strip
+  PutEntry(tiff, 279, kLong, 6);   // strip bytes
+  Put32(tiff, 0);
+  tiff.insert(tiff.end(), {0, 50, 100, 150, 200, 250});
+  return tiff;
+}
+
+TEST(WindowsPictureDecoder, TheExifOrientationOfJpegAndTiff) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int orientation;
+  };
+  const Case cases[] = {{JpegWithOrientation(6), 6},
+                        {JpegWithOrientation(3), 3},
+                        {JpegWithOrientation(9), kUpright},
+                        {JpegWithOrientation(0), kUpright},
+                        {GrayTiff(8), 8},
+                        {GrayTiff(2), 2},
+                        {GrayTiff(11), kUpright}};
+  for (const Case& c : cases) {
+    const ProbeResult probe = ProbePicture(c.bytes);
+    ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
+    EXPECT_EQ(probe.info.orientation, c.orientation);
+  }
+  // The pixels as stored: orientation is the caller's to apply.
+  const DecodeResult tiff = DecodePicture(GrayTiff(8), {1, 1});
+  ASSERT_EQ(tiff.fault, DecodeFault::kNone) << tiff.detail;
+  EXPECT_EQ(tiff.picture.width, 3u);
+  EXPECT_EQ(tiff.picture.pixels, (std::vector<uint8_t>{0, 50, 100, 150, 200, 250}));
+}
+
+TEST(WindowsPictureDecoder, WhatIsNoPictureOrIsDamagedIsSaid) {
+  const std::vector<uint8_t> png = Made(GUID_ContainerFormatPng, true);
+  const std::vector<uint8_t> signature(png.begin(), png.begin() + 8);
+  const std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
+  const std::vector<uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+  for (const auto& bytes : {text, icon, std::vector<uint8_t>{}}) {
+    EXPECT_EQ(ProbePicture(bytes).fault, DecodeFault::kNotAPicture);
+    const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+    EXPECT_EQ(decoded.fault, DecodeFault::kNotAPicture);
+    EXPECT_EQ(decoded.detail, "not a PNG, JPEG, GIF, BMP or TIFF picture");
+  }
+  const ProbeResult probe = ProbePicture(signature);
+  EXPECT_EQ(probe.fault, DecodeFault::kDamaged);
+  EXPECT_EQ(probe.detail.rfind("damaged PNG: ", 0), 0u) << probe.detail;
+  const DecodeResult decoded = DecodePicture(cut, {1, 1});
+  EXPECT_EQ(decoded.fault, DecodeFault::kDamaged);
+  EXPECT_EQ(decoded.detail.rfind("damaged PNG: ", 0), 0u) << decoded.detail;
 }
 
 }  // namespace
