@@ -3,6 +3,7 @@
 // over white and weighed to gray as on Linux; the EXIF orientation; faults.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/picture_decoder.h"
@@ -207,6 +208,41 @@ TEST(WindowsPictureDecoder, TheExifOrientationOfJpegAndTiff) {
   ASSERT_EQ(tiff.fault, DecodeFault::kNone) << tiff.detail;
   EXPECT_EQ(tiff.picture.width, 3u);
   EXPECT_EQ(tiff.picture.pixels, (std::vector<uint8_t>{0, 50, 100, 150, 200, 250}));
+}
+
+// Taller than a band of rows, the last band short: every row in its place.
+TEST(WindowsPictureDecoder, RowsInTheirPlacesAcrossBands) {
+  constexpr UINT kWide = 37;
+  constexpr UINT kTall = 150;
+  std::vector<uint8_t> gray;
+  for (UINT y = 0; y < kTall; ++y) {
+    for (UINT x = 0; x < kWide; ++x) gray.push_back(static_cast<uint8_t>(x * 3 + y * 5));
+  }
+  for (const GUID& container : {GUID_ContainerFormatPng, GUID_ContainerFormatTiff}) {
+    const std::vector<uint8_t> bytes =
+        EncodeWithWic(container, GUID_WICPixelFormat8bppGray, kWide, kTall, kWide, gray);
+    ASSERT_FALSE(bytes.empty());
+    const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+    EXPECT_EQ(decoded.picture.width, kWide);
+    EXPECT_EQ(decoded.picture.height, kTall);
+    EXPECT_EQ(decoded.picture.pixels, gray);
+  }
+}
+
+// Each thread starts COM for itself, as inkroad's -j needs.
+TEST(WindowsPictureDecoder, DecodesOnThreadsOfItsOwn) {
+  const std::vector<uint8_t> bytes = Made(GUID_ContainerFormatPng, true);
+  const std::vector<uint8_t> expected = GrayOverWhite(Bgra(true));
+  std::vector<std::vector<uint8_t>> decoded(4);
+  std::vector<std::thread> threads;
+  for (auto& pixels : decoded) {
+    threads.emplace_back([&bytes, &pixels] {
+      pixels = DecodePicture(bytes, {1, 1}).picture.pixels;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& pixels : decoded) EXPECT_EQ(pixels, expected);
 }
 
 TEST(WindowsPictureDecoder, WhatIsNoPictureOrIsDamagedIsSaid) {
