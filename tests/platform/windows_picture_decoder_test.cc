@@ -236,6 +236,7 @@ TEST(WindowsPictureDecoder, DecodesOnThreadsOfItsOwn) {
   const std::vector<uint8_t> expected = GrayOverWhite(Bgra(true));
   std::vector<std::vector<uint8_t>> decoded(4);
   std::vector<std::thread> threads;
+  threads.reserve(decoded.size());
   for (auto& pixels : decoded) {
     threads.emplace_back([&bytes, &pixels] {
       pixels = DecodePicture(bytes, {1, 1}).picture.pixels;
