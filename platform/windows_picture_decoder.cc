@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/exif_orientation.h"
+#include "imaging/exif_segments.h"
 #include "platform/picture_decoder.h"
 #include "platform/windows_wic.h"
 #include "web/luma.h"
@@ -95,30 +96,6 @@ Opened Open(std::span<const uint8_t> bytes) {
   return opened;
 }
 
-// The payload of a JPEG's APP1 segment of EXIF data ("Exif\0\0" and a
-// TIFF structure), empty when it has none before its scan.
-std::span<const uint8_t> JpegExif(std::span<const uint8_t> jpeg) {
-  constexpr uint8_t kApp1 = 0xe1;
-  constexpr uint8_t kStartOfScan = 0xda;
-  constexpr std::string_view kExif("Exif\0\0", 6);
-  size_t at = 2;  // past the start of image
-  while (at + 4 <= jpeg.size() && jpeg[at] == 0xff) {
-    const uint8_t marker = jpeg[at + 1];
-    if (marker == 0xff) {  // a fill byte
-      ++at;
-      continue;
-    }
-    if (marker == kStartOfScan) break;
-    const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
-    if (length < 2 || at + 2 + length > jpeg.size()) break;
-    const std::span<const uint8_t> payload = jpeg.subspan(at + 4, length - 2);
-    const std::string_view start(reinterpret_cast<const char*>(payload.data()), payload.size());
-    if (marker == kApp1 && start.starts_with(kExif)) return payload;
-    at += 2 + length;
-  }
-  return {};
-}
-
 // The EXIF orientation by WIC's metadata query reader: 1 to 8, kUpright
 // for a tag out of that range, 0 when WIC finds no tag.
 int QueriedOrientation(IWICBitmapFrameDecode& frame, PictureKind kind) {
@@ -142,11 +119,14 @@ int QueriedOrientation(IWICBitmapFrameDecode& frame, PictureKind kind) {
 // The EXIF orientation, where the kind keeps one; kUpright when there is
 // none or it is out of 1..8, as a damaged tag never stops a picture. WIC's
 // metadata reader is asked first; where it has no block for a JPEG's APP1
-// segment (wine's has none), the segment is read here.
+// segment (wine's has none), the segment is read here, and a PNG's eXIf
+// chunk always is, as on Linux.
 int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<const uint8_t> bytes) {
   const int orientation = QueriedOrientation(frame, kind);
   if (orientation != 0) return orientation;
-  return kind == PictureKind::kJpeg ? ExifOrientation(JpegExif(bytes)) : kUpright;
+  if (kind == PictureKind::kJpeg) return ExifOrientation(JpegExif(bytes));
+  if (kind == PictureKind::kPng) return ExifOrientation(PngExif(bytes));
+  return kUpright;
 }
 
 // Rows of BGRA to gray, laid over white by their alpha first.

@@ -165,6 +165,32 @@ std::vector<uint8_t> JpegWithOrientation(unsigned orientation) {
   return jpeg;
 }
 
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+  uint32_t crc = 0xffffffff;
+  for (const uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xedb88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// A PNG with an eXIf chunk that holds `orientation`, after its header.
+std::vector<uint8_t> PngWithOrientation(unsigned orientation) {
+  std::vector<uint8_t> chunk = {'e', 'X', 'I', 'f', 'I', 'I', 42, 0, 8, 0, 0, 0};
+  Put16(chunk, 1);
+  PutEntry(chunk, kOrientationTag, kShort, orientation);
+  Put32(chunk, 0);
+  const uint32_t crc = Crc32(chunk);
+  const auto length = static_cast<uint32_t>(chunk.size() - 4);
+  chunk.insert(chunk.begin(), {0, 0, 0, static_cast<uint8_t>(length)});
+  chunk.insert(chunk.end(), {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                             static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
+  std::vector<uint8_t> png = Made(GUID_ContainerFormatPng, false);
+  constexpr size_t kAfterHeader = 8 + 25;
+  if (png.size() > kAfterHeader) png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+  return png;
+}
+
 // An uncompressed 8-bit gray TIFF of 3 x 2 pixels in one strip.
 std::vector<uint8_t> GrayTiff(unsigned orientation) {
   constexpr unsigned kEntries = 10;
@@ -186,7 +212,7 @@ std::vector<uint8_t> GrayTiff(unsigned orientation) {
   return tiff;
 }
 
-TEST(WindowsPictureDecoder, TheExifOrientationOfJpegAndTiff) {
+TEST(WindowsPictureDecoder, TheExifOrientationOfJpegTiffAndPng) {
   struct Case {
     std::vector<uint8_t> bytes;
     int orientation;
@@ -197,12 +223,17 @@ TEST(WindowsPictureDecoder, TheExifOrientationOfJpegAndTiff) {
                         {JpegWithOrientation(0), kUpright},
                         {GrayTiff(8), 8},
                         {GrayTiff(2), 2},
-                        {GrayTiff(11), kUpright}};
+                        {GrayTiff(11), kUpright},
+                        {PngWithOrientation(5), 5},
+                        {PngWithOrientation(0), kUpright}};
   for (const Case& c : cases) {
     const ProbeResult probe = ProbePicture(c.bytes);
     ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
     EXPECT_EQ(probe.info.orientation, c.orientation);
   }
+  const DecodeResult png = DecodePicture(PngWithOrientation(5), {1, 1});
+  ASSERT_EQ(png.fault, DecodeFault::kNone) << png.detail;
+  EXPECT_EQ(png.picture.pixels, GrayOverWhite(Bgra(false)));
   // The pixels as stored: orientation is the caller's to apply.
   const DecodeResult tiff = DecodePicture(GrayTiff(8), {1, 1});
   ASSERT_EQ(tiff.fault, DecodeFault::kNone) << tiff.detail;
