@@ -58,12 +58,45 @@ struct Opened {
   ComPtr<IWICStream> stream;  // over the caller's bytes
   ComPtr<IWICBitmapDecoder> decoder;
   ComPtr<IWICBitmapFrameDecode> frame;
-  UINT width = 0;
+  UINT width = 0;  // the picture's, which for a GIF is its logical screen's
   UINT height = 0;
+  UINT frame_width = 0;  // the first frame's, at (left, top) on the picture
+  UINT frame_height = 0;
+  UINT left = 0;
+  UINT top = 0;
 };
 
 std::string Damaged(const Signature& signature, HRESULT result) {
   return std::string("damaged ") + signature.name + ": " + WicFailure(result);
+}
+
+// A value of the frame's metadata, 0 when it has none.
+UINT FrameMetadata(IWICBitmapFrameDecode& frame, const wchar_t* query) {
+  ComPtr<IWICMetadataQueryReader> reader;
+  if (FAILED(frame.GetMetadataQueryReader(reader.GetAddressOf()))) return 0;
+  PROPVARIANT value;
+  PropVariantInit(&value);
+  UINT result = 0;
+  if (SUCCEEDED(reader->GetMetadataByName(query, &value)) && value.vt == VT_UI2) {
+    result = value.uiVal;
+  }
+  PropVariantClear(&value);
+  return result;
+}
+
+// A GIF is the size of its logical screen, from its header; WIC gives the
+// first frame's own size, and its place on the screen as metadata.
+void PlaceOnScreen(Opened& opened, std::span<const uint8_t> bytes) {
+  constexpr size_t kScreenEnd = 10;
+  opened.width = bytes.size() >= kScreenEnd ? UINT{bytes[6]} | UINT{bytes[7]} << 8 : 0;
+  opened.height = bytes.size() >= kScreenEnd ? UINT{bytes[8]} | UINT{bytes[9]} << 8 : 0;
+  if (opened.width == 0 || opened.height == 0) {
+    opened.fault = DecodeFault::kDamaged;
+    opened.detail = "damaged GIF: no screen size";
+    return;
+  }
+  opened.left = FrameMetadata(*opened.frame.Get(), L"/imgdesc/Left");
+  opened.top = FrameMetadata(*opened.frame.Get(), L"/imgdesc/Top");
 }
 
 Opened Open(std::span<const uint8_t> bytes) {
@@ -87,12 +120,16 @@ Opened Open(std::span<const uint8_t> bytes) {
     result = opened.decoder->Initialize(opened.stream.Get(), WICDecodeMetadataCacheOnDemand);
   }
   if (SUCCEEDED(result)) result = opened.decoder->GetFrame(0, opened.frame.GetAddressOf());
-  if (SUCCEEDED(result)) result = opened.frame->GetSize(&opened.width, &opened.height);
-  if (SUCCEEDED(result) && (opened.width == 0 || opened.height == 0)) result = E_FAIL;
+  if (SUCCEEDED(result)) result = opened.frame->GetSize(&opened.frame_width, &opened.frame_height);
+  if (SUCCEEDED(result) && (opened.frame_width == 0 || opened.frame_height == 0)) result = E_FAIL;
   if (FAILED(result)) {
     opened.fault = DecodeFault::kDamaged;
     opened.detail = Damaged(*opened.signature, result);
+    return opened;
   }
+  opened.width = opened.frame_width;
+  opened.height = opened.frame_height;
+  if (opened.signature->kind == PictureKind::kGif) PlaceOnScreen(opened, bytes);
   return opened;
 }
 
@@ -129,7 +166,7 @@ int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<cons
   return kUpright;
 }
 
-// Rows of BGRA to gray, laid over white by their alpha first.
+// Pixels of BGRA to gray, laid over white by their alpha first.
 void GrayFromBgra(std::span<const uint8_t> bgra, std::span<uint8_t> gray) {
   for (size_t i = 0; i < gray.size(); ++i) {
     const uint8_t* p = &bgra[4 * i];
@@ -137,7 +174,21 @@ void GrayFromBgra(std::span<const uint8_t> bgra, std::span<uint8_t> gray) {
   }
 }
 
-HRESULT CopyGray(Opened& opened, GrayPicture& picture) {
+// The rows of a band, gray, onto the picture at the frame's place; what
+// lies beyond the picture's edges is left out.
+void PlaceBand(const Opened& opened, std::span<const uint8_t> band, UINT first_row, UINT rows,
+               GrayPicture& picture) {
+  if (opened.left >= opened.width) return;
+  const size_t shown = std::min(opened.frame_width, opened.width - opened.left);
+  for (UINT y = 0; y < rows; ++y) {
+    const size_t row = size_t{opened.top} + first_row + y;
+    if (row >= picture.height) return;
+    GrayFromBgra(band.subspan(size_t{y} * opened.frame_width * 4),
+                 std::span(picture.pixels).subspan(row * picture.width + opened.left, shown));
+  }
+}
+
+HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
   ComPtr<IWICFormatConverter> converter;
   HRESULT result = opened.factory->CreateFormatConverter(converter.GetAddressOf());
   if (SUCCEEDED(result)) {
@@ -145,18 +196,14 @@ HRESULT CopyGray(Opened& opened, GrayPicture& picture) {
         converter->Initialize(opened.frame.Get(), GUID_WICPixelFormat32bppBGRA,
                               WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
   }
-  const UINT stride = opened.width * 4;
-  std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.height));
-  for (UINT y = 0; SUCCEEDED(result) && y < opened.height; y += kBandRows) {
-    const UINT rows = std::min(kBandRows, opened.height - y);
-    const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(opened.width),
+  const UINT stride = opened.frame_width * 4;
+  std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.frame_height));
+  for (UINT y = 0; SUCCEEDED(result) && y < opened.frame_height; y += kBandRows) {
+    const UINT rows = std::min(kBandRows, opened.frame_height - y);
+    const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(opened.frame_width),
                        static_cast<INT>(rows)};
     result = converter->CopyPixels(&rect, stride, stride * rows, band.data());
-    if (SUCCEEDED(result)) {
-      GrayFromBgra(
-          band,
-          std::span(picture.pixels).subspan(size_t{y} * opened.width, size_t{rows} * opened.width));
-    }
+    if (SUCCEEDED(result)) PlaceBand(opened, band, y, rows, picture);
   }
   return result;
 }

@@ -77,7 +77,7 @@ TEST(PngExif, TheExifChunkBeforeThePixels) {
   const Case cases[] = {
       {"after IHDR", signature + header + Chunk("eXIf", kTiff) + pixels, true},
       {"after a text chunk",
-       signature + header + Chunk("tEXt", Text("a\0b")) + Chunk("eXIf", kTiff), true},
+       signature + header + Chunk("tEXt", Text("Title")) + Chunk("eXIf", kTiff), true},
       {"after the pixels", signature + header + pixels + Chunk("eXIf", kTiff), false},
       {"none", signature + header + pixels, false},
       {"longer than the file", signature + header + Chunk("eXIf", kTiff, 9), false},

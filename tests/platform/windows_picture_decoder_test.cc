@@ -110,6 +110,36 @@ TEST(WindowsPictureDecoder, JpegAsWicDecodesIt) {
   EXPECT_EQ(ProbePicture(bytes).info.kind, PictureKind::kJpeg);
 }
 
+// The same on a screen of 5 x 4, the frame at (1, 1).
+constexpr uint8_t kGifOnScreen[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x05, 0x00, 0x04, 0x00, 0x91, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0x21,
+    0xf9, 0x04, 0x01, 0x00, 0x00, 0x03, 0x00, 0x2c, 0x01, 0x00, 0x01, 0x00, 0x03,
+    0x00, 0x02, 0x00, 0x00, 0x02, 0x04, 0x44, 0x34, 0x01, 0x05, 0x00, 0x3b};
+
+// The first frame in its place on the logical screen, as on Linux; the
+// screen around it white.
+TEST(WindowsPictureDecoder, GifsFrameInItsPlaceOnTheScreen) {
+  const ProbeResult probe = ProbePicture(kGifOnScreen);
+  ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
+  EXPECT_EQ(probe.info.stored.width, 5u);
+  EXPECT_EQ(probe.info.stored.height, 4u);
+  const DecodeResult decoded = DecodePicture(kGifOnScreen, {1, 1});
+  ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+  const uint8_t red = Luma(255, 0, 0);
+  const uint8_t green = Luma(0, 255, 0);
+  // clang-format off
+  EXPECT_EQ(decoded.picture.pixels, (std::vector<uint8_t>{
+      255, 255, 255,   255, 255,
+      255, 0,   red,   green, 255,
+      255, 255, red,   0,   255,
+      255, 255, 255,   255, 255}));
+  // clang-format on
+  std::vector<uint8_t> no_screen(std::begin(kGifOnScreen), std::end(kGifOnScreen));
+  no_screen[6] = no_screen[7] = 0;
+  EXPECT_EQ(ProbePicture(no_screen).detail, "damaged GIF: no screen size");
+}
+
 TEST(WindowsPictureDecoder, GifsTransparentColourIsWhite) {
   const ProbeResult probe = ProbePicture(kGif);
   ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
