@@ -166,6 +166,17 @@ int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<cons
   return kUpright;
 }
 
+// How a frame's pixels are taken from WIC: converted to 32-bit BGRA, or,
+// for 16 bits a channel, as the frame has them (wine's converter makes
+// nothing of them), so that each channel is brought to 8 bits here by
+// rounding, as libpng's scale_16 does on Linux.
+using GrayFunction = void (*)(std::span<const uint8_t> pixels, std::span<uint8_t> gray);
+struct Layout {
+  WICPixelFormatGUID format;
+  size_t bytes;  // a pixel's
+  GrayFunction gray;
+};
+
 // Pixels of BGRA to gray, laid over white by their alpha first.
 void GrayFromBgra(std::span<const uint8_t> bgra, std::span<uint8_t> gray) {
   for (size_t i = 0; i < gray.size(); ++i) {
@@ -174,36 +185,76 @@ void GrayFromBgra(std::span<const uint8_t> bgra, std::span<uint8_t> gray) {
   }
 }
 
+// A channel of 16 bits, stored little-endian, rounded to 8.
+constexpr uint8_t Scale16(const uint8_t* at) {
+  const unsigned value = at[0] | unsigned{at[1]} << 8;
+  return static_cast<uint8_t>((value * 255 + 32895) >> 16);
+}
+
+// Pixels of 16-bit channels: red, green and blue at r, g, b (bytes into
+// the pixel), alpha at a or none when a < 0; gray alone when r == g == b.
+template <size_t kBytes, int r, int g, int b, int a>
+void GrayFromWide(std::span<const uint8_t> pixels, std::span<uint8_t> gray) {
+  for (size_t i = 0; i < gray.size(); ++i) {
+    const uint8_t* p = &pixels[kBytes * i];
+    const uint8_t alpha = a < 0 ? 255 : Scale16(p + a);
+    gray[i] = Luma(OverWhite(Scale16(p + r), alpha), OverWhite(Scale16(p + g), alpha),
+                   OverWhite(Scale16(p + b), alpha));
+  }
+}
+
+Layout LayoutOf(IWICBitmapFrameDecode& frame) {
+  const std::array<Layout, 5> kWide = {{
+      {GUID_WICPixelFormat16bppGray, 2, GrayFromWide<2, 0, 0, 0, -1>},
+      {GUID_WICPixelFormat48bppRGB, 6, GrayFromWide<6, 0, 2, 4, -1>},
+      {GUID_WICPixelFormat48bppBGR, 6, GrayFromWide<6, 4, 2, 0, -1>},
+      {GUID_WICPixelFormat64bppRGBA, 8, GrayFromWide<8, 0, 2, 4, 6>},
+      {GUID_WICPixelFormat64bppBGRA, 8, GrayFromWide<8, 4, 2, 0, 6>},
+  }};
+  WICPixelFormatGUID format{};
+  if (SUCCEEDED(frame.GetPixelFormat(&format))) {
+    for (const Layout& wide : kWide) {
+      if (format == wide.format) return wide;
+    }
+  }
+  return {GUID_WICPixelFormat32bppBGRA, 4, GrayFromBgra};
+}
+
 // The rows of a band, gray, onto the picture at the frame's place; what
 // lies beyond the picture's edges is left out.
-void PlaceBand(const Opened& opened, std::span<const uint8_t> band, UINT first_row, UINT rows,
-               GrayPicture& picture) {
+void PlaceBand(const Opened& opened, const Layout& layout, std::span<const uint8_t> band,
+               UINT first_row, UINT rows, GrayPicture& picture) {
   if (opened.left >= opened.width) return;
   const size_t shown = std::min(opened.frame_width, opened.width - opened.left);
   for (UINT y = 0; y < rows; ++y) {
     const size_t row = size_t{opened.top} + first_row + y;
     if (row >= picture.height) return;
-    GrayFromBgra(band.subspan(size_t{y} * opened.frame_width * 4),
-                 std::span(picture.pixels).subspan(row * picture.width + opened.left, shown));
+    layout.gray(band.subspan(size_t{y} * opened.frame_width * layout.bytes),
+                std::span(picture.pixels).subspan(row * picture.width + opened.left, shown));
   }
 }
 
 HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
-  ComPtr<IWICFormatConverter> converter;
-  HRESULT result = opened.factory->CreateFormatConverter(converter.GetAddressOf());
-  if (SUCCEEDED(result)) {
-    result =
-        converter->Initialize(opened.frame.Get(), GUID_WICPixelFormat32bppBGRA,
-                              WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
+  const Layout layout = LayoutOf(*opened.frame.Get());
+  ComPtr<IWICBitmapSource> source = opened.frame;
+  HRESULT result = S_OK;
+  if (layout.format == GUID_WICPixelFormat32bppBGRA) {
+    ComPtr<IWICFormatConverter> converter;
+    result = opened.factory->CreateFormatConverter(converter.GetAddressOf());
+    if (SUCCEEDED(result)) {
+      result = converter->Initialize(opened.frame.Get(), layout.format, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom);
+    }
+    source = converter;
   }
-  const UINT stride = opened.frame_width * 4;
+  const auto stride = static_cast<UINT>(opened.frame_width * layout.bytes);
   std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.frame_height));
   for (UINT y = 0; SUCCEEDED(result) && y < opened.frame_height; y += kBandRows) {
     const UINT rows = std::min(kBandRows, opened.frame_height - y);
     const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(opened.frame_width),
                        static_cast<INT>(rows)};
-    result = converter->CopyPixels(&rect, stride, stride * rows, band.data());
-    if (SUCCEEDED(result)) PlaceBand(opened, band, y, rows, picture);
+    result = source->CopyPixels(&rect, stride, stride * rows, band.data());
+    if (SUCCEEDED(result)) PlaceBand(opened, layout, band, y, rows, picture);
   }
   return result;
 }

@@ -222,24 +222,31 @@ std::vector<uint8_t> PngWithOrientation(unsigned orientation) {
 }
 
 // An uncompressed 8-bit gray TIFF of 3 x 2 pixels in one strip.
-std::vector<uint8_t> GrayTiff(unsigned orientation) {
+std::vector<uint8_t> GrayTiff(unsigned orientation, unsigned bits, unsigned width,
+                              const std::vector<uint8_t>& pixels) {
   constexpr unsigned kEntries = 10;
   constexpr unsigned kData = 8 + 2 + 12 * kEntries + 4;
+  const auto bytes = static_cast<unsigned>(pixels.size());
   std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
   Put16(tiff, kEntries);
-  PutEntry(tiff, 256, kShort, 3);  // width
-  PutEntry(tiff, 257, kShort, 2);  // height
-  PutEntry(tiff, 258, kShort, 8);  // bits a sample
-  PutEntry(tiff, 259, kShort, 1);  // no compression
-  PutEntry(tiff, 262, kShort, 1);  // 0 is black
+  PutEntry(tiff, 256, kShort, width);
+  PutEntry(tiff, 257, kShort, bytes * 8 / bits / width);  // height
+  PutEntry(tiff, 258, kShort, bits);                      // a sample
+  PutEntry(tiff, 259, kShort, 1);                         // no compression
+  PutEntry(tiff, 262, kShort, 1);                         // 0 is black
   PutEntry(tiff, 273, kLong, kData);
   PutEntry(tiff, kOrientationTag, kShort, orientation);
-  PutEntry(tiff, 277, kShort, 1);  // samples a pixel
-  PutEntry(tiff, 278, kShort, 2);  // rows a strip
-  PutEntry(tiff, 279, kLong, 6);   // strip bytes
+  PutEntry(tiff, 277, kShort, 1);                         // samples a pixel
+  PutEntry(tiff, 278, kShort, bytes * 8 / bits / width);  // rows a strip
+  PutEntry(tiff, 279, kLong, bytes);
   Put32(tiff, 0);
-  tiff.insert(tiff.end(), {0, 50, 100, 150, 200, 250});
+  tiff.insert(tiff.end(), pixels.begin(), pixels.end());
   return tiff;
+}
+
+// 3 x 2 pixels in one strip.
+std::vector<uint8_t> GrayTiff(unsigned orientation) {
+  return GrayTiff(orientation, 8, 3, {0, 50, 100, 150, 200, 250});
 }
 
 TEST(WindowsPictureDecoder, TheExifOrientationOfJpegTiffAndPng) {
@@ -288,6 +295,34 @@ TEST(WindowsPictureDecoder, RowsInTheirPlacesAcrossBands) {
     EXPECT_EQ(decoded.picture.width, kWide);
     EXPECT_EQ(decoded.picture.height, kTall);
     EXPECT_EQ(decoded.picture.pixels, gray);
+  }
+}
+
+// 16 bits a channel brought to 8 by rounding, as libpng's scale_16 does on
+// Linux: 0x12f0 is 19 (its high byte, 18, would be the truncation).
+TEST(WindowsPictureDecoder, SixteenBitsRoundedToEight) {
+  const std::vector<uint16_t> values = {0x12f0, 0xffff, 0x0000, 0x8080, 0x807f, 0x7f80, 0x0081};
+  // A 16-bit gray PNG of those values, 7 x 1, made by zlib and by hand.
+  constexpr uint8_t kPng16[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+      0x44, 0x52, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x10, 0x00, 0x00, 0x00,
+      0x00, 0x67, 0xf0, 0x37, 0x51, 0x00, 0x00, 0x00, 0x17, 0x49, 0x44, 0x41, 0x54, 0x78,
+      0xda, 0x63, 0x10, 0xfa, 0xf0, 0xff, 0x3f, 0x03, 0x43, 0x43, 0x43, 0x43, 0x7d, 0x7d,
+      0x03, 0x43, 0x23, 0x00, 0x35, 0x1c, 0x06, 0x80, 0x3b, 0xcc, 0x9b, 0xd4, 0x00, 0x00,
+      0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  std::vector<uint8_t> little_endian;
+  std::vector<uint8_t> expected;
+  for (const uint16_t value : values) {
+    little_endian.insert(little_endian.end(),
+                         {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+    expected.push_back(static_cast<uint8_t>((value * 255u + 32895u) >> 16));
+  }
+  const std::vector<uint8_t> png(std::begin(kPng16), std::end(kPng16));
+  const auto width = static_cast<unsigned>(values.size());
+  for (const auto& bytes : {png, GrayTiff(kUpright, 16, width, little_endian)}) {
+    const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+    EXPECT_EQ(decoded.picture.pixels, expected);
   }
 }
 
