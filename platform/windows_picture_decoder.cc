@@ -166,10 +166,11 @@ int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<cons
   return kUpright;
 }
 
-// How a frame's pixels are taken from WIC: converted to 32-bit BGRA, or,
-// for 16 bits a channel, as the frame has them (wine's converter makes
-// nothing of them), so that each channel is brought to 8 bits here by
-// rounding, as libpng's scale_16 does on Linux.
+// How a frame's pixels are taken from WIC: converted to 32-bit BGRA, or
+// as the frame has them where the Linux decoders' own rule must hold: 16
+// bits a channel brought to 8 by rounding, as libpng's scale_16 does (and
+// wine's converter makes nothing of them), and CMYK's inks to light as
+// imaging/gray_rows.h turns them (WIC's converter rounds otherwise).
 using GrayFunction = void (*)(std::span<const uint8_t> pixels, std::span<uint8_t> gray);
 struct Layout {
   WICPixelFormatGUID format;
@@ -203,8 +204,24 @@ void GrayFromWide(std::span<const uint8_t> pixels, std::span<uint8_t> gray) {
   }
 }
 
+// The light of one ink over the paper, as imaging/gray_rows.h has it:
+// (255 - ink) * (255 - black) / 255, rounded.
+constexpr uint8_t InkLight(uint8_t ink, uint8_t black) {
+  return static_cast<uint8_t>(((255 - ink) * (255 - black) + 127) / 255);
+}
+
+// Pixels of CMYK, ink as 0 (none) to 255, as WIC gives them (Adobe's
+// inverted JPEGs already turned round).
+void GrayFromCmyk(std::span<const uint8_t> cmyk, std::span<uint8_t> gray) {
+  for (size_t i = 0; i < gray.size(); ++i) {
+    const uint8_t* p = &cmyk[4 * i];
+    gray[i] = Luma(InkLight(p[0], p[3]), InkLight(p[1], p[3]), InkLight(p[2], p[3]));
+  }
+}
+
 Layout LayoutOf(IWICBitmapFrameDecode& frame) {
-  const std::array<Layout, 5> kWide = {{
+  const std::array<Layout, 6> kOwn = {{
+      {GUID_WICPixelFormat32bppCMYK, 4, GrayFromCmyk},
       {GUID_WICPixelFormat16bppGray, 2, GrayFromWide<2, 0, 0, 0, -1>},
       {GUID_WICPixelFormat48bppRGB, 6, GrayFromWide<6, 0, 2, 4, -1>},
       {GUID_WICPixelFormat48bppBGR, 6, GrayFromWide<6, 4, 2, 0, -1>},
@@ -213,8 +230,8 @@ Layout LayoutOf(IWICBitmapFrameDecode& frame) {
   }};
   WICPixelFormatGUID format{};
   if (SUCCEEDED(frame.GetPixelFormat(&format))) {
-    for (const Layout& wide : kWide) {
-      if (format == wide.format) return wide;
+    for (const Layout& own : kOwn) {
+      if (format == own.format) return own;
     }
   }
   return {GUID_WICPixelFormat32bppBGRA, 4, GrayFromBgra};
