@@ -1,5 +1,5 @@
 // Rows of decoded pixels turned to gray, as every decoder needs them: laid
-// over white by their alpha first, then weighed by Luma() (web/luma.h),
+// over white by their alpha first, then weighed by Luma() (imaging/luma.h),
 // (77 R + 150 G + 29 B + 128) >> 8 on the 8-bit encoded values. Colour
 // profiles are not read: the values are taken as sRGB.
 #pragma once

@@ -14,6 +14,8 @@ const char* KindName(PictureKind kind) {
       return "BMP";
     case PictureKind::kNetpbm:
       return "netpbm";
+    case PictureKind::kTiff:
+      return "TIFF";
   }
   return "picture";
 }

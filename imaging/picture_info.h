@@ -12,7 +12,7 @@
 
 namespace psion {
 
-enum class PictureKind { kPng, kJpeg, kGif, kBmp, kNetpbm };
+enum class PictureKind { kPng, kJpeg, kGif, kBmp, kNetpbm, kTiff };
 
 // The name of a kind as a user knows it: "PNG", "JPEG", ...
 const char* KindName(PictureKind kind);

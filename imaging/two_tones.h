@@ -8,7 +8,7 @@
 
 namespace psion {
 
-// Floyd-Steinberg error diffusion as DitherThreeTones (web/dither.h) does
+// Floyd-Steinberg error diffusion as DitherThreeTones (imaging/dither.h) does
 // it, onto 0 and 255: a pixel, with the error carried to it, becomes black
 // when it is at most `lower`, so that slicing the result at `lower` gives
 // each pixel the tone chosen here.

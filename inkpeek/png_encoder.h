@@ -1,0 +1,19 @@
+// PNG files of pictures, by whatever the platform writes PNG with (libpng
+// on Linux, the Windows Imaging Component on Windows): 1-bit grayscale for
+// two tones, 8-bit grayscale with the values 0, 128 and 255 for three
+// tones. Either way the pixels read back are the same.
+#pragma once
+
+#include <memory>
+
+#include "inkpeek/byte_sink.h"
+#include "inkpeek/picture_sink.h"
+
+namespace psion {
+
+// A sink that writes one picture to `out` as a PNG file. `out` outlives it.
+// Where the platform's encoder needs the whole file made before it is
+// written (Windows), the bytes reach `out` at End().
+std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out);
+
+}  // namespace psion
