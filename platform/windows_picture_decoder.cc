@@ -14,9 +14,9 @@
 
 #include "imaging/exif_orientation.h"
 #include "imaging/exif_segments.h"
+#include "imaging/luma.h"
 #include "platform/picture_decoder.h"
 #include "platform/windows_wic.h"
-#include "imaging/luma.h"
 
 namespace psion {
 namespace {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/luma.h"
 #include "platform/picture_decoder.h"
 #include "tests/platform/wic_pictures.h"
-#include "imaging/luma.h"
 
 namespace psion::testing {
 namespace {
