@@ -33,12 +33,13 @@ if(TARGET man_pages)
   install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The documents: the README with the pictures it shows, the changelog
+# The documents: the README and the guide with the pictures they show, the changelog
 # compressed under Debian's name for it, and the licence in Debian's
 # machine-readable copyright form, made from LICENSE so that it says the
 # same.
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PSION_PACKAGE_NAME})
 install(FILES README.md DESTINATION ${doc_dir})
+install(FILES docs/guide.md DESTINATION ${doc_dir}/docs)
 install(DIRECTORY docs/images DESTINATION ${doc_dir}/docs FILES_MATCHING PATTERN "*.png")
 set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_command(

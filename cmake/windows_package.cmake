@@ -1,7 +1,7 @@
 # The Windows package: a .zip (CPack's ZIP generator) of one folder with
 # the programs, each a single .exe that needs nothing beside it, the
-# README, LICENSE and CHANGELOG, and the man pages as plain text, rendered
-# on the build's host with scdoc and groff. Included last, so that every
+# README, the guide, LICENSE and CHANGELOG, and the man pages as plain
+# text, rendered on the build's host with scdoc and groff. Included last, so that every
 # program is defined by then.
 set(PSION_PACKAGE_NAME psion-picture-tools)
 set(windows_programs inkpack tonesift)
@@ -16,7 +16,9 @@ foreach(program inkpeek inkroad)
 endforeach()
 install(TARGETS ${windows_programs} RUNTIME DESTINATION .)
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
-# The pictures the README shows, where it looks for them.
+# The guide and the pictures the README and the guide show, where they look
+# for them.
+install(FILES docs/guide.md DESTINATION docs)
 install(DIRECTORY docs/images DESTINATION docs FILES_MATCHING PATTERN "*.png")
 
 find_program(PSION_SCDOC scdoc)

@@ -1,7 +1,7 @@
 // Gray-scale from the colour pixels that a browser decodes. Each pixel is
 // first laid over white by its alpha, then weighed to one luma value on its
 // encoded (not linear-light) values, with the weights and the rounding of the
-// README's netpbm line: (77 R + 150 G + 29 B + 128) / 256.
+// road by hand's netpbm line: (77 R + 150 G + 29 B + 128) / 256.
 #pragma once
 
 #include <cstddef>

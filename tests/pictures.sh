@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# Sourced by the tests of the README's commands and of inkroad: which
+# Sourced by the tests of the guide's commands and of inkroad: which
 # picture tools are here, and the pictures the tests start from.
 
-# The gray of netpbm's ppmtopgm in ImageMagick, as the README gives it.
+# The gray of netpbm's ppmtopgm in ImageMagick, as docs/guide.md gives it.
 # shellcheck disable=SC2034  # used by the scripts that source this one
 readonly kMagickGray='floor((255*(77*r+150*g+29*b)+128.5)/256)/255'
 

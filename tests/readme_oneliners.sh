@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
-# The README's one-liners that turn a PNG into a gray-scale RAW: on the
-# sample, a gray picture, each must give back its bytes; on a colour picture
-# the ImageMagick and the netpbm line must give the same bytes; the scaling
-# lines must make a RAW of the size they print. Skipped (77) when neither
-# ImageMagick nor netpbm is installed.
+# The one-liners of the road by hand (docs/guide.md) that turn a PNG into a
+# gray-scale RAW: the guide must hold each command as this test runs it; on
+# the sample, a gray picture, each must give back its bytes; on a colour
+# picture the ImageMagick and the netpbm line must give the same bytes; the
+# scaling lines must make a RAW of the size they print. The runs are skipped
+# (77) when neither ImageMagick nor netpbm is installed.
 set -euo pipefail
 sample=$1
 here=$(dirname "$0")
+guide=$(cd "$here/.." && pwd)/docs/guide.md
 # shellcheck source=tests/pictures.sh
 source "$here/pictures.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+
+# The guide's text with its continued lines joined, so that a command split
+# over lines reads as one.
+guide_text=$(sed -e ':a' -e '/\\$/{N;s/\\\n *//;ba' -e '}' "$guide")
+in_guide() {  # COMMAND: the guide holds it word for word
+  grep -qF -- "$1" <<<"$guide_text" || { echo "docs/guide.md lacks: $1" >&2; exit 1; }
+}
+in_guide "convert photo.png -auto-orient -colorspace sRGB -background white -alpha remove -channel R -fx '$kMagickGray' -separate -depth 8 gray:photo.raw"
+in_guide "pngtopnm -mix -background=white photo.png | ppmtopgm | tail -n +4 > photo.raw"
+in_guide "convert photo.png -auto-orient -colorspace sRGB -background white -alpha remove -resize 480x160 -channel R -fx '$kMagickGray' -separate -print '%w x %h\n' -depth 8 gray:photo.raw"
+in_guide "pngtopnm -mix -background=white photo.png | pamscale -xyfit 480 160 | ppmtopgm > photo.pgm"
+in_guide "tail -n +4 photo.pgm > photo.raw"
+in_guide "ppmmake white 480 160 > screen.ppm"
+# The scaling table's cells, its pipes escaped as Markdown has them.
+in_guide "| fit inside | \`-resize 480x160\` | \`pamscale -xyfit 480 160 \\|\` |"
+in_guide "| cover and crop | \`-resize '480x160^' -gravity center -extent 480x160\` | \`pamscale -xyfill 480 160 \\| pamcomp -align=center -valign=middle - screen.ppm \\|\` |"
+in_guide "| fit and pad | \`-resize 480x160 -gravity center -extent 480x160\` | \`pamscale -xyfit 480 160 \\| pamcomp -align=center -valign=middle - screen.ppm \\|\` |"
+in_guide "convert xc:black xc:'gray(128)' xc:white +append -colorspace Gray three.png"
+for dither in "-dither FloydSteinberg -remap three.png" "-ordered-dither o8x8,3"; do
+  in_guide "convert photo.png -resize 480x160 -background white -alpha remove -colorspace Gray $dither -depth 8 gray:photo.raw"
+done
+echo "docs/guide.md: the commands run below"
 
 find_magick
 find_netpbm

@@ -18,7 +18,7 @@ TEST(Luma, Colours) {
   struct Case {
     uint8_t red, green, blue, gray;
   };
-  // The values that the README's netpbm line gives for these colours.
+  // The values that the netpbm line of the road by hand gives for these colours.
   const Case cases[] = {
       {255, 0, 0, 77},    {0, 255, 0, 149}, {0, 0, 255, 29}, {200, 100, 50, 124},
       {255, 255, 0, 226}, {1, 0, 0, 0},     {2, 0, 0, 1},    {0, 0, 5, 1},
