@@ -7,13 +7,28 @@
 #include "inkroad/run.h"
 #include "platform/road_streams.h"
 #include "platform/signals.h"
+#include "platform/standard_output.h"
+
+namespace {
+
+// Writes `text` whole and at once, so that the two streams keep their order
+// at a terminal; a closed pipe or a full disk there fails the message alone,
+// never the run (and nothing more goes to that stream).
+void WriteNow(psion::StandardOutput& stream, std::string_view text) {
+  stream.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.pubsync();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   psion::InstallRoadSignals();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  psion::StandardOutput out(psion::StandardStream::kOutput);
+  psion::StandardOutput err(psion::StandardStream::kError);
   psion::RoadIo io;
-  io.out = psion::WriteStandardOutput;
-  io.err = psion::WriteStandardError;
+  io.out = [&out](std::string_view text) { WriteNow(out, text); };
+  io.err = [&err](std::string_view text) { WriteNow(err, text); };
   io.out_is_terminal = psion::StandardOutputIsTerminal();
   io.err_is_terminal = psion::StandardErrorIsTerminal();
   io.processors = std::thread::hardware_concurrency();
