@@ -123,8 +123,9 @@ std::string Convert(Job& job, const RoadOptions& options, int slot) {
   RoadResult road;
   {
     const FileBytes file = ReadWholeFile(job.picture, options.join.empty() ? job.pic : "");
-    if (!file.ok) return file.fault;
+    if (!file.other_fault.empty()) return "cannot write " + job.pic + ": " + file.other_fault;
     if (file.is_other) return "would be overwritten by its own PIC file";
+    if (!file.ok) return file.fault;
     road = TakeTheRoad(file.bytes, options);
   }
   if (!road.ok) return road.fault;

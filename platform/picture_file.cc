@@ -87,10 +87,14 @@ FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
     file.fault = kind == FileKind::kFolder ? "a folder, not a picture" : "not a regular file";
     return file;
   }
+  if (!other.empty()) {
+    const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
+    if (!told.ok()) file.other_fault = ErrorText(told);
+    if (!told.ok() || file.is_other) return file;
+  }
   int64_t size = 0;
   status = input.Size(size, Where::Here());
-  if (status.ok() && !other.empty()) status = input.IsSameFileAs(other, file.is_other, Where::Here());
-  if (status.ok() && !file.is_other) status = ReadAll(input, size, file.bytes);
+  if (status.ok()) status = ReadAll(input, size, file.bytes);
   if (!status.ok()) {
     file.bytes.clear();
     file.fault = "cannot be read: " + ErrorText(status);
