@@ -251,6 +251,9 @@ void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo
           bool all_made) {
   const bool show = options.show == ShowChoice::kShow || (options.show == ShowChoice::kDefault &&
                                                           jobs.size() == 1 && io.out_is_terminal);
+  if (show && !io.show && options.show == ShowChoice::kShow) {
+    io.err("inkroad: warning: --show: no PIC is drawn on this system\n");
+  }
   if (!show || !io.show) return;
   std::vector<std::string> pics;
   if (!options.join.empty()) {

@@ -47,6 +47,8 @@ std::string Find(std::string_view program) {
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+bool CanShowPictures() { return true; }
+
 int RunProgramBeside(std::string_view program, const std::vector<std::string>& arguments) {
   const std::string path = Find(program);
   if (path.empty()) return -1;

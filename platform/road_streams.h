@@ -11,6 +11,9 @@ namespace psion {
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
+// Whether this platform draws a PIC (with inkpeek, RunProgramBeside).
+bool CanShowPictures();
+
 // Runs `program` found beside this program (as started, then with its links
 // followed), else on PATH, with `arguments`, on the same standard streams,
 // and waits for it. Returns its exit status, 128 + the signal that ended

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/platform/file_layer_test.h"
@@ -75,8 +74,8 @@ TEST_F(FileLayerTest, LooksAtNamesWithoutOpeningThem) {
   EXPECT_FALSE(LookAtFile(Path("plain/x"), inside, Where::Here()).ok());
 }
 
-// A read-only file may be written where the user's open for writing could
-// (root's on POSIX), and nowhere else.
+// A read-only file may be written where the platform's inputs, which must
+// be writable, take it (root's on POSIX), and nowhere else.
 TEST_F(FileLayerTest, TellsWhetherAFileMayBeWritten) {
   Put("plain", "x");
   Put("locked", "x");
@@ -87,8 +86,8 @@ TEST_F(FileLayerTest, TellsWhetherAFileMayBeWritten) {
   ASSERT_TRUE(MayWriteFile(Path("plain"), allowed, Where::Here()).ok());
   EXPECT_TRUE(allowed);
   ASSERT_TRUE(MayWriteFile(Path("locked"), allowed, Where::Here()).ok());
-  const bool opens = std::ofstream(Path("locked"), std::ios::app).is_open();
-  EXPECT_EQ(allowed, opens);
+  SystemFile input;
+  EXPECT_EQ(allowed, input.OpenInput(Path("locked"), Where::Here()).ok());
   EXPECT_EQ(Get("locked"), "x");
   std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
