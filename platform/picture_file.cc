@@ -79,8 +79,9 @@ FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
   FileKind kind = FileKind::kOther;
   Status status = input.OpenReadOnly(path, kind, Where::Here());
   if (!status.ok()) {
-    file.fault = status.number() == ErrorNumber::kFileNotFound ? "no such file"
-                                                               : "cannot be read: " + ErrorText(status);
+    file.fault = status.number() == ErrorNumber::kFileNotFound
+                     ? "no such file"
+                     : "cannot be read: " + ErrorText(status);
     return file;
   }
   if (kind != FileKind::kRegular) {

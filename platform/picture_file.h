@@ -15,7 +15,7 @@ struct FileBytes {
   bool ok = false;
   std::string fault;  // why not, for the user: "no such file", "a folder", ...
   std::vector<uint8_t> bytes;
-  bool is_other = false;     // `other` names this file: then nothing was read
+  bool is_other = false;    // `other` names this file: then nothing was read
   std::string other_fault;  // why that could not be told: then nothing was read
 };
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,7 +27,8 @@ enum class FileKind { kRegular, kFolder, kOther };
 // spelling) of one file, and ordered, so that files can be looked up by it.
 struct FileId {
   std::array<uint64_t, 3> words = {};  // the volume, then the file there
-  auto operator<=>(const FileId&) const = default;
+  bool operator==(const FileId& other) const { return words == other.words; }
+  bool operator<(const FileId& other) const { return words < other.words; }
 };
 
 // What is at a name, as LookAtFile finds it.

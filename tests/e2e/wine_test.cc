@@ -200,7 +200,7 @@ TEST_F(WineRun, RoadOfOnePictureAsOnLinux) {
               {{"photo.all", black + gray}});
   EXPECT_EQ(windows_.status, 0);
   const std::string pic = Get("windows/PHOTO.PIC");
-  EXPECT_EQ(pic.size(), DataAreaAt(2) + 2u * 160u * 60u);
+  EXPECT_EQ(pic.size(), DataAreaAt(2) + size_t{2} * 160 * 60);
   EXPECT_EQ(pic, Get("linux/PHOTO.PIC"));
   EXPECT_EQ(Get("windows/photo.all"), black + gray);
 }

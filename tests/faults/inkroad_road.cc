@@ -51,7 +51,8 @@ const std::vector<InkroadRoad>& InkroadRoads() {
       {"RoadOne", {"-j", "1", "gray.pgm"}, {"GRAY.PIC"}},
       {"RoadOverOlder", {"-j", "1", "gray.pgm", "wide.pgm"}, {"GRAY.PIC", kOlderPic}},
       {"RoadJoin", {"-j", "1", "--join", "BOTH.PIC", "gray.pgm", "wide.pgm"}, {"BOTH.PIC"}},
-      {"RoadOutput", {"-j", "1", "--dither", "--planes", "1", "-o", kOlderPic, "gray.pgm"},
+      {"RoadOutput",
+       {"-j", "1", "--dither", "--planes", "1", "-o", kOlderPic, "gray.pgm"},
        {kOlderPic}},
   };
   return roads;
