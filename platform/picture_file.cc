@@ -50,8 +50,11 @@ std::string CreateTemporary(const std::string& path, TemporarySlot& slot, System
   return "no temporary name is free beside it";
 }
 
-// Gives up the temporary: closed, removed, its slot free.
-void Discard(SystemFile& file, const std::string& temporary, TemporarySlot& slot) {
+// Gives up the temporary: closed, removed, its slot free. `renaming` when
+// the slot is past kWritten.
+void Discard(SystemFile& file, const std::string& temporary, TemporarySlot& slot, bool renaming) {
+  // Held from here, so that a signal no longer removes the name.
+  if (!renaming) LeaveWritten(slot, kRenaming);
   // Failures here leave nothing more to do.
   [[maybe_unused]] const Status closed = file.Close(Where::Here());
   [[maybe_unused]] const Status removed = RemoveFile(temporary, Where::Here());
@@ -117,12 +120,13 @@ Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int sl
   }
   Status status = file.Write(bytes, Where::Here());
   if (status.ok()) status = file.Close(Where::Here());
-  if (status.ok()) {
-    slot.state.store(kRenaming);
+  const bool renaming = status.ok();
+  if (renaming) {
+    LeaveWritten(slot, kRenaming);
     status = RenameFile(temporary, path, Where::Here());
   }
   if (!status.ok()) {
-    Discard(file, temporary, slot);
+    Discard(file, temporary, slot, renaming);
     return {PlaceFault::kCannotWrite, ErrorText(status)};
   }
   slot.state.store(kFree);

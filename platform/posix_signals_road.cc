@@ -32,11 +32,9 @@ void OnSignal(int signal_number) {
     // A file being created is let be created, and a rename let end, so
     // that the one is removed and the other gives a whole PIC: each is one
     // system call on the worker's thread, which this thread never is.
-    int state = slot.state.load();
-    while (state == kCreating || state == kRenaming) state = slot.state.load();
     // unlink(2) is async-signal-safe, and goes past the fault seam: the
     // process is ending.
-    if (state == kWritten) unlink(slot.path.load());
+    if (TakeWritten(slot)) unlink(slot.path.load());
   }
   // SA_RESETHAND has put back the default action; raised again, the signal
   // ends the process as soon as this returns.

@@ -23,9 +23,7 @@ BOOL WINAPI OnControl(DWORD) {
   for (TemporarySlot& slot : g_slots) {
     // A file being created is let be created, and a rename let end, so
     // that the one is removed and the other gives a whole PIC.
-    int state = slot.state.load();
-    while (state == kCreating || state == kRenaming) state = slot.state.load();
-    if (state == kWritten) DeleteFileW(WideFromUtf8(slot.path.load()).c_str());
+    if (TakeWritten(slot)) DeleteFileW(WideFromUtf8(slot.path.load()).c_str());
   }
   return FALSE;  // the next handler, the system's, ends the process
 }
