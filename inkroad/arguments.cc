@@ -229,8 +229,14 @@ OptionStep TakeOption(std::string_view argument, const std::string_view* next, R
                     2, equals == std::string_view::npos ? std::string_view::npos : equals - 2))
               : ShortSpec(argument[1]);
   if (spec == nullptr) return {"unknown option " + std::string(argument)};
-  const std::string typed =
-      is_long ? "--" + std::string(spec->long_name) : "-" + std::string(1, spec->short_name);
+  // Appended rather than "--" + name, which MinGW's GCC 12 takes for an
+  // overlapping copy (its -Wrestrict false alarm).
+  std::string typed = is_long ? "--" : "-";
+  if (is_long) {
+    typed += spec->long_name;
+  } else {
+    typed += spec->short_name;
+  }
   const bool attached = equals != std::string_view::npos || (!is_long && argument.size() > 2);
   if (!spec->value) {
     if (attached) return {"option " + typed + " takes no value"};

@@ -12,8 +12,10 @@
 #include "inkroad/picture_road.h"
 #include "naming/names.h"
 #include "naming/palmtop_name.h"
+#include "platform/error_text.h"
 #include "platform/picture_file.h"
 #include "platform/signals.h"
+#include "platform/system_file.h"
 
 namespace psion {
 namespace {
@@ -49,34 +51,50 @@ void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
 
-// The pictures' files, so that no PIC is written over one of them.
-std::map<std::string, std::string> PictureFiles(const RoadOptions& options) {
-  std::map<std::string, std::string> files;
+// The pictures' files, so that no PIC is written over one of them; a
+// picture that cannot be looked at cannot be read either, and says why.
+std::map<FileId, std::string> PictureFiles(const RoadOptions& options,
+                                           std::map<std::string, std::string>& faults) {
+  std::map<FileId, std::string> files;
   for (const std::string& picture : options.pictures) {
-    std::string identity = FileIdentity(picture);
-    if (!identity.empty()) files.emplace(std::move(identity), picture);
+    FileFacts facts;
+    const Status looked = LookAtFile(picture, facts, Where::Here());
+    if (!looked.ok()) faults[picture] = "cannot be read: " + ErrorText(looked);
+    if (looked.ok() && facts.exists) files.emplace(facts.id, picture);
   }
   return files;
 }
 
+// Why `job`'s PIC may not be written, before its road: a name of another
+// job's PIC or of another picture, or a name that cannot be looked at.
+std::string PicNameFault(const Job& job, const std::vector<Job>& earlier_jobs,
+                         const std::map<FileId, std::string>& pictures) {
+  for (const Job& earlier : earlier_jobs) {
+    if (earlier.pic == job.pic) {
+      return "its PIC, " + job.pic + ", is the PIC of " + earlier.picture +
+             " too; give one of them -o or another folder";
+    }
+  }
+  FileFacts facts;
+  const Status looked = LookAtFile(job.pic, facts, Where::Here());
+  if (!looked.ok()) return "cannot write " + job.pic + ": " + ErrorText(looked);
+  const auto other = facts.exists ? pictures.find(facts.id) : pictures.end();
+  if (other != pictures.end() && other->second != job.picture) {
+    return "its PIC, " + job.pic + ", is the picture " + other->second + "; nothing was written";
+  }
+  return "";
+}
+
 std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
-  const std::map<std::string, std::string> pictures = PictureFiles(options);
+  std::map<std::string, std::string> faults;
+  const std::map<FileId, std::string> pictures = PictureFiles(options, faults);
   for (const std::string& picture : options.pictures) {
     Job job{
         picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
-    if (options.join.empty()) {
-      for (const Job& earlier : jobs) {
-        if (earlier.pic == job.pic) {
-          job.fault = "its PIC, " + job.pic + ", is the PIC of " + earlier.picture +
-                      " too; give one of them -o or another folder";
-        }
-      }
-      const auto other = pictures.find(FileIdentity(job.pic));
-      if (job.fault.empty() && other != pictures.end() && other->second != picture) {
-        job.fault =
-            "its PIC, " + job.pic + ", is the picture " + other->second + "; nothing was written";
-      }
+    if (const auto fault = faults.find(picture); fault != faults.end()) job.fault = fault->second;
+    if (options.join.empty() && job.fault.empty()) {
+      job.fault = PicNameFault(job, jobs, pictures);
       if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, io);
     }
     jobs.push_back(std::move(job));
@@ -104,11 +122,10 @@ std::string PlaceFault(const Placed& placed, const std::string& pic) {
 std::string Convert(Job& job, const RoadOptions& options, int slot) {
   RoadResult road;
   {
-    const FileBytes file = ReadWholeFile(job.picture);
+    const FileBytes file = ReadWholeFile(job.picture, options.join.empty() ? job.pic : "");
+    if (!file.other_fault.empty()) return "cannot write " + job.pic + ": " + file.other_fault;
+    if (file.is_other) return "would be overwritten by its own PIC file";
     if (!file.ok) return file.fault;
-    if (options.join.empty() && SameFile(job.picture, job.pic)) {
-      return "would be overwritten by its own PIC file";
-    }
     road = TakeTheRoad(file.bytes, options);
   }
   if (!road.ok) return road.fault;
@@ -188,6 +205,21 @@ void RunJobs(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& i
   road.EndProgress();
 }
 
+// Why the PIC of --join may not be written at `join`: it is one of the
+// pictures, or it cannot be looked at.
+std::string JoinNameFault(const std::vector<Job>& jobs, const std::string& join) {
+  FileFacts pic;
+  Status looked = LookAtFile(join, pic, Where::Here());
+  for (size_t i = 0; looked.ok() && pic.exists && i < jobs.size(); ++i) {
+    FileFacts picture;
+    looked = LookAtFile(jobs[i].picture, picture, Where::Here());
+    if (looked.ok() && picture.exists && picture.id == pic.id) {
+      return "it is the picture " + jobs[i].picture + " itself; nothing was written";
+    }
+  }
+  return looked.ok() ? "" : "cannot write " + join + ": " + ErrorText(looked);
+}
+
 // The one PIC of --join, once every picture is through.
 bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) {
   std::vector<RoadPlanes> pictures;
@@ -202,11 +234,7 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
   }
   std::string fault =
       bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
-  for (const Job& job : jobs) {
-    if (fault.empty() && SameFile(job.picture, options.join)) {
-      fault = "it is the picture " + job.picture + " itself; nothing was written";
-    }
-  }
+  if (fault.empty()) fault = JoinNameFault(jobs, options.join);
   if (fault.empty()) fault = PlaceFault(PlaceFile(options.join, PicOf(pictures), 0), options.join);
   if (!fault.empty()) {
     io.err("inkroad: " + options.join + ": " + fault + "\n");
@@ -223,6 +251,9 @@ void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo
           bool all_made) {
   const bool show = options.show == ShowChoice::kShow || (options.show == ShowChoice::kDefault &&
                                                           jobs.size() == 1 && io.out_is_terminal);
+  if (show && !io.show && options.show == ShowChoice::kShow) {
+    io.err("inkroad: warning: --show: no PIC is drawn on this system\n");
+  }
   if (!show || !io.show) return;
   std::vector<std::string> pics;
   if (!options.join.empty()) {

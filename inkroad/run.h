@@ -14,7 +14,8 @@ struct RoadIo {
   bool out_is_terminal = false;
   bool err_is_terminal = false;
   unsigned processors = 1;
-  // Draws one PIC; returns false, when it cannot, with `why` set.
+  // Draws one PIC; returns false, when it cannot, with `why` set. Empty
+  // where the system draws none.
   std::function<bool(const std::string& pic, std::string& why)> show;
 };
 

@@ -1,6 +1,7 @@
-// The files of inkroad's road: a picture read whole, and each PIC written
-// under a temporary name beside its final one and renamed into place, so
-// that a PIC is whole or not there, however the run ends (signals.h).
+// The files of inkroad's road, over the platform's files (system_file.h):
+// a picture read whole, and each PIC written under a temporary name beside
+// its final one (temporary_name.h) and renamed into place, so that a PIC is
+// whole or not there, however the run ends (signals.h).
 #pragma once
 
 #include <cstdint>
@@ -14,24 +15,21 @@ struct FileBytes {
   bool ok = false;
   std::string fault;  // why not, for the user: "no such file", "a folder", ...
   std::vector<uint8_t> bytes;
+  bool is_other = false;    // `other` names this file: then nothing was read
+  std::string other_fault;  // why that could not be told: then nothing was read
 };
 
-// The whole of the regular file `path`. Never writes.
-FileBytes ReadWholeFile(const std::string& path);
-
-// True when `a` and `b` both exist and are one file (by any link or spelling).
-bool SameFile(const std::string& a, const std::string& b);
-
-// A text that names the file at `path` whatever its spelling, equal for
-// two names of one file; empty when there is no file there.
-std::string FileIdentity(const std::string& path);
+// The whole of the regular file `path`, unless `other` (when not empty)
+// names that very file (by any link or spelling). Never writes.
+FileBytes ReadWholeFile(const std::string& path, const std::string& other = "");
 
 // Why a PIC was not put in place.
 enum class PlaceFault {
   kNone = 0,
   kFolderInTheWay = 1,  // the name is a folder (or anything but a file)
   kReadOnly = 2,        // an existing file that the user may not write, as inkpack refuses it
-  kCannotWrite = 3,     // the temporary could not be made, written or renamed
+  kCannotWrite = 3,     // the name could not be looked at, or the temporary
+                        // could not be made, written or renamed
 };
 struct Placed {
   PlaceFault fault = PlaceFault::kNone;

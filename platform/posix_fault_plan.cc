@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,9 +131,12 @@ class FaultPlan {
   FaultPlan(const FaultPlan&) = delete;
   FaultPlan& operator=(const FaultPlan&) = delete;
 
+  // A call's line is begun by Next and ended by Note on its own thread, and
+  // added whole: a tool's threads (inkroad's workers) may call at once.
   Planned Next(const char* name, const char* path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     ++count_;
-    if (!trace_path_.empty()) trace_ += name;
+    if (!trace_path_.empty()) Pending() = name;
     for (Fault& fault : faults_) {
       if (!fault.Matches(count_, name, path)) continue;
       fault.spent = true;
@@ -143,12 +147,19 @@ class FaultPlan {
 
   void Note(int fd, long long asked, long long result, int error, const char* path) {
     if (trace_path_.empty()) return;
-    trace_ += ' ' + std::to_string(fd) + ' ' + std::to_string(asked) + ' ' +
+    const std::lock_guard<std::mutex> lock(mutex_);
+    trace_ += Pending() + ' ' + std::to_string(fd) + ' ' + std::to_string(asked) + ' ' +
               std::to_string(result) + ' ' + std::to_string(error) + ' ' +
               (path != nullptr ? path : "-") + '\n';
   }
 
  private:
+  static std::string& Pending() {
+    thread_local std::string line;
+    return line;
+  }
+
+  std::mutex mutex_;
   std::vector<Fault> faults_;
   long long count_ = 0;
   std::string trace_path_;

@@ -1,4 +1,4 @@
-// The standard streams by write(2), inkpeek by posix_spawn(3).
+// The standard streams' kind by isatty(3), inkpeek by posix_spawn(3).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,15 +14,6 @@ extern char** environ;
 
 namespace psion {
 namespace {
-
-void WriteWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 bool IsProgram(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -56,8 +47,7 @@ std::string Find(std::string_view program) {
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-void WriteStandardOutput(std::string_view text) { WriteWhole(STDOUT_FILENO, text); }
-void WriteStandardError(std::string_view text) { WriteWhole(STDERR_FILENO, text); }
+bool CanShowPictures() { return true; }
 
 int RunProgramBeside(std::string_view program, const std::vector<std::string>& arguments) {
   const std::string path = Find(program);

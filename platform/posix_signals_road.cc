@@ -1,26 +1,20 @@
-// inkroad's signals and files on a POSIX system. The temporaries being
-// written sit in fixed slots that the handler reads without a lock: each
-// slot's state says whether its name may be removed.
-#include <fcntl.h>
-#include <limits.h>
+// inkroad's signals on a POSIX system. The temporaries being written sit
+// in fixed slots (temporary_slots.h) that the handler reads without a lock.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/picture_file.h"
-#include "platform/posix_slots.h"
 #include "platform/signals.h"
+#include "platform/temporary_slots.h"
 
 namespace psion {
 namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<const char*>::is_always_lock_free);
 
 std::array<TemporarySlot, kMaxWriters> g_slots;
 
@@ -38,9 +32,9 @@ void OnSignal(int signal_number) {
     // A file being created is let be created, and a rename let end, so
     // that the one is removed and the other gives a whole PIC: each is one
     // system call on the worker's thread, which this thread never is.
-    int state = slot.state.load();
-    while (state == kCreating || state == kRenaming) state = slot.state.load();
-    if (state == kWritten) unlink(slot.path);
+    // unlink(2) is async-signal-safe, and goes past the fault seam: the
+    // process is ending.
+    if (TakeWritten(slot)) unlink(slot.path.load());
   }
   // SA_RESETHAND has put back the default action; raised again, the signal
   // ends the process as soon as this returns.

@@ -175,6 +175,12 @@ Status SystemFile::OpenStandardOutput(Where where) {
   return Opened(STDOUT_FILENO, handle_, where);
 }
 
+Status SystemFile::OpenStandardError(Where where) {
+  HoldIfClosed(STDOUT_FILENO);
+  HoldIfClosed(STDERR_FILENO);
+  return Opened(STDERR_FILENO, handle_, where);
+}
+
 Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {
   const ssize_t n = ReadRetrying(Fd(handle_), into.data(), into.size());
   if (n < 0) return StatusFromErrno(errno, where);
@@ -258,6 +264,27 @@ Status RenameFile(const std::string& from, const std::string& to, Where where) {
 Status RemoveFile(const std::string& path, Where where) {
   if (sys::Unlink(path.c_str()) != 0) return StatusFromErrno(errno, where);
   return Status::Ok();
+}
+
+Status LookAtFile(const std::string& path, FileFacts& facts, Where where) {
+  facts = FileFacts{};
+  struct stat info = {};
+  if (sys::PathStatus(path.c_str(), info) != 0) {
+    return errno == ENOENT ? Status::Ok() : StatusFromErrno(errno, where);
+  }
+  facts.exists = true;
+  facts.kind = S_ISREG(info.st_mode)   ? FileKind::kRegular
+               : S_ISDIR(info.st_mode) ? FileKind::kFolder
+                                       : FileKind::kOther;
+  facts.id.words = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), 0};
+  return Status::Ok();
+}
+
+Status MayWriteFile(const std::string& path, bool& allowed, Where where) {
+  // Root may write a read-only file, as its open for writing could.
+  allowed = sys::Access(path.c_str(), W_OK) == 0;
+  if (allowed || errno == EACCES || errno == EPERM) return Status::Ok();
+  return StatusFromErrno(errno, where);
 }
 
 }  // namespace psion

@@ -1,4 +1,5 @@
-// inkroad's standard streams and its one helper program, inkpeek.
+// inkroad's standard streams, whether they are terminals (they are written
+// through standard_output.h), and its one helper program, inkpeek.
 #pragma once
 
 #include <string>
@@ -10,10 +11,8 @@ namespace psion {
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
-// Writes `text` whole, or as much as the stream takes: a closed pipe or a
-// full disk there fails the message alone, never the run.
-void WriteStandardOutput(std::string_view text);
-void WriteStandardError(std::string_view text);
+// Whether this platform draws a PIC (with inkpeek, RunProgramBeside).
+bool CanShowPictures();
 
 // Runs `program` found beside this program (as started, then with its links
 // followed), else on PATH, with `arguments`, on the same standard streams,

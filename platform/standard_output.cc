@@ -12,8 +12,9 @@ constexpr size_t kBufferBytes = 8192;
 
 }  // namespace
 
-StandardOutput::StandardOutput() : buffer_(kBufferBytes) {
-  failure_ = file_.OpenStandardOutput(Where::Here());
+StandardOutput::StandardOutput(StandardStream stream) : buffer_(kBufferBytes) {
+  failure_ = stream == StandardStream::kOutput ? file_.OpenStandardOutput(Where::Here())
+                                               : file_.OpenStandardError(Where::Here());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 

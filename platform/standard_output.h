@@ -1,7 +1,8 @@
-// Standard output as a stream buffer over the platform's file, for a tool
-// that writes it through a std::ostream: every write goes through the
-// system file (and the fault seam), and the first failure is kept, so that
-// the run can tell at its end whether all that it wrote has arrived.
+// Standard output (or standard error) as a stream buffer over the
+// platform's file, for a tool that writes it through a std::ostream: every
+// write goes through the system file (and the fault seam), and the first
+// failure is kept, so that the run can tell at its end whether all that it
+// wrote has arrived.
 #pragma once
 
 #include <streambuf>
@@ -12,10 +13,13 @@
 
 namespace psion {
 
+enum class StandardStream { kOutput, kError };
+
 class StandardOutput : public std::streambuf {
  public:
-  // Takes the process's standard output (SystemFile::OpenStandardOutput).
-  StandardOutput();
+  // Takes the process's standard output (SystemFile::OpenStandardOutput),
+  // or its standard error.
+  explicit StandardOutput(StandardStream stream = StandardStream::kOutput);
   StandardOutput(const StandardOutput&) = delete;
   StandardOutput& operator=(const StandardOutput&) = delete;
   // Writes out what is buffered, if Close has not; a failure has nowhere

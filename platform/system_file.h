@@ -4,6 +4,7 @@
 // number that the system's error stands for, at `where`.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,6 +22,21 @@ enum class SystemHandle : intptr_t { kNone = -1 };
 // that can be read again and measured (not a FIFO, a terminal, a device or
 // a pipe such as a shell's "<(...)").
 enum class FileKind { kRegular, kFolder, kOther };
+
+// Which file a name stands for: equal for two names (by any link or
+// spelling) of one file, and ordered, so that files can be looked up by it.
+struct FileId {
+  std::array<uint64_t, 3> words = {};  // the volume, then the file there
+  bool operator==(const FileId& other) const { return words == other.words; }
+  bool operator<(const FileId& other) const { return words < other.words; }
+};
+
+// What is at a name, as LookAtFile finds it.
+struct FileFacts {
+  bool exists = false;  // when not, the rest says nothing
+  FileKind kind = FileKind::kOther;
+  FileId id;
+};
 
 class SystemFile {
  public:
@@ -59,6 +75,8 @@ class SystemFile {
   // so that no file the run opens becomes standard output by chance;
   // standard error likewise, which the tool writes through its own means.
   Status OpenStandardOutput(Where where);
+  // Takes this process's standard error likewise.
+  Status OpenStandardError(Where where);
 
   // Reads up to `into.size()` bytes; `got` is 0 only at the end of the file.
   Status Read(std::span<uint8_t> into, size_t& got, Where where);
@@ -91,5 +109,13 @@ class SystemFile {
 Status RenameFile(const std::string& from, const std::string& to, Where where);
 // Removes the name `path`.
 Status RemoveFile(const std::string& path, Where where);
+
+// Looks at what `path` names, without reading or writing it: no file of
+// that name sets `facts.exists` false; any other failure is one.
+Status LookAtFile(const std::string& path, FileFacts& facts, Where where);
+// Sets `allowed` to whether the user may write the existing file `path`
+// (false where access is refused, or the file is marked read-only); a
+// failure to tell is a failure.
+Status MayWriteFile(const std::string& path, bool& allowed, Where where);
 
 }  // namespace psion

@@ -194,6 +194,15 @@ Status SystemFile::OpenStandardOutput(Where where) {
   return Opened(out, handle_, where);
 }
 
+Status SystemFile::OpenStandardError(Where where) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) {
+    err = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+  }
+  return Opened(err, handle_, where);
+}
+
 Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {
   DWORD read = 0;
   const DWORD count = static_cast<DWORD>(std::min(into.size(), kMaxTransfer));
@@ -299,6 +308,54 @@ Status RenameFile(const std::string& from, const std::string& to, Where where) {
 Status RemoveFile(const std::string& path, Where where) {
   if (!DeleteFileW(WideFromUtf8(path).c_str())) return LastWindowsError(where);
   return Status::Ok();
+}
+
+namespace {
+
+// The facts of the open `file`; false, with GetLastError() set, when the
+// system cannot tell them.
+bool Examine(HANDLE file, FileFacts& facts) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FileIdentity identity;
+  if (!GetFileInformationByHandle(file, &info) || !Identify(file, identity)) return false;
+  facts.exists = true;
+  facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kFolder
+               : GetFileType(file) == FILE_TYPE_DISK                   ? FileKind::kRegular
+                                                                       : FileKind::kOther;
+  facts.id.words[0] = identity.id.VolumeSerialNumber;
+  std::copy_n(identity.id.FileId.Identifier, 16, reinterpret_cast<BYTE*>(&facts.id.words[1]));
+  return true;
+}
+
+}  // namespace
+
+Status LookAtFile(const std::string& path, FileFacts& facts, Where where) {
+  facts = FileFacts{};
+  // No access at all, as IsSameFileAs asks: a file held open in any way
+  // opens, and a folder with the backup flag.
+  const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? Status::Ok() : WindowsError(error, where);
+  }
+  const bool known = Examine(file, facts);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  return known ? Status::Ok() : WindowsError(error, where);
+}
+
+Status MayWriteFile(const std::string& path, bool& allowed, Where where) {
+  const std::wstring name = WideFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastWindowsError(where);
+  // The read-only mark refuses writing to everyone, whatever the user's rights.
+  const DWORD error =
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ERROR_ACCESS_DENIED : WriteAllowed(name);
+  allowed = error == ERROR_SUCCESS;
+  if (allowed || error == ERROR_ACCESS_DENIED) return Status::Ok();
+  return WindowsError(error, where);
 }
 
 }  // namespace psion

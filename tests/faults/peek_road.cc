@@ -1,9 +1,6 @@
 #include "tests/faults/peek_road.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -40,36 +37,6 @@ timespec Modified(const fs::path& path) {
   return info.st_mtim;
 }
 
-// inkpeek in `folder`/run, its output streams into `folder`; returns its
-// exit status, or -1 when it did not exit.
-int Spawn(const PeekRoad& road, const fs::path& folder, const std::string& plan) {
-  const std::string trace = "PSION_FAULT_TRACE=" + (folder / "trace").string();
-  const std::string fault = "PSION_FAULT=" + plan;
-  const std::string out = (folder / "out").string();
-  const std::string err = (folder / "err").string();
-  const std::string run = (folder / "run").string();
-  std::vector<char*> argv = {const_cast<char*>(INKPEEK_PATH)};
-  for (const std::string& a : road.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null < 0 || out_fd < 0 || err_fd < 0 || chdir(run.c_str()) != 0) _exit(126);
-    dup2(null, STDIN_FILENO);
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    putenv(const_cast<char*>(trace.c_str()));
-    if (!plan.empty()) putenv(const_cast<char*>(fault.c_str()));
-    execv(INKPEEK_PATH, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 const std::vector<PeekRoad>& PeekRoads() {
@@ -92,7 +59,7 @@ PeekOutcome RunPeek(const PeekRoad& road, const fs::path& folder, const std::str
     before[name] = Modified(folder / "run" / name);
   }
   PeekOutcome outcome;
-  outcome.status = Spawn(road, folder, plan);
+  outcome.status = SpawnTool(INKPEEK_PATH, road.arguments, folder, plan);
   outcome.out = Read(folder / "out");
   outcome.err = Read(folder / "err");
   outcome.inputs_unchanged = true;

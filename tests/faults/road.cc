@@ -1,6 +1,9 @@
 #include "tests/faults/road.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -146,6 +149,38 @@ Outcome RunRoad(const Road& road, const fs::path& folder, const RunOptions& opti
   outcome.scratch_left = Names(folder / "tmp");
   outcome.trace = ReadTrace(folder / "trace");
   return outcome;
+}
+
+int SpawnTool(const char* program, const std::vector<std::string>& arguments,
+              const fs::path& folder, const std::string& plan) {
+  const std::string trace = "PSION_FAULT_TRACE=" + (folder / "trace").string();
+  const std::string fault = "PSION_FAULT=" + plan;
+  const std::string tmpdir = "TMPDIR=" + (folder / "tmp").string();
+  const std::string out = (folder / "out").string();
+  const std::string err = (folder / "err").string();
+  const std::string run = (folder / "run").string();
+  fs::create_directories(folder / "tmp");
+  std::vector<char*> argv = {const_cast<char*>(program)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null < 0 || out_fd < 0 || err_fd < 0 || chdir(run.c_str()) != 0) _exit(126);
+    dup2(null, STDIN_FILENO);
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    putenv(const_cast<char*>(trace.c_str()));
+    putenv(const_cast<char*>(tmpdir.c_str()));
+    if (!plan.empty()) putenv(const_cast<char*>(fault.c_str()));
+    execv(program, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<Call> ReadTrace(const fs::path& path) {

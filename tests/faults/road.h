@@ -82,6 +82,14 @@ Outcome RunRoad(const Road& road, const std::filesystem::path& folder,
 // The plan that fails the road's forced calls, for a run in `folder`.
 std::string ForcingPlan(const Road& road, const std::filesystem::path& folder);
 
+// Runs `program` with `arguments` in `folder`/run, with no terminal and
+// standard input empty, as in CI, its output streams into `folder`/out and
+// `folder`/err, its trace into `folder`/trace, TMPDIR `folder`/tmp, and
+// `plan` as PSION_FAULT unless it is empty. Returns its exit status, or -1
+// when it did not exit.
+int SpawnTool(const char* program, const std::vector<std::string>& arguments,
+              const std::filesystem::path& folder, const std::string& plan);
+
 // The calls that a tool's trace (PSION_FAULT_TRACE) at `path` tells.
 std::vector<Call> ReadTrace(const std::filesystem::path& path);
 

@@ -51,10 +51,11 @@ int Wait(pid_t child) {
   return status;
 }
 
-// No temporary of inkroad's in `folder`.
+// No temporary of inkroad's in `folder`: a PIC's is its name with ".N.tmp"
+// added (platform/temporary_name.h).
 bool NoTemporaries(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with(".inkroad")) return false;
+    if (entry.path().filename().string().ends_with(".tmp")) return false;
   }
   return true;
 }

@@ -38,6 +38,61 @@ TEST_F(FileLayerTest, ReadOnlyOrMissingInputDoesNotOpen) {
   EXPECT_EQ(input.Open(dir_.string()).number(), ErrorNumber::kAccessDenied);
 }
 
+// What a name is, and one file's identity by two spellings.
+TEST_F(FileLayerTest, LooksAtNamesWithoutOpeningThem) {
+  Put("plain", "x");
+  Put("other", "x");
+  std::filesystem::create_directory(Path("folder"));
+  struct Case {
+    std::string name;
+    bool exists;
+    FileKind kind;
+  };
+  const Case cases[] = {{"missing", false, FileKind::kOther},
+                        {"plain", true, FileKind::kRegular},
+                        {"folder", true, FileKind::kFolder},
+                        {"folder/../plain", true, FileKind::kRegular}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileFacts facts;
+    ASSERT_TRUE(LookAtFile(Path(c.name), facts, Where::Here()).ok());
+    EXPECT_EQ(facts.exists, c.exists);
+    if (c.exists) {
+      EXPECT_EQ(facts.kind, c.kind);
+    }
+  }
+  FileFacts plain;
+  FileFacts again;
+  FileFacts other;
+  ASSERT_TRUE(LookAtFile(Path("plain"), plain, Where::Here()).ok());
+  ASSERT_TRUE(LookAtFile(Path("folder/../plain"), again, Where::Here()).ok());
+  ASSERT_TRUE(LookAtFile(Path("other"), other, Where::Here()).ok());
+  EXPECT_EQ(plain.id, again.id);
+  EXPECT_NE(plain.id, other.id);
+  // Within a name that is a file, nothing is looked at: that is a failure.
+  FileFacts inside;
+  EXPECT_FALSE(LookAtFile(Path("plain/x"), inside, Where::Here()).ok());
+}
+
+// A read-only file may be written where the platform's inputs, which must
+// be writable, take it (root's on POSIX), and nowhere else.
+TEST_F(FileLayerTest, TellsWhetherAFileMayBeWritten) {
+  Put("plain", "x");
+  Put("locked", "x");
+  std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+  bool allowed = false;
+  ASSERT_TRUE(MayWriteFile(Path("plain"), allowed, Where::Here()).ok());
+  EXPECT_TRUE(allowed);
+  ASSERT_TRUE(MayWriteFile(Path("locked"), allowed, Where::Here()).ok());
+  SystemFile input;
+  EXPECT_EQ(allowed, input.OpenInput(Path("locked"), Where::Here()).ok());
+  EXPECT_EQ(Get("locked"), "x");
+  std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+
 TEST_F(FileLayerTest, WritesBufferedBytesAndTruncates) {
   OutputFile output;
   ASSERT_TRUE(output.Create(Path("out")).ok());
