@@ -10,6 +10,7 @@
 #include "inkpack/help_text.h"
 #include "naming/names.h"
 #include "platform/file_io.h"
+#include "platform/folder_separators.h"
 
 namespace psion {
 namespace {
@@ -64,8 +65,8 @@ Status OpenFiles(ConverterRun& run, const std::string& typed) {
   }
   run.shown_input = UpperCase(typed);
   PSION_TRY(run.console.WriteLine({kReport, "Input file is:  ", run.shown_input}));
-  if (HasPicExtension(typed)) return RefuseName(run);
-  const DerivedName output = DeriveName(typed, ".PIC");
+  if (HasPicExtension(typed, FolderSeparators())) return RefuseName(run);
+  const DerivedName output = DeriveName(typed, ".PIC", FolderSeparators());
   // Creating the output must never truncate the input itself.
   bool same = false;
   PSION_TRY(run.input.IsSameFileAs(output.on_disk, same));

@@ -13,6 +13,7 @@
 #include "naming/names.h"
 #include "naming/palmtop_name.h"
 #include "platform/error_text.h"
+#include "platform/folder_separators.h"
 #include "platform/picture_file.h"
 #include "platform/signals.h"
 #include "platform/system_file.h"
@@ -33,16 +34,16 @@ struct Job {
 
 std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   if (!options.output.empty()) return options.output;
-  std::string derived = DeriveName(picture, ".PIC").on_disk;
+  std::string derived = DeriveName(picture, ".PIC", FolderSeparators()).on_disk;
   if (options.directory.empty()) return derived;
   const std::string folder =
       options.directory.ends_with('/') ? options.directory : options.directory + "/";
-  return folder + std::string(SplitPath(derived).file);
+  return folder + std::string(SplitPath(derived, FolderSeparators()).file);
 }
 
 // Tells how to name a PIC that the palmtop cannot take.
 void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
-  const std::string file(SplitPath(pic).file);
+  const std::string file(SplitPath(pic, FolderSeparators()).file);
   if (PalmtopTakes(file)) return;
   const std::string better = PalmtopNameFor(file);
   io.err("inkroad: warning: " + pic +

@@ -3,13 +3,13 @@
 // "/" and a drive's ":" on Windows) and a file-name part. The console shows
 // names upper-cased; on the disk only the file-name part of a derived name
 // is upper-cased, since upper-casing a folder would name another folder on
-// a case-sensitive file system.
+// a case-sensitive file system. Which characters end a folder part is the
+// caller's to say (`separators`): the system's FolderSeparators()
+// (platform/folder_separators.h), or the page's own.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "platform/folder_separators.h"
 
 namespace psion {
 
@@ -20,11 +20,11 @@ struct SplitName {
   std::string_view folder;  // up to and including the last separator, or empty
   std::string_view file;    // the rest
 };
-SplitName SplitPath(std::string_view path, std::string_view separators = FolderSeparators());
+SplitName SplitPath(std::string_view path, std::string_view separators);
 
 // True when the file-name part has its first "." three characters before
 // its end and that ending is ".PIC" in any case: the converter's own kind.
-bool HasPicExtension(std::string_view path, std::string_view separators = FolderSeparators());
+bool HasPicExtension(std::string_view path, std::string_view separators);
 
 // A name derived from `path`: its file-name part cut before the first "."
 // and given `extension` (such as ".PIC").
@@ -33,6 +33,6 @@ struct DerivedName {
   std::string on_disk;  // the folder as typed, the file-name part upper-cased
 };
 DerivedName DeriveName(std::string_view path, std::string_view extension,
-                       std::string_view separators = FolderSeparators());
+                       std::string_view separators);
 
 }  // namespace psion

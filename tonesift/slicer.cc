@@ -5,6 +5,7 @@
 #include "imaging/thresholds.h"
 #include "naming/names.h"
 #include "platform/file_io.h"
+#include "platform/folder_separators.h"
 #include "tonesift/help_text.h"
 
 namespace psion {
@@ -31,16 +32,16 @@ Status OpenFiles(SlicerRun& run, const std::string& typed) {
   const std::string shown = UpperCase(typed);
   PSION_TRY(run.console.WriteLine({kReport, "Input file is:  ", shown}));
   if (!run.input.Open(typed).ok()) return EndWith(run, {kError, "File ", shown, " not found."});
-  const DerivedName black = DeriveName(typed, ".BLK");
-  const DerivedName gray = DeriveName(typed, ".GRY");
+  const DerivedName black = DeriveName(typed, ".BLK", FolderSeparators());
+  const DerivedName gray = DeriveName(typed, ".GRY", FolderSeparators());
   // Creating a plane must never truncate the input itself.
   bool same_as_black = false;
   bool same_as_gray = false;
-  if (!HasPicExtension(typed)) {
+  if (!HasPicExtension(typed, FolderSeparators())) {
     PSION_TRY(run.input.IsSameFileAs(black.on_disk, same_as_black));
     PSION_TRY(run.input.IsSameFileAs(gray.on_disk, same_as_gray));
   }
-  if (HasPicExtension(typed) || same_as_black || same_as_gray) {
+  if (HasPicExtension(typed, FolderSeparators()) || same_as_black || same_as_gray) {
     return EndWith(run, {kError, "Change extension of input file name!"});
   }
   PSION_TRY(run.black.Create(black.on_disk));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/folder_separators.h"
+
 namespace psion {
 namespace {
 
@@ -26,7 +28,7 @@ TEST(Names, DerivesOutputNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const DerivedName name = DeriveName(c.typed, ".PIC");
+    const DerivedName name = DeriveName(c.typed, ".PIC", FolderSeparators());
     EXPECT_EQ(name.shown, c.shown);
     EXPECT_EQ(name.on_disk, c.on_disk);
   }
@@ -44,7 +46,7 @@ TEST(Names, RecognisesPicExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(HasPicExtension(c.typed), c.pic);
+    EXPECT_EQ(HasPicExtension(c.typed, FolderSeparators()), c.pic);
   }
 }
 
