@@ -103,7 +103,7 @@ bool WicPngEncoder::CopyOut() {
 
 }  // namespace
 
-std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out) {
+std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out, PngMemory&) {
   return std::make_unique<WicPngEncoder>(out);
 }
 

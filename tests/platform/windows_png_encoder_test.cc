@@ -58,7 +58,8 @@ std::vector<uint8_t> Picture(uint16_t width, uint16_t height, bool three_tones) 
 }
 
 bool Encode(ByteSink& out, uint16_t width, uint16_t height, bool three_tones, std::string& error) {
-  const auto encoder = MakePngEncoder(out);
+  PngMemory memory;
+  const auto encoder = MakePngEncoder(out, memory);
   const std::vector<uint8_t> pixels = Picture(width, height, three_tones);
   bool good = encoder->Begin(width, height, three_tones);
   for (size_t y = 0; good && y < height; ++y) {
