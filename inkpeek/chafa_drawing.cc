@@ -1,6 +1,4 @@
 // MakeDrawing where libchafa is there.
-#include "inkpeek/show.h"
-
 #include <chafa.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "inkpeek/canvas_fit.h"
 #include "inkpeek/downscale.h"
+#include "inkpeek/show.h"
 #include "inkpeek/terminal_kind.h"
 
 namespace psion {

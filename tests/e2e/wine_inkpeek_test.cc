@@ -227,9 +227,9 @@ TEST_F(WineInkpeek, WritesThePicturesAsOnLinux) {
 // Names with blanks and letters beyond ASCII reach the file system whole,
 // and show in the lines as they were given.
 TEST_F(WineInkpeek, NamesWithBlanksAndLetters) {
-  const std::string folder = "my pictures \xC3\xA9t\xC3\xA9";                  // "été"
-  const std::string input = folder + "/\xD0\xBA\xD0\xBE\xD1\x82 \xE7\x8C\xAB.pic";  // "кот 猫"
-  const std::string output = folder + "/\xC3\x9C" "ber gro\xC3\x9F.png";            // "Über groß"
+  const std::string folder = "my pictures \u00E9t\u00E9";               // "été"
+  const std::string input = folder + "/\u043A\u043E\u0442 \u732B.pic";  // "кот 猫"
+  const std::string output = folder + "/\u00DCber gro\u00DF.png";       // "Über groß"
   PutBoth(input, BuildPic({MakeBitmap(30, 6, Band), MakeBitmap(30, 6, Rows)}));
   RunBoth({input});
   ExpectAlike();
