@@ -16,7 +16,8 @@ namespace psion {
 // outlive it; the encoders of one run share `memory`, which libpng's
 // compressor takes its blocks from (WIC allocates its own and leaves it
 // alone). Where the platform's encoder needs the whole file made before it
-// is written (Windows), the bytes reach `out` at End().
+// is written (Windows), the bytes wait in a scratch file, not in memory,
+// and reach `out` at End().
 std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out, PngMemory& memory);
 
 }  // namespace psion

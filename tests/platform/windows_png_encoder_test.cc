@@ -119,6 +119,32 @@ TEST(WindowsPngEncoder, TheSameAsTheLinuxBuildsLibpngFiles) {
   }
 }
 
+// A picture whose file is many times the encoder's blocks of copying: the
+// scratch file hands it on whole.
+TEST(WindowsPngEncoder, ALargeFileReachesTheSinkWhole) {
+  constexpr uint16_t kWidth = 4000;
+  constexpr uint16_t kHeight = 300;
+  constexpr uint8_t kTones[] = {kBlack, kGray, kWhite};
+  std::vector<uint8_t> pixels(size_t{kWidth} * kHeight);
+  uint32_t state = 1;
+  for (uint8_t& pixel : pixels) {
+    state = state * 1103515245 + 12345;  // noise, which packs badly
+    pixel = kTones[(state >> 16) % 3];
+  }
+  MemorySink out;
+  PngMemory memory;
+  const auto encoder = MakePngEncoder(out, memory);
+  bool good = encoder->Begin(kWidth, kHeight, true);
+  for (size_t y = 0; good && y < kHeight; ++y) {
+    good = encoder->Row(std::span(pixels).subspan(y * kWidth, kWidth));
+  }
+  ASSERT_TRUE(good && encoder->End()) << encoder->error();
+  EXPECT_GT(out.bytes.size(), size_t{4} * 64 * 1024);
+  const WicDecoded read = DecodeWithWic(out.bytes);
+  ASSERT_EQ(read.error, "");
+  EXPECT_TRUE(read.gray == pixels);
+}
+
 TEST(WindowsPngEncoder, ASinkThatFailsIsReported) {
   FailingSink out;
   std::string error;
