@@ -17,7 +17,8 @@ class ConsoleOutput {
   ConsoleOutput();
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
-  ~ConsoleOutput();
+  // Trivial on POSIX alone: Windows gives the console back here.
+  ~ConsoleOutput();  // NOLINT(performance-trivially-destructible)
 };
 
 }  // namespace psion

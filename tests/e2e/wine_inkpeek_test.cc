@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "format/unpack_row.h"
@@ -18,6 +21,7 @@
 #include "tests/inkpeek/png_reader.h"
 #include "tests/support/golden_pics.h"
 #include "tests/support/pic_fixture.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/scratch_folder.h"
 
 namespace psion::testing {
@@ -53,6 +57,7 @@ Ran RunIn(const fs::path& folder, const fs::path& spool, const std::vector<std::
     setenv("WINEPREFIX", WINE_PREFIX, 1);
     setenv("WINEDEBUG", "-all", 1);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
@@ -298,6 +303,31 @@ TEST_F(WineInkpeek, ShowDrawsHalfBlocks) {
     }
   }
   EXPECT_EQ(drawing.rows[3][0].bg, Rgb{});  // the terminal's own background
+}
+
+// Ctrl-C while a picture is written, which wine gives the console's
+// handlers for SIGINT: the temporary file goes, and no picture is left.
+TEST_F(WineInkpeek, BreakWhileWritingLeavesNothing) {
+  // Noise, 16 MB of it, so that the writing takes a while.
+  const FixtureBitmap noise = MakeBitmap(16000, 8000, [](int x, int y) {
+    const uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+    return (h >> 13) % 2 == 0;
+  });
+  PutBoth("big.pic", BuildPic({noise}));
+  SessionOptions options;
+  options.folder = Side("windows").string();
+  options.environment = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all"};
+  PtySession session(WINE_PATH, {INKPEEK_EXE, "big.pic", "big.png"}, options);
+  const fs::path temporary = Side("windows") / "big.png.0.tmp";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(temporary) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fs::exists(temporary)) << session.screen();
+  session.Signal(SIGINT);
+  const int status = session.Finish(30000);
+  EXPECT_EQ(session.screen().find("inkpeek"), std::string::npos) << status << session.screen();
+  EXPECT_EQ(Listing("windows"), std::vector<std::string>{"big.pic"}) << session.screen();
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(WineRun, HelpScreensAsOnLinux) {
 // them into one PIC file; every file as the Linux build writes it.
 TEST_F(WineRun, RoadOfOnePictureAsOnLinux) {
   const std::string photo = ReadWhole(kPhoto);
-  ASSERT_EQ(photo.size(), 480u * 160u);
+  ASSERT_EQ(photo.size(), size_t{480} * 160);
   ExpectAlike(kTonesiftExe, kTonesift, {"photo.raw"},
               {{kLower, "80\r"}, {"( > 80, < 255):  ", "160\r"}}, {{"photo.raw", photo}});
   EXPECT_EQ(windows_.status, 0);
@@ -200,7 +200,7 @@ TEST_F(WineRun, RoadOfOnePictureAsOnLinux) {
               {{"photo.all", black + gray}});
   EXPECT_EQ(windows_.status, 0);
   const std::string pic = Get("windows/PHOTO.PIC");
-  EXPECT_EQ(pic.size(), DataAreaAt(2) + 2u * 160u * 60u);
+  EXPECT_EQ(pic.size(), DataAreaAt(2) + size_t{2} * 160 * 60);
   EXPECT_EQ(pic, Get("linux/PHOTO.PIC"));
   EXPECT_EQ(Get("windows/photo.all"), black + gray);
 }
