@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,19 +42,23 @@ std::string ReadWhole(const fs::path& path) {
 }
 
 // Runs `argv` in `folder`, standard output and error each into a file of
-// `spool`, standard input from the null device.
-Ran RunIn(const fs::path& folder, const fs::path& spool, const std::vector<std::string>& argv) {
-  const std::string out = (spool / "out").string();
+// `spool`, standard input from the null device. Standard output goes to
+// `out_to` instead where it is given, and is closed where that is empty.
+Ran RunIn(const fs::path& folder, const fs::path& spool, const std::vector<std::string>& argv,
+          const std::optional<std::string>& out_to = std::nullopt) {
+  const std::string out = out_to.value_or((spool / "out").string());
   const std::string err = (spool / "err").string();
   const pid_t child = fork();
   if (child == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int o = out.empty() ? open("/dev/null", O_WRONLY)
+                              : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || o < 0 || e < 0 || chdir(folder.c_str()) != 0) _exit(127);
     dup2(in, 0);
     dup2(o, 1);
     dup2(e, 2);
+    if (out_to && out_to->empty()) close(1);
     setenv("WINEPREFIX", WINE_PREFIX, 1);
     setenv("WINEDEBUG", "-all", 1);
     std::vector<char*> args;
@@ -67,7 +72,7 @@ Ran RunIn(const fs::path& folder, const fs::path& spool, const std::vector<std::
   waitpid(child, &status, 0);
   Ran ran;
   ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  ran.out = ReadWhole(out);
+  if (!out_to) ran.out = ReadWhole(out);
   ran.err = ReadWhole(err);
   return ran;
 }
@@ -303,6 +308,31 @@ TEST_F(WineInkpeek, ShowDrawsHalfBlocks) {
     }
   }
   EXPECT_EQ(drawing.rows[3][0].bg, Rgb{});  // the terminal's own background
+}
+
+// A standard output that cannot be written to its close ends the job, as
+// on Linux, in the system's words.
+TEST_F(WineInkpeek, StandardOutputIsCheckedToItsClose) {
+  PutBoth("x.pic", BuildPic({MakeBitmap(9, 3, Band)}));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out_to;  // empty: closed
+  };
+  const Case cases[] = {{{"x.pic"}, ""},
+                        {{"x.pic"}, "/dev/full"},
+                        {{"--help"}, "/dev/full"},
+                        {{"-V"}, "/dev/full"},
+                        {{"x.pic", "-"}, "/dev/full"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " > " + c.out_to);
+    for (const bool windows : {true, false}) {
+      const Ran ran =
+          RunIn(Side(windows ? "windows" : "linux"), spool_, Argv(windows, c.arguments), c.out_to);
+      EXPECT_EQ(ran.status, 2);
+      EXPECT_EQ(ran.err.rfind("inkpeek: standard output: ", 0), 0u) << ran.err;
+      EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    }
+  }
 }
 
 // Ctrl-C while a picture is written, which wine gives the console's
