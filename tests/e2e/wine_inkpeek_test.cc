@@ -310,6 +310,60 @@ TEST_F(WineInkpeek, ShowDrawsHalfBlocks) {
   EXPECT_EQ(drawing.rows[3][0].bg, Rgb{});  // the terminal's own background
 }
 
+// The screen that wine's console sent to the terminal, as the program
+// wrote it: wine's line ends (CR CR LF) as LF, and its own controls (the
+// cursor hidden and shown, the line cleared) taken out; colours stay.
+std::string AsWritten(const std::string& screen) {
+  std::string text;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    if (screen.compare(i, 3, "\r\r\n") == 0) {
+      text += '\n';
+      i += 2;
+      continue;
+    }
+    if (screen.compare(i, 2, "\x1b[") == 0) {
+      size_t end = i + 2;
+      while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7E)) ++end;
+      if (end < screen.size() && screen[end] == 'm') text += screen.substr(i, end + 1 - i);
+      i = end;
+      continue;
+    }
+    text.push_back(screen[i]);
+  }
+  return text;
+}
+
+// --show in wine's console on a terminal: the console takes the half block
+// in UTF-8 and passes the colours on. Wine's console counts an escape
+// sequence's bytes as cells and breaks a line longer than its 80 columns
+// inside one, where Windows' console draws it: a picture one pixel wide
+// keeps each line short of that.
+TEST_F(WineInkpeek, ShowInWinesConsole) {
+  const FixtureBitmap black = MakeBitmap(1, 4, [](int, int y) { return y == 0 || y == 3; });
+  const FixtureBitmap gray = MakeBitmap(1, 4, [](int, int y) { return y == 1; });
+  PutBoth("thin.pic", BuildPic({black, gray}));
+  SessionOptions options;
+  options.folder = Side("windows").string();
+  options.environment = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all"};
+  PtySession session(WINE_PATH, {INKPEEK_EXE, "--show", "thin.pic"}, options);
+  ASSERT_EQ(session.Finish(30000), 0) << session.screen();
+  const std::string written = AsWritten(session.screen());
+  const std::string caption = "thin.pic, picture 1:\n";
+  const size_t at = written.find(caption);
+  ASSERT_NE(at, std::string::npos) << session.screen();
+  std::string drawn = written.substr(at + caption.size());
+  while (!drawn.empty() && drawn.back() != '\n') drawn.pop_back();  // past the drawing
+  const ReadDrawing drawing = ReadDrawingText(drawn);
+  ASSERT_EQ(drawing.error, "") << drawn;
+  ASSERT_EQ(drawing.rows.size(), 2u) << drawn;
+  const int tones[4] = {kBlack, kGray, kWhite, kBlack};
+  for (size_t y = 0; y < 4; ++y) {
+    ASSERT_EQ(drawing.rows[y / 2].size(), 1u);
+    EXPECT_EQ(drawing.rows[y / 2][0].symbol, U'\u2580');
+    EXPECT_EQ(ShownTone(drawing.rows[y / 2][0], 0, y % 2 == 0 ? 0 : 7, -1, -1), tones[y]) << y;
+  }
+}
+
 // A standard output that cannot be written to its close ends the job, as
 // on Linux, in the system's words.
 TEST_F(WineInkpeek, StandardOutputIsCheckedToItsClose) {
