@@ -8,12 +8,16 @@
 
 #include "inkpeek/byte_sink.h"
 #include "inkpeek/picture_sink.h"
+#include "inkpeek/png_memory.h"
 
 namespace psion {
 
-// A sink that writes one picture to `out` as a PNG file. `out` outlives it.
-// Where the platform's encoder needs the whole file made before it is
-// written (Windows), the bytes reach `out` at End().
-std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out);
+// A sink that writes one picture to `out` as a PNG file. `out` and `memory`
+// outlive it; the encoders of one run share `memory`, which libpng's
+// compressor takes its blocks from (WIC allocates its own and leaves it
+// alone). Where the platform's encoder needs the whole file made before it
+// is written (Windows), the bytes wait in a scratch file, not in memory,
+// and reach `out` at End().
+std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out, PngMemory& memory);
 
 }  // namespace psion

@@ -10,6 +10,12 @@ namespace {
 // How many temporary names are tried beside one final name.
 constexpr int kTemporaryTries = 100;
 
+bool IsFolder(const std::string& path) {
+  SystemFile file;
+  FileKind kind = FileKind::kOther;
+  return file.OpenReadOnly(path, kind, Where::Here()).ok() && kind == FileKind::kFolder;
+}
+
 }  // namespace
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -61,7 +67,9 @@ bool ReplacingFile::Commit(std::string& error) {
   }
   const Status renamed = RenameFile(temporary_, path_, Where::Here());
   if (!renamed.ok()) {
-    error = ErrorText(renamed);
+    // A folder in the way is said in the words the input's own folder is,
+    // on every system: Windows would say no more than "access denied".
+    error = IsFolder(path_) ? "is a folder" : ErrorText(renamed);
     Discard();
     return false;
   }

@@ -12,7 +12,7 @@
 #include "inkpeek/help_text.h"
 #include "inkpeek/netpbm_writer.h"
 #include "inkpeek/pic_source.h"
-#include "inkpeek/png_writer.h"
+#include "inkpeek/png_encoder.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"
@@ -237,7 +237,7 @@ std::optional<Refusal> RefusalOf(const CheckedFile& file, const Options& options
 std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngMemory& memory) {
   switch (writer) {
     case OutputWriter::kPng:
-      return std::make_unique<PngWriter>(out, memory);
+      return MakePngEncoder(out, memory);
     case OutputWriter::kNetpbm:
       return std::make_unique<NetpbmWriter>(out, false);
     case OutputWriter::kNetpbmGray:

@@ -1,8 +1,10 @@
-// Drawing pictures in the terminal with libchafa: the terminal's own pixel
-// graphics (kitty, iTerm2, sixel) where it has them, block symbols in
-// colour elsewhere, plain ASCII where the terminal has no colours. Each
-// drawing fits the terminal's width and height and is never larger than
-// the picture.
+// Drawing pictures in the terminal. Where libchafa is there (Linux,
+// chafa_drawing.cc): the terminal's own pixel graphics (kitty, iTerm2,
+// sixel) where it has them, block symbols in colour elsewhere, plain ASCII
+// where the terminal has no colours. Where it is not (Windows,
+// half_block_show.cc): half blocks in 24-bit colour, which the console of
+// Windows 10 and later and Windows Terminal take. Each drawing fits the
+// terminal's width and height and is never larger than the picture.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +42,9 @@ ShowSettings ShowSettingsFor(const TerminalInfo& terminal, std::optional<int> wi
 
 // A sink that draws one picture to `out` when it ends. Memory stays
 // bounded whatever the picture's size and the settings: rows are shrunk as
-// they come, to no more pixels than the drawing shows. The terminal's kind
-// is read from the environment (TERM, and what libchafa looks at).
+// they come, to no more pixels than the drawing shows. With libchafa the
+// terminal's kind is read from the environment (TERM, and what libchafa
+// looks at); the half blocks take no notice of it.
 std::unique_ptr<PictureSink> MakeDrawing(const ShowSettings& settings, std::ostream& out);
 
 }  // namespace psion

@@ -1,6 +1,7 @@
 // The PNG encoder on Windows: the system's own, through the Windows Imaging
-// Component. WIC writes into a stream over memory; the finished file is
-// handed to the sink at End().
+// Component. WIC writes the whole file into a stream before the sink may
+// have any of it: a scratch file, so that memory stays bounded whatever the
+// picture; the finished file is copied to the sink at End().
 #include <objidl.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "format/pack_row.h"
 #include "inkpeek/black_bits.h"
 #include "inkpeek/png_encoder.h"
+#include "platform/windows_scratch_stream.h"
 #include "platform/windows_wic.h"
 
 namespace psion {
@@ -47,8 +49,9 @@ bool WicPngEncoder::Begin(uint16_t width, uint16_t height, bool three_tones) {
   row_.resize(three_tones ? width : PackedRowBytes(width));
   const ComPtr<IWICImagingFactory> factory = WicFactory(error_);
   if (!factory) return false;
-  return Check(CreateStreamOnHGlobal(nullptr, TRUE, stream_.GetAddressOf())) &&
-         Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder_.GetAddressOf())) &&
+  stream_ = MakeScratchStream(error_);
+  if (!stream_) return false;
+  return Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder_.GetAddressOf())) &&
          Check(encoder_->Initialize(stream_.Get(), WICBitmapEncoderNoCache)) &&
          MakeFrame(width, height);
 }
@@ -103,7 +106,7 @@ bool WicPngEncoder::CopyOut() {
 
 }  // namespace
 
-std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out) {
+std::unique_ptr<PictureSink> MakePngEncoder(ByteSink& out, PngMemory&) {
   return std::make_unique<WicPngEncoder>(out);
 }
 

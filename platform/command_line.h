@@ -1,7 +1,7 @@
-// A tool's command line as UTF-8 words, the program's name left out: on
-// POSIX argv as the shell gave it, on Windows the UTF-16 command line split
-// as the C runtime splits it (CommandLineToArgvW), so that a name in any
-// language reaches the file layer whole.
+// The command line's arguments as the tools hold them: in UTF-8, whatever
+// the system hands a program (on Windows the command line in UTF-16, split
+// as the C runtime splits it, so that a name in quotes may hold blanks and
+// a name in any language arrives whole).
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 
 namespace psion {
 
+// The arguments after the program's name. `argc` and `argv` are main's.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 }  // namespace psion

@@ -106,6 +106,7 @@ class SystemFile {
 };
 
 // Gives the file `from` the name `to`, in place of any file of that name.
+// On Windows a read-only file of that name is not replaced: access denied.
 Status RenameFile(const std::string& from, const std::string& to, Where where);
 // Removes the name `path`.
 Status RemoveFile(const std::string& path, Where where);

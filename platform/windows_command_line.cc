@@ -1,3 +1,6 @@
+// The command line on Windows: the process's own in UTF-16, not argv,
+// which the C runtime gives in the system's code page and where a letter
+// that the code page lacks is lost.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <shellapi.h>
@@ -8,14 +11,13 @@
 namespace psion {
 
 std::vector<std::string> CommandLineArguments(int, char**) {
-  // argv is in the code page of the system, which cannot hold every name.
   int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  if (words == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(words[i]));
-  LocalFree(words);
-  return arguments;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return {};
+  std::vector<std::string> utf8;
+  for (int i = 1; i < count; ++i) utf8.push_back(Utf8FromWide(arguments[i]));
+  LocalFree(arguments);
+  return utf8;
 }
 
 }  // namespace psion

@@ -298,8 +298,15 @@ Status SystemFile::Close(Where where) {
 }
 
 Status RenameFile(const std::string& from, const std::string& to, Where where) {
-  if (!MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
-                   MOVEFILE_REPLACE_EXISTING)) {
+  const std::wstring target = WideFromUtf8(to);
+  // Windows refuses to replace a read-only file; wine would replace it.
+  // Asked here, both refuse alike.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return WindowsError(ERROR_ACCESS_DENIED, where);
+  }
+  if (!MoveFileExW(WideFromUtf8(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return LastWindowsError(where);
   }
   return Status::Ok();

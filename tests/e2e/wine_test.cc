@@ -184,7 +184,7 @@ TEST_F(WineRun, HelpScreensAsOnLinux) {
 // them into one PIC file; every file as the Linux build writes it.
 TEST_F(WineRun, RoadOfOnePictureAsOnLinux) {
   const std::string photo = ReadWhole(kPhoto);
-  ASSERT_EQ(photo.size(), 480u * 160u);
+  ASSERT_EQ(photo.size(), size_t{480} * 160);
   ExpectAlike(kTonesiftExe, kTonesift, {"photo.raw"},
               {{kLower, "80\r"}, {"( > 80, < 255):  ", "160\r"}}, {{"photo.raw", photo}});
   EXPECT_EQ(windows_.status, 0);

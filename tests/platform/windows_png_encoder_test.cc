@@ -58,7 +58,8 @@ std::vector<uint8_t> Picture(uint16_t width, uint16_t height, bool three_tones) 
 }
 
 bool Encode(ByteSink& out, uint16_t width, uint16_t height, bool three_tones, std::string& error) {
-  const auto encoder = MakePngEncoder(out);
+  PngMemory memory;
+  const auto encoder = MakePngEncoder(out, memory);
   const std::vector<uint8_t> pixels = Picture(width, height, three_tones);
   bool good = encoder->Begin(width, height, three_tones);
   for (size_t y = 0; good && y < height; ++y) {
@@ -116,6 +117,32 @@ TEST(WindowsPngEncoder, TheSameAsTheLinuxBuildsLibpngFiles) {
     EXPECT_EQ(ours_read.gray, theirs_read.gray);
     EXPECT_EQ(theirs_read.gray, Picture(c.width, c.height, c.three_tones));
   }
+}
+
+// A picture whose file is many times the encoder's blocks of copying: the
+// scratch file hands it on whole.
+TEST(WindowsPngEncoder, ALargeFileReachesTheSinkWhole) {
+  constexpr uint16_t kWidth = 4000;
+  constexpr uint16_t kHeight = 300;
+  constexpr uint8_t kTones[] = {kBlack, kGray, kWhite};
+  std::vector<uint8_t> pixels(size_t{kWidth} * kHeight);
+  uint32_t state = 1;
+  for (uint8_t& pixel : pixels) {
+    state = state * 1103515245 + 12345;  // noise, which packs badly
+    pixel = kTones[(state >> 16) % 3];
+  }
+  MemorySink out;
+  PngMemory memory;
+  const auto encoder = MakePngEncoder(out, memory);
+  bool good = encoder->Begin(kWidth, kHeight, true);
+  for (size_t y = 0; good && y < kHeight; ++y) {
+    good = encoder->Row(std::span(pixels).subspan(y * kWidth, kWidth));
+  }
+  ASSERT_TRUE(good && encoder->End()) << encoder->error();
+  EXPECT_GT(out.bytes.size(), size_t{4} * 64 * 1024);
+  const WicDecoded read = DecodeWithWic(out.bytes);
+  ASSERT_EQ(read.error, "");
+  EXPECT_TRUE(read.gray == pixels);
 }
 
 TEST(WindowsPngEncoder, ASinkThatFailsIsReported) {
