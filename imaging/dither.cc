@@ -14,20 +14,19 @@ uint8_t NearestTone(int wanted, uint8_t gray) {
   return 255;
 }
 
-}  // namespace
-
-void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresholds) {
+// Floyd-Steinberg error diffusion, each pixel becoming `tone(wanted)`.
+template <typename ToneOf>
+void Diffuse(std::span<uint8_t> pixels, size_t width, ToneOf tone) {
   if (width == 0) return;
   // Errors in sixteenths, for this row and the next; entry x + 1 belongs to
   // column x, so the neighbours of both edge columns need no test.
   std::vector<int> here(width + 2);
   std::vector<int> below(width + 2);
-  const uint8_t gray = GrayToneValue(thresholds);
   for (size_t start = 0; start + width <= pixels.size(); start += width) {
     for (size_t x = 0; x < width; ++x) {
       uint8_t& pixel = pixels[start + x];
       const int wanted = pixel + ((here[x + 1] + 8) >> 4);
-      pixel = NearestTone(wanted, gray);
+      pixel = tone(wanted);
       const int error = wanted - pixel;
       here[x + 2] += 7 * error;
       below[x] += 3 * error;
@@ -37,6 +36,18 @@ void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresh
     std::swap(here, below);
     std::fill(below.begin(), below.end(), 0);
   }
+}
+
+}  // namespace
+
+void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresholds) {
+  const uint8_t gray = GrayToneValue(thresholds);
+  Diffuse(pixels, width, [gray](int wanted) { return NearestTone(wanted, gray); });
+}
+
+void DitherTwoTones(std::span<uint8_t> pixels, size_t width, uint8_t lower) {
+  Diffuse(pixels, width,
+          [lower](int wanted) { return wanted <= lower ? uint8_t{0} : uint8_t{255}; });
 }
 
 }  // namespace psion

@@ -1,6 +1,7 @@
-// Dithering a gray-scale picture to the palmtop's three tones before it is
-// sliced, so that areas between the tones keep their brightness as a mix
-// of pixels instead of turning into one flat tone.
+// Dithering a gray-scale picture to the palmtop's three tones (or to black
+// and white) before it is sliced, so that areas between the tones keep
+// their brightness as a mix of pixels instead of turning into one flat
+// tone.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +28,12 @@ constexpr uint8_t GrayToneValue(Thresholds thresholds) {
 // REQUIRES: thresholds.lower < thresholds.upper < 255, and pixels.size() is
 // a multiple of width.
 void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresholds);
+
+// The same error diffusion onto 0 and 255 alone, for a PIC of one bitmap
+// (inkroad --planes 1 --dither): a pixel, with the error carried to it,
+// becomes black when it is at most `lower`, so that slicing the result at
+// `lower` gives each pixel the tone chosen here.
+// REQUIRES: pixels.size() is a multiple of width.
+void DitherTwoTones(std::span<uint8_t> pixels, size_t width, uint8_t lower);
 
 }  // namespace psion

@@ -3,7 +3,6 @@
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/scale.h"
-#include "imaging/two_tones.h"
 #include "platform/picture_decoder.h"
 
 namespace psion {
