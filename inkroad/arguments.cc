@@ -27,13 +27,13 @@ enum class Id {
   kVersion
 };
 
-struct Spec {
+struct OptionForm {
   std::string_view long_name;
   char short_name;  // 0: none
   Id id;
   bool value;
 };
-constexpr Spec kSpecs[] = {
+constexpr OptionForm kOptionForms[] = {
     {"fill", 0, Id::kFill, false},
     {"keep", 0, Id::kKeep, false},
     {"dither", 0, Id::kDither, false},
@@ -51,15 +51,15 @@ constexpr Spec kSpecs[] = {
     {"version", 0, Id::kVersion, false},
 };
 
-const Spec* LongSpec(std::string_view name) {
-  for (const Spec& spec : kSpecs) {
-    if (spec.long_name == name) return &spec;
+const OptionForm* LongOption(std::string_view name) {
+  for (const OptionForm& form : kOptionForms) {
+    if (form.long_name == name) return &form;
   }
   return nullptr;
 }
-const Spec* ShortSpec(char name) {
-  for (const Spec& spec : kSpecs) {
-    if (spec.short_name != 0 && spec.short_name == name) return &spec;
+const OptionForm* ShortOption(char name) {
+  for (const OptionForm& form : kOptionForms) {
+    if (form.short_name != 0 && form.short_name == name) return &form;
   }
   return nullptr;
 }
@@ -224,30 +224,30 @@ OptionStep TakeOption(std::string_view argument, const std::string_view* next, R
                       Seen& seen) {
   const bool is_long = argument[1] == '-';
   const size_t equals = is_long ? argument.find('=') : std::string_view::npos;
-  const Spec* spec =
-      is_long ? LongSpec(argument.substr(
+  const OptionForm* form =
+      is_long ? LongOption(argument.substr(
                     2, equals == std::string_view::npos ? std::string_view::npos : equals - 2))
-              : ShortSpec(argument[1]);
-  if (spec == nullptr) return {"unknown option " + std::string(argument)};
+              : ShortOption(argument[1]);
+  if (form == nullptr) return {"unknown option " + std::string(argument)};
   // Appended rather than "--" + name, which MinGW's GCC 12 takes for an
   // overlapping copy (its -Wrestrict false alarm).
   std::string typed = is_long ? "--" : "-";
   if (is_long) {
-    typed += spec->long_name;
+    typed += form->long_name;
   } else {
-    typed += spec->short_name;
+    typed += form->short_name;
   }
   const bool attached = equals != std::string_view::npos || (!is_long && argument.size() > 2);
-  if (!spec->value) {
+  if (!form->value) {
     if (attached) return {"option " + typed + " takes no value"};
-    return {"", false, SetFlag(spec->id, options, seen)};
+    return {"", false, SetFlag(form->id, options, seen)};
   }
   if (attached) {
     const std::string_view value = is_long ? argument.substr(equals + 1) : argument.substr(2);
-    return {SetValue(spec->id, value, options, seen)};
+    return {SetValue(form->id, value, options, seen)};
   }
-  if (next == nullptr) return {typed + " needs " + (spec->id == Id::kSize ? "WxH" : "a value")};
-  return {SetValue(spec->id, *next, options, seen), true};
+  if (next == nullptr) return {typed + " needs " + (form->id == Id::kSize ? "WxH" : "a value")};
+  return {SetValue(form->id, *next, options, seen), true};
 }
 
 }  // namespace
