@@ -1,8 +1,11 @@
 // The Windows build's inkroad.exe under wine against the Linux build's
 // inkroad: one PNG gives the same PIC bytes and the same lines, scaled or
 // not, dithered or not, and a name beyond ASCII on the command line reaches
-// the files whole (the UTF-16 command line).
+// the files whole (the UTF-16 command line); a batch on threads with a
+// folder in the way ends as on Linux.
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/inkroad/road_fixture.h"
 #include "tests/support/pty_session.h"
@@ -20,6 +23,16 @@ TestPicture Colours(int width, int height) {
 }
 
 class WineRoad : public RoadTest {};
+
+// The lines of `text` in order, so that runs of several pictures at once
+// compare whatever order their lines came in.
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 TEST_F(WineRoad, SamePicBytesAsOnLinux) {
   const std::vector<uint8_t> png = EncodePng(Colours(90, 40));
@@ -57,6 +70,36 @@ TEST_F(WineRoad, SamePicBytesAsOnLinux) {
     ASSERT_FALSE(ReadPic(pic).empty());
     EXPECT_EQ(Get(windows_folder + "/" + c.pic), pic);
   }
+}
+
+// Several pictures at once, one with a blank in its name and one whose PIC
+// name is taken by a folder: the others are made as on Linux, the folder
+// stays, and the run says that some failed.
+TEST_F(WineRoad, ABatchWithAFolderInTheWay) {
+  const std::vector<std::string> pictures = {"a.png", "my photo.png", "c.png", "d.png"};
+  std::vector<std::string> arguments = {"-j", "4"};
+  arguments.insert(arguments.end(), pictures.begin(), pictures.end());
+  for (const std::string system : {"windows", "linux"}) {
+    std::filesystem::create_directories(Path(system + "/C.PIC"));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      Put(system + "/" + pictures[i], EncodePng(Colours(60 + 10 * static_cast<int>(i), 30)));
+    }
+  }
+  std::vector<std::string> wine_arguments = {INKROAD_EXE};
+  wine_arguments.insert(wine_arguments.end(), arguments.begin(), arguments.end());
+  const PlainRun windows =
+      RunWithoutTerminal(WINE_PATH, wine_arguments, Path("windows"), "", {}, kWineSettings);
+  const PlainRun linux = RunWithoutTerminal(INKROAD_PATH, arguments, Path("linux"), "");
+  EXPECT_EQ(linux.status, 1);
+  EXPECT_EQ(windows.status, 1);
+  EXPECT_EQ(SortedLines(windows.output), SortedLines(linux.output));
+  for (const std::string pic : {"A.PIC", "MY PHOTO.PIC", "D.PIC"}) {
+    SCOPED_TRACE(pic);
+    const std::vector<uint8_t> made = Get("linux/" + pic);
+    ASSERT_FALSE(ReadPic(made).empty());
+    EXPECT_EQ(Get("windows/" + pic), made);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Path("windows/C.PIC")));
 }
 
 }  // namespace
