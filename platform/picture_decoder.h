@@ -1,7 +1,9 @@
 // The platform's picture decoders: which pictures it reads and how. On
 // Linux PNG (libpng), JPEG (libjpeg-turbo), GIF (giflib, the first frame),
-// BMP and netpbm (imaging/); every picture comes out as a GrayPicture laid
-// over white. Colour profiles are not read: values are taken as sRGB.
+// BMP and netpbm (imaging/); on Windows PNG, JPEG, GIF and TIFF through
+// WIC, and BMP and netpbm through the same imaging/ readers. Every picture
+// comes out as a GrayPicture laid over white. Colour profiles are not
+// read: values are taken as sRGB.
 #pragma once
 
 #include <cstdint>

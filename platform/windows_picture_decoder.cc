@@ -1,7 +1,10 @@
 // The picture decoders on Windows: the system's own, through the Windows
-// Imaging Component. The kind is chosen by the first bytes, never by the
-// name, and only the kinds named here are taken (WIC would read icons and
-// others too). Every frame is converted by WIC to 32-bit BGRA, then laid
+// Imaging Component, for PNG, JPEG, GIF and TIFF; BMP and netpbm through
+// the portable readers in imaging/, as on Linux, so that a BMP gives the
+// same pixels on both (WIC reads some BMPs otherwise) and netpbm, which
+// WIC does not read, is read at all. The kind is chosen by the first
+// bytes, never by the name, and only the kinds named here are taken (WIC
+// would read icons and others too). Every frame is converted by WIC to 32-bit BGRA, then laid
 // over white and weighed to gray here, as on Linux, a band of rows at a
 // time so that only the gray picture is held whole.
 #include <propidl.h>
@@ -12,16 +15,19 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/bmp_reader.h"
 #include "imaging/exif_orientation.h"
 #include "imaging/exif_segments.h"
 #include "imaging/luma.h"
+#include "imaging/netpbm_reader.h"
 #include "platform/picture_decoder.h"
 #include "platform/windows_wic.h"
 
 namespace psion {
 namespace {
 
-constexpr const char* kNotAPicture = "not a PNG, JPEG, GIF, BMP or TIFF picture";
+constexpr PictureKind kKindsRead[] = {PictureKind::kPng, PictureKind::kJpeg, PictureKind::kGif,
+                                      PictureKind::kBmp, PictureKind::kTiff, PictureKind::kNetpbm};
 constexpr UINT kBandRows = 64;
 
 struct Signature {
@@ -31,12 +37,11 @@ struct Signature {
   const char* name;
 };
 
-const std::array<Signature, 7> kSignatures = {{
+const std::array<Signature, 6> kSignatures = {{
     {{"\x89PNG\r\n\x1a\n", 8}, PictureKind::kPng, &GUID_ContainerFormatPng, "PNG"},
     {{"\xff\xd8\xff", 3}, PictureKind::kJpeg, &GUID_ContainerFormatJpeg, "JPEG"},
     {"GIF87a", PictureKind::kGif, &GUID_ContainerFormatGif, "GIF"},
     {"GIF89a", PictureKind::kGif, &GUID_ContainerFormatGif, "GIF"},
-    {"BM", PictureKind::kBmp, &GUID_ContainerFormatBmp, "BMP"},
     {{"II*\0", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
     {{"MM\0*", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
 }};
@@ -104,7 +109,7 @@ Opened Open(std::span<const uint8_t> bytes) {
   opened.signature = SignatureOf(bytes);
   if (opened.signature == nullptr) {
     opened.fault = DecodeFault::kNotAPicture;
-    opened.detail = kNotAPicture;
+    opened.detail = NotAPicture(kKindsRead);
     return opened;
   }
   opened.factory = WicFactory(opened.detail);
@@ -279,6 +284,8 @@ HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
 }  // namespace
 
 ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
+  if (LooksLikeBmp(bytes)) return ProbeBmp(bytes);
+  if (LooksLikeNetpbm(bytes)) return ProbeNetpbm(bytes);
   Opened opened = Open(bytes);
   if (opened.fault != DecodeFault::kNone) return {opened.fault, opened.detail, {}};
   PictureInfo info;
@@ -291,6 +298,8 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
 // WIC's decoders do not shrink as they load here: `at_least` is a floor,
 // and the whole picture is at least that.
 DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape) {
+  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
+  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes);
   Opened opened = Open(bytes);
   if (opened.fault != DecodeFault::kNone) return DecodeFailure(opened.fault, opened.detail);
   GrayPicture picture = WhitePicture(opened.width, opened.height);
