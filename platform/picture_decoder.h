@@ -19,7 +19,9 @@ namespace psion {
 ProbeResult ProbePicture(std::span<const uint8_t> bytes);
 
 // The picture in `bytes`, as stored (not turned). A decoder that can shrink
-// as it loads does so, to no less than `at_least` on each side.
+// as it loads does so, to no less than `at_least` on each side: JPEG, by
+// libjpeg's eighths on Linux, on Windows by the WIC decoder's own halves,
+// quarters and eighths or, where it has none (wine), WIC's scaler.
 DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least);
 
 }  // namespace psion

@@ -98,7 +98,7 @@ TEST(WindowsPictureDecoder, EachKindOverWhiteAndWeighedToGray) {
 TEST(WindowsPictureDecoder, JpegAsWicDecodesIt) {
   const std::vector<uint8_t> bytes = Made(GUID_ContainerFormatJpeg, false);
   ASSERT_FALSE(bytes.empty());
-  const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+  const DecodeResult decoded = DecodePicture(bytes, {kWidth, kHeight});  // whole
   ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
   const WicDecoded wic = DecodeWithWic(bytes);
   ASSERT_EQ(wic.error, "");
@@ -356,7 +356,7 @@ constexpr uint8_t kCmykJpeg[] = {
 TEST(WindowsPictureDecoder, CmykInksToLightAsOnLinux) {
   const ProbeResult probe = ProbePicture(kCmykJpeg);
   ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
-  const DecodeResult decoded = DecodePicture(kCmykJpeg, {1, 1});
+  const DecodeResult decoded = DecodePicture(kCmykJpeg, {8, 8});  // whole
   ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
   EXPECT_EQ(decoded.picture.pixels, std::vector<uint8_t>(64, 129));
 }
@@ -508,6 +508,42 @@ TEST(WindowsPictureDecoder, BmpIsThePortableReaders) {
   const DecodeResult alpha = DecodePicture(BmpOf(cases[1]), {1, 1});
   EXPECT_EQ(alpha.picture.pixels[0], Luma(255, OverWhite(0, 128), OverWhite(0, 128)));
   EXPECT_EQ(alpha.picture.pixels[1], 255);
+}
+
+// A large JPEG is shrunk as it loads, to no less than asked on each side
+// and at most twice it (or whole when that is asked); its gray kept.
+TEST(WindowsPictureDecoder, JpegShrunkAsItLoads) {
+  constexpr UINT kBigWidth = 400;
+  constexpr UINT kBigHeight = 300;
+  const std::vector<uint8_t> bgr(size_t{kBigWidth} * kBigHeight * 3, 100);
+  const std::vector<uint8_t> bytes =
+      EncodeWithWic(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, kBigWidth, kBigHeight,
+                    kBigWidth * 3, bgr);
+  ASSERT_FALSE(bytes.empty());
+  const PictureShape asked[] = {{1, 1}, {100, 60}, {60, 100}, {201, 10}, {400, 300}, {999, 1}};
+  for (const PictureShape& at_least : asked) {
+    const DecodeResult decoded = DecodePicture(bytes, at_least);
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+    const size_t width = decoded.picture.width;
+    const size_t height = decoded.picture.height;
+    const bool whole = at_least.width * 2 > kBigWidth || at_least.height * 2 > kBigHeight;
+    const size_t floor_width = std::min<size_t>(at_least.width, kBigWidth);
+    const size_t floor_height = std::min<size_t>(at_least.height, kBigHeight);
+    EXPECT_GE(width, floor_width) << at_least.width << " x " << at_least.height;
+    EXPECT_GE(height, floor_height) << at_least.width << " x " << at_least.height;
+    // The side that binds the shrink is at most twice what was asked (or
+    // the smallest shrink, an eighth).
+    if (!whole) {
+      EXPECT_TRUE(width <= std::max<size_t>(2 * at_least.width, kBigWidth / 8 + 1) ||
+                  height <= std::max<size_t>(2 * at_least.height, kBigHeight / 8 + 1))
+          << width << " x " << height << " for " << at_least.width << " x " << at_least.height;
+    }
+    EXPECT_LE(width, kBigWidth);
+    ASSERT_EQ(decoded.picture.pixels.size(), width * height);
+    for (size_t i = 0; i < decoded.picture.pixels.size(); ++i) {
+      ASSERT_NEAR(decoded.picture.pixels[i], 100, 2) << "pixel " << i;
+    }
+  }
 }
 
 }  // namespace
