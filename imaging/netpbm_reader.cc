@@ -132,13 +132,15 @@ bool DecodeRawBits(std::span<const uint8_t> bytes, const Header& header, GrayPic
   return true;
 }
 
-// Samples at least a byte each: a header whose size the file cannot hold
-// is refused before anything is made for it.
+// Samples at least a byte each, but for raw PBM's eight a byte: a header
+// whose size the file cannot hold is refused before anything is made for
+// it. (A raw PBM of fewer than eight rows holds fewer bytes than its width.)
 bool SizeFits(std::span<const uint8_t> bytes, const Header& header) {
   const size_t rest = header.data <= bytes.size() ? bytes.size() - header.data : 0;
-  const size_t per_row =
-      header.type == '4' ? (header.width + 7) / 8 : header.width * Channels(header.type);
-  return header.width <= rest && per_row <= rest && rest / per_row >= header.height;
+  const bool bits = header.type == '4';
+  if (!bits && header.width > rest) return false;  // and width * channels cannot overflow
+  const size_t per_row = bits ? (header.width + 7) / 8 : header.width * Channels(header.type);
+  return per_row <= rest && rest / per_row >= header.height;
 }
 
 }  // namespace

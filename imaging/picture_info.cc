@@ -20,4 +20,13 @@ const char* KindName(PictureKind kind) {
   return "picture";
 }
 
+std::string NotAPicture(std::span<const PictureKind> kinds) {
+  std::string text = "not a";
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    text += i == 0 ? " " : i + 1 == kinds.size() ? " or " : ", ";
+    text += KindName(kinds[i]);
+  }
+  return text + " picture";
+}
+
 }  // namespace psion

@@ -4,6 +4,7 @@
 // platform's (platform/picture_decoder.h).
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "imaging/exif_orientation.h"
@@ -16,6 +17,11 @@ enum class PictureKind { kPng, kJpeg, kGif, kBmp, kNetpbm, kTiff };
 
 // The name of a kind as a user knows it: "PNG", "JPEG", ...
 const char* KindName(PictureKind kind);
+
+// What a user is told of bytes that are none of the kinds a platform reads,
+// the kinds named in their order: "not a PNG, JPEG or GIF picture". Each
+// platform's decoders give their own list, so that the text is said alike.
+std::string NotAPicture(std::span<const PictureKind> kinds);
 
 enum class DecodeFault {
   kNone = 0,

@@ -7,7 +7,8 @@
 namespace psion {
 namespace {
 
-constexpr const char* kNotAPicture = "not a PNG, JPEG, GIF, BMP or netpbm picture";
+constexpr PictureKind kKindsRead[] = {PictureKind::kPng, PictureKind::kJpeg, PictureKind::kGif,
+                                      PictureKind::kBmp, PictureKind::kNetpbm};
 
 }  // namespace
 
@@ -17,7 +18,7 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
   if (LooksLikeGif(bytes)) return ProbeGif(bytes);
   if (LooksLikeBmp(bytes)) return ProbeBmp(bytes);
   if (LooksLikeNetpbm(bytes)) return ProbeNetpbm(bytes);
-  return {DecodeFault::kNotAPicture, kNotAPicture, {}};
+  return {DecodeFault::kNotAPicture, NotAPicture(kKindsRead), {}};
 }
 
 DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least) {
@@ -26,7 +27,7 @@ DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least
   if (LooksLikeGif(bytes)) return DecodeGif(bytes);
   if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
   if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes);
-  return DecodeFailure(DecodeFault::kNotAPicture, kNotAPicture);
+  return DecodeFailure(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
 }
 
 }  // namespace psion

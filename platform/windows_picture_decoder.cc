@@ -1,7 +1,10 @@
 // The picture decoders on Windows: the system's own, through the Windows
-// Imaging Component. The kind is chosen by the first bytes, never by the
-// name, and only the kinds named here are taken (WIC would read icons and
-// others too). Every frame is converted by WIC to 32-bit BGRA, then laid
+// Imaging Component, for PNG, JPEG, GIF and TIFF; BMP and netpbm through
+// the portable readers in imaging/, as on Linux, so that a BMP gives the
+// same pixels on both (WIC reads some BMPs otherwise) and netpbm, which
+// WIC does not read, is read at all. The kind is chosen by the first
+// bytes, never by the name, and only the kinds named here are taken (WIC
+// would read icons and others too). Every frame is converted by WIC to 32-bit BGRA, then laid
 // over white and weighed to gray here, as on Linux, a band of rows at a
 // time so that only the gray picture is held whole.
 #include <propidl.h>
@@ -12,16 +15,20 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/bmp_reader.h"
 #include "imaging/exif_orientation.h"
 #include "imaging/exif_segments.h"
 #include "imaging/luma.h"
+#include "imaging/netpbm_reader.h"
 #include "platform/picture_decoder.h"
+#include "platform/windows_jpeg_shrink.h"
 #include "platform/windows_wic.h"
 
 namespace psion {
 namespace {
 
-constexpr const char* kNotAPicture = "not a PNG, JPEG, GIF, BMP or TIFF picture";
+constexpr PictureKind kKindsRead[] = {PictureKind::kPng, PictureKind::kJpeg, PictureKind::kGif,
+                                      PictureKind::kBmp, PictureKind::kTiff, PictureKind::kNetpbm};
 constexpr UINT kBandRows = 64;
 
 struct Signature {
@@ -31,12 +38,11 @@ struct Signature {
   const char* name;
 };
 
-const std::array<Signature, 7> kSignatures = {{
+const std::array<Signature, 6> kSignatures = {{
     {{"\x89PNG\r\n\x1a\n", 8}, PictureKind::kPng, &GUID_ContainerFormatPng, "PNG"},
     {{"\xff\xd8\xff", 3}, PictureKind::kJpeg, &GUID_ContainerFormatJpeg, "JPEG"},
     {"GIF87a", PictureKind::kGif, &GUID_ContainerFormatGif, "GIF"},
     {"GIF89a", PictureKind::kGif, &GUID_ContainerFormatGif, "GIF"},
-    {"BM", PictureKind::kBmp, &GUID_ContainerFormatBmp, "BMP"},
     {{"II*\0", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
     {{"MM\0*", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
 }};
@@ -58,7 +64,8 @@ struct Opened {
   ComPtr<IWICStream> stream;  // over the caller's bytes
   ComPtr<IWICBitmapDecoder> decoder;
   ComPtr<IWICBitmapFrameDecode> frame;
-  UINT width = 0;  // the picture's, which for a GIF is its logical screen's
+  ComPtr<IWICBitmapSource> pixels;  // the frame's, or the frame shrunk
+  UINT width = 0;                   // the picture's, which for a GIF is its logical screen's
   UINT height = 0;
   UINT frame_width = 0;  // the first frame's, at (left, top) on the picture
   UINT frame_height = 0;
@@ -104,7 +111,7 @@ Opened Open(std::span<const uint8_t> bytes) {
   opened.signature = SignatureOf(bytes);
   if (opened.signature == nullptr) {
     opened.fault = DecodeFault::kNotAPicture;
-    opened.detail = kNotAPicture;
+    opened.detail = NotAPicture(kKindsRead);
     return opened;
   }
   opened.factory = WicFactory(opened.detail);
@@ -219,7 +226,7 @@ void GrayFromCmyk(std::span<const uint8_t> cmyk, std::span<uint8_t> gray) {
   }
 }
 
-Layout LayoutOf(IWICBitmapFrameDecode& frame) {
+Layout LayoutOf(IWICBitmapSource& frame) {
   const std::array<Layout, 6> kOwn = {{
       {GUID_WICPixelFormat32bppCMYK, 4, GrayFromCmyk},
       {GUID_WICPixelFormat16bppGray, 2, GrayFromWide<2, 0, 0, 0, -1>},
@@ -252,14 +259,14 @@ void PlaceBand(const Opened& opened, const Layout& layout, std::span<const uint8
 }
 
 HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
-  const Layout layout = LayoutOf(*opened.frame.Get());
-  ComPtr<IWICBitmapSource> source = opened.frame;
+  const Layout layout = LayoutOf(*opened.pixels.Get());
+  ComPtr<IWICBitmapSource> source = opened.pixels;
   HRESULT result = S_OK;
   if (layout.format == GUID_WICPixelFormat32bppBGRA) {
     ComPtr<IWICFormatConverter> converter;
     result = opened.factory->CreateFormatConverter(converter.GetAddressOf());
     if (SUCCEEDED(result)) {
-      result = converter->Initialize(opened.frame.Get(), layout.format, WICBitmapDitherTypeNone,
+      result = converter->Initialize(opened.pixels.Get(), layout.format, WICBitmapDitherTypeNone,
                                      nullptr, 0.0, WICBitmapPaletteTypeCustom);
     }
     source = converter;
@@ -276,9 +283,24 @@ HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
   return result;
 }
 
+// A JPEG is shrunk as it loads where it may be; the frame is then the
+// smaller picture.
+void Shrink(Opened& opened, PictureShape at_least) {
+  ComPtr<IWICBitmapSource> shrunk = ShrunkJpeg(*opened.factory.Get(), *opened.frame.Get(),
+                                               {opened.width, opened.height}, at_least);
+  UINT width = 0;
+  UINT height = 0;
+  if (!shrunk || FAILED(shrunk->GetSize(&width, &height))) return;
+  opened.pixels = shrunk;
+  opened.width = opened.frame_width = width;
+  opened.height = opened.frame_height = height;
+}
+
 }  // namespace
 
 ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
+  if (LooksLikeBmp(bytes)) return ProbeBmp(bytes);
+  if (LooksLikeNetpbm(bytes)) return ProbeNetpbm(bytes);
   Opened opened = Open(bytes);
   if (opened.fault != DecodeFault::kNone) return {opened.fault, opened.detail, {}};
   PictureInfo info;
@@ -288,11 +310,13 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
   return {DecodeFault::kNone, "", info};
 }
 
-// WIC's decoders do not shrink as they load here: `at_least` is a floor,
-// and the whole picture is at least that.
-DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape) {
+DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least) {
+  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
+  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes);
   Opened opened = Open(bytes);
   if (opened.fault != DecodeFault::kNone) return DecodeFailure(opened.fault, opened.detail);
+  opened.pixels = opened.frame;
+  if (opened.signature->kind == PictureKind::kJpeg) Shrink(opened, at_least);
   GrayPicture picture = WhitePicture(opened.width, opened.height);
   const HRESULT result = CopyGray(opened, picture);
   if (FAILED(result)) {

@@ -3,9 +3,11 @@
 // over white and weighed to gray as on Linux; the EXIF orientation; faults.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "imaging/bmp_reader.h"
 #include "imaging/luma.h"
 #include "platform/picture_decoder.h"
 #include "tests/platform/wic_pictures.h"
@@ -96,7 +98,7 @@ TEST(WindowsPictureDecoder, EachKindOverWhiteAndWeighedToGray) {
 TEST(WindowsPictureDecoder, JpegAsWicDecodesIt) {
   const std::vector<uint8_t> bytes = Made(GUID_ContainerFormatJpeg, false);
   ASSERT_FALSE(bytes.empty());
-  const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+  const DecodeResult decoded = DecodePicture(bytes, {kWidth, kHeight});  // whole
   ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
   const WicDecoded wic = DecodeWithWic(bytes);
   ASSERT_EQ(wic.error, "");
@@ -354,7 +356,7 @@ constexpr uint8_t kCmykJpeg[] = {
 TEST(WindowsPictureDecoder, CmykInksToLightAsOnLinux) {
   const ProbeResult probe = ProbePicture(kCmykJpeg);
   ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
-  const DecodeResult decoded = DecodePicture(kCmykJpeg, {1, 1});
+  const DecodeResult decoded = DecodePicture(kCmykJpeg, {8, 8});  // whole
   ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
   EXPECT_EQ(decoded.picture.pixels, std::vector<uint8_t>(64, 129));
 }
@@ -381,11 +383,12 @@ TEST(WindowsPictureDecoder, WhatIsNoPictureOrIsDamagedIsSaid) {
   const std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
   const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
   const std::vector<uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
-  for (const auto& bytes : {text, icon, std::vector<uint8_t>{}}) {
+  const std::vector<uint8_t> p7 = {'P', '7', '\n', '1', ' ', '1', '\n'};  // PAM: not read
+  for (const auto& bytes : {text, icon, p7, std::vector<uint8_t>{}}) {
     EXPECT_EQ(ProbePicture(bytes).fault, DecodeFault::kNotAPicture);
     const DecodeResult decoded = DecodePicture(bytes, {1, 1});
     EXPECT_EQ(decoded.fault, DecodeFault::kNotAPicture);
-    EXPECT_EQ(decoded.detail, "not a PNG, JPEG, GIF, BMP or TIFF picture");
+    EXPECT_EQ(decoded.detail, "not a PNG, JPEG, GIF, BMP, TIFF or netpbm picture");
   }
   const ProbeResult probe = ProbePicture(signature);
   EXPECT_EQ(probe.fault, DecodeFault::kDamaged);
@@ -393,6 +396,154 @@ TEST(WindowsPictureDecoder, WhatIsNoPictureOrIsDamagedIsSaid) {
   const DecodeResult decoded = DecodePicture(cut, {1, 1});
   EXPECT_EQ(decoded.fault, DecodeFault::kDamaged);
   EXPECT_EQ(decoded.detail.rfind("damaged PNG: ", 0), 0u) << decoded.detail;
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Each netpbm kind through the portable reader, as on Linux: PBM's 1 is
+// black, a maxval other than 255 scaled, colour weighed to gray.
+TEST(WindowsPictureDecoder, NetpbmAsOnLinux) {
+  struct Case {
+    std::string bytes;
+    unsigned width;
+    std::vector<uint8_t> gray;
+  };
+  const Case cases[] = {
+      {"P1\n3 1\n1 0 1\n", 3, {0, 255, 0}},
+      {"P2\n# a comment\n2 1\n4\n0 4\n", 2, {0, 255}},
+      {"P3\n2 1\n255\n255 0 0 0 0 255\n", 2, {Luma(255, 0, 0), Luma(0, 0, 255)}},
+      {std::string("P4\n3 1\n") + '\xa0', 3, {0, 255, 0}},
+      {std::string("P5\n2 1\n255\n") + '\x0a' + '\xc8', 2, {10, 200}},
+      {std::string("P6\n1 1\n255\n") + '\0' + '\xff' + '\0', 1, {Luma(0, 255, 0)}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = Bytes(c.bytes);
+    const ProbeResult probe = ProbePicture(bytes);
+    ASSERT_EQ(probe.fault, DecodeFault::kNone) << c.bytes << ": " << probe.detail;
+    EXPECT_EQ(probe.info.kind, PictureKind::kNetpbm);
+    EXPECT_EQ(probe.info.stored.width, c.width);
+    EXPECT_EQ(probe.info.stored.height, 1u);
+    const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << c.bytes << ": " << decoded.detail;
+    EXPECT_EQ(decoded.picture.width, c.width);
+    EXPECT_EQ(decoded.picture.pixels, c.gray) << c.bytes;
+  }
+  const DecodeResult cut = DecodePicture(Bytes("P5\n2 2\n255\n\x01"), {1, 1});
+  EXPECT_EQ(cut.fault, DecodeFault::kDamaged) << cut.detail;
+  EXPECT_FALSE(cut.detail.empty());
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  Put16(b, at, v & 0xFFFF);
+  Put16(b, at + 2, v >> 16);
+}
+
+// A BMP of a BITMAPINFOHEADER (40 bytes) or, with masks, a V3 header (56),
+// the palette (BGRX) and the rows as given.
+struct BmpParts {
+  int32_t width;
+  int32_t height;  // negative: top row first
+  uint16_t bits;
+  uint32_t compression;
+  std::vector<uint32_t> masks;  // none or red, green, blue, alpha
+  std::vector<uint8_t> palette;
+  std::vector<uint8_t> rows;
+};
+
+std::vector<uint8_t> BmpOf(const BmpParts& p) {
+  const size_t header = p.masks.empty() ? 40 : 56;
+  const size_t data = 14 + header + p.palette.size();
+  std::vector<uint8_t> b(data);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<uint32_t>(data + p.rows.size()));
+  Put32(b, 10, static_cast<uint32_t>(data));
+  Put32(b, 14, static_cast<uint32_t>(header));
+  Put32(b, 18, static_cast<uint32_t>(p.width));
+  Put32(b, 22, static_cast<uint32_t>(p.height));
+  Put16(b, 26, 1);
+  Put16(b, 28, p.bits);
+  Put32(b, 30, p.compression);
+  Put32(b, 34, static_cast<uint32_t>(p.rows.size()));
+  Put32(b, 46, static_cast<uint32_t>(p.palette.size() / 4));
+  for (size_t i = 0; i < p.masks.size(); ++i) Put32(b, 54 + 4 * i, p.masks[i]);
+  std::copy(p.palette.begin(), p.palette.end(), b.begin() + 14 + static_cast<long>(header));
+  b.insert(b.end(), p.rows.begin(), p.rows.end());
+  return b;
+}
+
+// BMPs where WIC's own reader and the portable one may part: 5-bit
+// channels, alpha in bit fields, run-length rows that leave pixels unset,
+// an index past the palette, top row first. On Windows each is read by
+// the portable reader, so it gives Linux's pixels byte for byte.
+TEST(WindowsPictureDecoder, BmpIsThePortableReaders) {
+  const std::vector<uint8_t> gray4 = {0, 0, 0, 0, 128, 128, 128, 0, 255, 255, 255, 0};
+  const BmpParts cases[] = {
+      {2, 2, 16, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00, 0xE0, 0x03, 0x10, 0x42}},
+      {2, 1, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, {0, 0, 255, 128, 9, 9, 9, 0}},
+      {4, 2, 8, 1, {}, gray4, {2, 1, 0, 2, 1, 1, 1, 2, 0, 1}},  // a skip leaves white
+      {3, -2, 8, 0, {}, gray4, {0, 1, 2, 0, 2, 3, 1, 0}},       // 3: past the palette
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::vector<uint8_t> bytes = BmpOf(cases[i]);
+    const DecodeResult portable = DecodeBmp(bytes);
+    ASSERT_EQ(portable.fault, DecodeFault::kNone) << i << ": " << portable.detail;
+    const ProbeResult probe = ProbePicture(bytes);
+    ASSERT_EQ(probe.fault, DecodeFault::kNone) << i << ": " << probe.detail;
+    EXPECT_EQ(probe.info.kind, PictureKind::kBmp);
+    const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << i << ": " << decoded.detail;
+    EXPECT_EQ(decoded.picture.width, portable.picture.width) << i;
+    EXPECT_EQ(decoded.picture.height, portable.picture.height) << i;
+    EXPECT_EQ(decoded.picture.pixels, portable.picture.pixels) << i;
+  }
+  // Read back, not only compared: 5-bit white and blue, and half a red over white.
+  const DecodeResult five = DecodePicture(BmpOf(cases[0]), {1, 1});
+  EXPECT_EQ(five.picture.pixels[2], 255);  // the bottom row, stored first
+  EXPECT_EQ(five.picture.pixels[3], Luma(0, 0, 255));
+  const DecodeResult alpha = DecodePicture(BmpOf(cases[1]), {1, 1});
+  EXPECT_EQ(alpha.picture.pixels[0], Luma(255, OverWhite(0, 128), OverWhite(0, 128)));
+  EXPECT_EQ(alpha.picture.pixels[1], 255);
+}
+
+// A large JPEG is shrunk as it loads, to no less than asked on each side
+// and at most twice it (or whole when that is asked); its gray kept.
+TEST(WindowsPictureDecoder, JpegShrunkAsItLoads) {
+  constexpr UINT kBigWidth = 400;
+  constexpr UINT kBigHeight = 300;
+  const std::vector<uint8_t> bgr(size_t{kBigWidth} * kBigHeight * 3, 100);
+  const std::vector<uint8_t> bytes =
+      EncodeWithWic(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, kBigWidth, kBigHeight,
+                    kBigWidth * 3, bgr);
+  ASSERT_FALSE(bytes.empty());
+  const PictureShape asked[] = {{1, 1}, {100, 60}, {60, 100}, {201, 10}, {400, 300}, {999, 1}};
+  for (const PictureShape& at_least : asked) {
+    const DecodeResult decoded = DecodePicture(bytes, at_least);
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+    const size_t width = decoded.picture.width;
+    const size_t height = decoded.picture.height;
+    const bool whole = at_least.width * 2 > kBigWidth || at_least.height * 2 > kBigHeight;
+    const size_t floor_width = std::min<size_t>(at_least.width, kBigWidth);
+    const size_t floor_height = std::min<size_t>(at_least.height, kBigHeight);
+    EXPECT_GE(width, floor_width) << at_least.width << " x " << at_least.height;
+    EXPECT_GE(height, floor_height) << at_least.width << " x " << at_least.height;
+    // The side that binds the shrink is at most twice what was asked (or
+    // the smallest shrink, an eighth).
+    if (!whole) {
+      EXPECT_TRUE(width <= std::max<size_t>(2 * at_least.width, kBigWidth / 8 + 1) ||
+                  height <= std::max<size_t>(2 * at_least.height, kBigHeight / 8 + 1))
+          << width << " x " << height << " for " << at_least.width << " x " << at_least.height;
+    }
+    EXPECT_LE(width, kBigWidth);
+    ASSERT_EQ(decoded.picture.pixels.size(), width * height);
+    for (size_t i = 0; i < decoded.picture.pixels.size(); ++i) {
+      ASSERT_NEAR(decoded.picture.pixels[i], 100, 2) << "pixel " << i;
+    }
+  }
 }
 
 }  // namespace
