@@ -153,7 +153,8 @@ TEST_F(RoadTest, NoPicOverAnotherPicture) {
   Put("a.png", EncodePng(Ramp(50, 20)));
   Put("A.PIC", EncodeGif(Ramp(30, 20)));  // a picture, whatever its name
   const std::vector<uint8_t> gif = Get("A.PIC");
-  EXPECT_EQ(Run({Path("a.png"), Path("A.PIC")}), 1);
+  // One at a time, so that the two lines come in the pictures' order.
+  EXPECT_EQ(Run({"-j", "1", Path("a.png"), Path("A.PIC")}), 1);
   // The GIF's own PIC would be itself, and is a.png's too.
   EXPECT_EQ(err_, "inkroad: " + Path("a.png") + ": its PIC, " + Path("A.PIC") +
                       ", is the picture " + Path("A.PIC") + "; nothing was written\ninkroad: " +
