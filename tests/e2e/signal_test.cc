@@ -73,7 +73,11 @@ class Signals : public ToolTest {
         if (working) {
           for (const int signal_number : kInPassing) session->Signal(signal_number);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // Paced so that the tool gets on between signals: SIGCONT, which
+        // the tools handle, ends every wait it comes in, and a storm faster
+        // than a sanitized tool on a busy machine can take one step holds
+        // it in place.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     });
     for (const auto& [prompt, reply] : road.steps) {
