@@ -184,23 +184,25 @@ Status SystemFile::CreateScratch(std::string_view prefix, Where where) {
   }
 }
 
+namespace {
+
+// A standard stream's handle, or where there is none the null device open
+// for reading, so that every write fails.
+HANDLE StandardHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) return handle;
+  return CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
 Status SystemFile::OpenStandardOutput(Where where) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
-    // The null device, open for reading: every write fails.
-    out = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, 0, nullptr);
-  }
-  return Opened(out, handle_, where);
+  return Opened(StandardHandle(STD_OUTPUT_HANDLE), handle_, where);
 }
 
 Status SystemFile::OpenStandardError(Where where) {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err == nullptr || err == INVALID_HANDLE_VALUE) {
-    err = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, 0, nullptr);
-  }
-  return Opened(err, handle_, where);
+  return Opened(StandardHandle(STD_ERROR_HANDLE), handle_, where);
 }
 
 Status SystemFile::Read(std::span<uint8_t> into, size_t& got, Where where) {

@@ -26,17 +26,6 @@ const std::map<std::string, std::vector<uint8_t>>& Inputs() {
   return inputs;
 }
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-timespec Modified(const fs::path& path) {
-  struct stat info = {};
-  stat(path.c_str(), &info);
-  return info.st_mtim;
-}
-
 }  // namespace
 
 const std::vector<PeekRoad>& PeekRoads() {

@@ -28,11 +28,6 @@ std::string Pattern(size_t size, size_t period) {
   return bytes;
 }
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -52,13 +47,18 @@ void Drive(PtySession& session, const Steps& steps) {
   }
 }
 
+}  // namespace
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 timespec Modified(const fs::path& path) {
   struct stat info = {};
   stat(path.c_str(), &info);
   return info.st_mtim;
 }
-
-}  // namespace
 
 const std::vector<Road>& Roads() {
   // Two bitmaps of 200 rows x 2600 columns: the input takes several reads,

@@ -4,6 +4,7 @@
 // run/, its scratch folder (TMPDIR) in tmp/.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -96,5 +97,11 @@ std::vector<Call> ReadTrace(const std::filesystem::path& path);
 // The bytes that the calls before call `number` (from 1) of `trace` had
 // written to each file that was opened by name.
 std::map<std::string, long long> WrittenBefore(const std::vector<Call>& trace, size_t number);
+
+// The whole of the file at `path`; empty when it cannot be read.
+std::string Read(const std::filesystem::path& path);
+
+// When the file at `path` was last written.
+timespec Modified(const std::filesystem::path& path);
 
 }  // namespace psion::testing
