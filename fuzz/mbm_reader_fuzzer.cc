@@ -35,9 +35,14 @@ Unpacked Model(const std::vector<uint8_t>& file, const psion::MbmBitmap& b, size
   const uint32_t c = b.header.compression;
   const size_t unit = c == 4 ? 3 : c >= 2 ? 2 : 1;
   size_t made = 0;  // may pass `want`, by a run too long
-  while (made < want || (c != 0 && at < end)) {
+  while (true) {
+    if (made >= want) {
+      // A run may end in the last row's padding with part of a pixel over.
+      u.runs_past = u.runs_past || made >= want + unit || at < end;
+      break;
+    }
     if (at >= end) {
-      u.ends_early = made < want;
+      u.ends_early = true;
       break;
     }
     if (c == 0) {
@@ -47,7 +52,7 @@ Unpacked Model(const std::vector<uint8_t>& file, const psion::MbmBitmap& b, size
     }
     if (c == 2) {
       if (end - at < 2) {
-        u.ends_early = made < want;
+        u.ends_early = true;
         break;
       }
       const unsigned word = file[at] | unsigned{file[at + 1]} << 8;
@@ -70,17 +75,16 @@ Unpacked Model(const std::vector<uint8_t>& file, const psion::MbmBitmap& b, size
         u.runs_past = !u.ends_early;
         break;
       }
-    } else {
-      if (end - at < unit) {
-        u.ends_early = made < want;
-        break;
-      }
-      for (size_t i = 0; i < count; ++i) u.bytes.push_back(file[at + i % unit]);
-      at += unit;
-      made += count;
+      continue;
     }
+    if (end - at < unit) {
+      u.ends_early = true;
+      break;
+    }
+    for (size_t i = 0; i < count; ++i) u.bytes.push_back(file[at + i % unit]);
+    at += unit;
+    made += count;
   }
-  if (!u.ends_early) u.runs_past = u.runs_past || made >= want + unit || at < end;
   return u;
 }
 

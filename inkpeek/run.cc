@@ -1,6 +1,7 @@
 #include "inkpeek/run.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@
 #include "codecs/png_encoder.h"
 #include "format/listing.h"
 #include "format/picture_rows.h"
+#include "format/epoc_uids.h"
 #include "inkpeek/arguments.h"
+#include "inkpeek/epoc_run.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/replacing_file.h"
@@ -32,6 +35,15 @@ struct CheckedFile {
 };
 
 constexpr std::string_view kStandardOutput = "standard output";
+
+// What Examine() returns for a file of the Series 5 family, which
+// epoc_run.h then takes over, open.
+constexpr int kSeries5File = -1;
+
+bool IsSeries5File(PicSource& input) {
+  std::array<uint8_t, 4> start = {};
+  return input.Size() >= start.size() && input.ReadAt(0, start) && HasEpocSignature(start);
+}
 
 void Say(RunIo& io, std::string_view name, std::string_view message) {
   // One write a message: standard error is unbuffered.
@@ -60,8 +72,9 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
     Say(io, name, "read error");
     return kNotDone;
   }
+  if (!file.check.IsPic() && IsSeries5File(file.input)) return kSeries5File;
   if (!file.check.IsPic()) {
-    Say(io, name, "not a PIC file");
+    Say(io, name, "not a PIC, MBM or AIF file");
     return kNotDone;
   }
   std::vector<BitmapSize> sizes;
@@ -181,7 +194,9 @@ bool ListAsChecked(CheckedFile& file, RunIo& io) {
 
 int ListFile(const std::string& name, const Options& options, RunIo& io) {
   CheckedFile file;
-  if (Examine(name, options.pairing, io, file) == kNotDone) return kNotDone;
+  const int examined = Examine(name, options.pairing, io, file);
+  if (examined == kSeries5File) return ListEpocFile(name, file.input, options, io);
+  if (examined == kNotDone) return kNotDone;
   if (!ListAsChecked(file, io)) return kNotDone;
   int status = CheckedStatus(file);
   ReportFindings(file, io);
@@ -343,7 +358,9 @@ int Refuse(CheckedFile& file, const std::optional<Refusal>& refusal, RunIo& io) 
 // that the file is read once; the faults are said when all is checked.
 int WritePictures(const Options& options, RunIo& io) {
   CheckedFile file;
-  if (Examine(options.files[0], options.pairing, io, file) == kNotDone) return kNotDone;
+  const int examined = Examine(options.files[0], options.pairing, io, file);
+  if (examined == kSeries5File) return WriteEpocPictures(options.files[0], file.input, options, io);
+  if (examined == kNotDone) return kNotDone;
   const std::optional<Refusal> refusal =
       file.pairing.refused ? std::nullopt : RefusalOf(file, options);
   if (file.pairing.refused || refusal) return Refuse(file, refusal, io);
