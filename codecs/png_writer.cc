@@ -148,8 +148,9 @@ bool PngWriter::LayoutRow(std::span<const uint8_t> pixels) {
     if (l.kind == Kind::kGray) {
       row_[out++] = static_cast<uint8_t>((pixel[0] * 255u + most / 2) / most);
     } else {
-      const auto& rgb = l.kind == Kind::kPalette ? l.palette[pixel[0]]
-                                                 : std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]};
+      const auto& rgb = l.kind == Kind::kPalette
+                            ? l.palette[pixel[0]]
+                            : std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]};
       for (const uint8_t channel : rgb) row_[out++] = channel;
     }
     if (l.alpha) row_[out++] = pixel[step - 1];

@@ -3,6 +3,9 @@
 // bytes, and compared row by row with the reader's rows, and the fault the
 // reader finds in its data (ending early, running past its rows) with the
 // model's. Every pixel unpacked is checked bit by bit against its row.
+// The seeds: three real Series 5 bitmaps (car, stereovu, bg_test; from
+// github.com/shanemuk/psion, free to take, use and modify), and two made
+// here: an icon with its mask, and colour bitmaps in each RLE.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

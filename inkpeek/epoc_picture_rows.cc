@@ -67,9 +67,12 @@ bool EpocPictureRows::Next(std::span<uint8_t> pixels) {
   for (size_t x = 0; x < layout_.width; ++x) {
     const std::span<const uint8_t> pixel = std::span(unpacked_).subspan(x * in_step, in_step);
     // The mask is black where the picture is seen, white where it is clear.
-    const uint8_t seen = mask_rows_ ? static_cast<uint8_t>(
-                                          255 - Luma(PixelColor(mask_format_, std::span(mask_levels_).subspan(x * mask_step, mask_step))))
-                                    : 255;
+    const uint8_t seen =
+        mask_rows_
+            ? static_cast<uint8_t>(
+                  255 - Luma(PixelColor(mask_format_,
+                                        std::span(mask_levels_).subspan(x * mask_step, mask_step))))
+            : 255;
     uint8_t* out = &pixels[x * out_step];
     if (gray_) {
       out[0] = static_cast<uint8_t>(255 - (255 - Luma(PixelColor(format_, pixel))) * seen / 255);

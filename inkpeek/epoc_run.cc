@@ -141,14 +141,14 @@ std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngM
 
 // Why nothing may be written: no picture to write, a kind the output cannot
 // hold, or an output that is the input.
-std::optional<std::string> RefusalOf(EpocFile& epoc, const Options& options,
-                                     std::string& about) {
+std::optional<std::string> RefusalOf(EpocFile& epoc, const Options& options, std::string& about) {
   about = *options.output;
   if (epoc.pictures.empty()) {
     about = epoc.name;
     return "holds no picture; nothing written";
   }
-  if (!options.output_format.three_tones) return "a Series 5 picture needs " + ThreeToneFormatNames();
+  if (!options.output_format.three_tones)
+    return "a Series 5 picture needs " + ThreeToneFormatNames();
   if (options.output_format.stream) return std::nullopt;
   for (size_t i = 0; i < epoc.pictures.size(); ++i) {
     about = OutputName(options, i + 1, epoc.pictures.size());

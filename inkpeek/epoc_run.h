@@ -18,7 +18,6 @@ int ListEpocFile(const std::string& name, PicSource& input, const Options& optio
 // Writes the file's pictures to the OUTPUT of `options`, numbered when
 // there are several. Returns the exit status.
 // REQUIRES: as for ListEpocFile; options.output is set.
-int WriteEpocPictures(const std::string& name, PicSource& input, const Options& options,
-                      RunIo& io);
+int WriteEpocPictures(const std::string& name, PicSource& input, const Options& options, RunIo& io);
 
 }  // namespace psion

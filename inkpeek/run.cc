@@ -9,9 +9,9 @@
 
 #include "codecs/netpbm_writer.h"
 #include "codecs/png_encoder.h"
+#include "format/epoc_uids.h"
 #include "format/listing.h"
 #include "format/picture_rows.h"
-#include "format/epoc_uids.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/epoc_run.h"
 #include "inkpeek/help_text.h"

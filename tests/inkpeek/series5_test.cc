@@ -15,7 +15,9 @@
 namespace psion::testing {
 namespace {
 
-std::vector<uint8_t> Bytes(std::span<const uint8_t> sample) { return {sample.begin(), sample.end()}; }
+std::vector<uint8_t> Bytes(std::span<const uint8_t> sample) {
+  return {sample.begin(), sample.end()};
+}
 
 class Series5 : public InkpeekTest {
  protected:
@@ -56,14 +58,14 @@ TEST_F(Series5, FaultsAtTheirBitmapWithStatusOne) {
     int status;
   };
   const Case cases[] = {
-      {"rle over-run", 32, 39, "inkpeek: x.mbm: bitmap 1: its byte RLE data runs past its last row\n",
-       kFaults},
+      {"rle over-run", 32, 39,
+       "inkpeek: x.mbm: bitmap 1: its byte RLE data runs past its last row\n", kFaults},
       {"rle ends early", 32, 41,
        "inkpeek: x.mbm: bitmap 1: its byte RLE data ends early, in row 41 of 41\n", kFaults},
       {"offset outside", 436, 9999,
        "inkpeek: x.mbm: bitmap 1: its header at 9999 lies outside the file\n", kFaults},
-      {"trailer outside", 16, 9999, "inkpeek: x.mbm: the trailer offset 9999 lies outside the file\n",
-       kFaults},
+      {"trailer outside", 16, 9999,
+       "inkpeek: x.mbm: the trailer offset 9999 lies outside the file\n", kFaults},
       {"another kind", 4, 0x1000006D,
        "inkpeek: x.mbm: a Series 5 file of a kind not read (UIDs 0x10000037 0x1000006D "
        "0x00000000): not an MBM or AIF file\n",
