@@ -4,7 +4,7 @@
 #include <array>
 
 #include "format/little_endian.h"
-#include "format/mbm_rows.h"
+#include "format/rle_walk.h"
 
 namespace psion {
 namespace {
@@ -142,31 +142,34 @@ MbmFile ReadMbmLayout(ByteSource& source) {
 
 namespace {
 
-// Reads one bitmap's data through, setting its fault where the data ends
-// early or runs past its rows. False when the source fails.
-bool CheckBitmapData(ByteSource& source, MbmBitmap& bitmap, std::vector<uint8_t>& row) {
-  MbmRows rows(source, bitmap);
-  row.resize(rows.row_bytes());
-  for (uint64_t y = 0; y < bitmap.header.height; ++y) {
-    const MbmRows::Result result = rows.Next(row);
-    if (result == MbmRows::Result::kReadFailed) return false;
-    if (result == MbmRows::Result::kEndsEarly) {
-      bitmap.fault = BitmapFault::kEndsEarly;
-      bitmap.fault_row = y;
-      return true;
-    }
+// Walks one bitmap's compressed data through, setting its fault where the
+// data ends early or runs past its rows. False when the source fails.
+bool CheckBitmapData(ByteSource& source, MbmBitmap& bitmap, std::vector<uint8_t>& scratch) {
+  const uint64_t want = bitmap.row_bytes() * bitmap.header.height;
+  RleWalk walk(bitmap.compression(), want);
+  for (uint64_t read = 0; read < bitmap.data_bytes;) {
+    const std::span<const uint8_t> block =
+        source.View(bitmap.data_at + read, bitmap.data_bytes - read, scratch);
+    if (block.empty()) return false;
+    read += block.size();
+    if (!walk.Take(block)) break;
   }
-  if (rows.RunsPastRows()) bitmap.fault = BitmapFault::kRunsPastRows;
+  if (walk.EndsEarly()) {
+    bitmap.fault = BitmapFault::kEndsEarly;
+    bitmap.fault_row = walk.made() / bitmap.row_bytes();
+  } else if (walk.RunsPastRows()) {
+    bitmap.fault = BitmapFault::kRunsPastRows;
+  }
   return true;
 }
 
 }  // namespace
 
 void CheckMbmData(ByteSource& source, MbmFile& file) {
-  std::vector<uint8_t> row;
+  std::vector<uint8_t> scratch(size_t{64} * 1024);
   for (MbmBitmap& bitmap : file.bitmaps) {
     if (bitmap.fault != BitmapFault::kNone || bitmap.compression() == Compression::kNone) continue;
-    if (!CheckBitmapData(source, bitmap, row)) {
+    if (!CheckBitmapData(source, bitmap, scratch)) {
       file.read_failed = true;
       return;
     }

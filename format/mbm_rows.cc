@@ -1,6 +1,7 @@
 #include "format/mbm_rows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace psion {
 namespace {
@@ -71,24 +72,61 @@ bool MbmRows::NextWordCode() {
   return true;
 }
 
+// Copies the next `out.size()` bytes of the data into `out`, a block at a
+// time. False at the data's end or when the source fails.
+bool MbmRows::Copy(std::span<uint8_t> out) {
+  while (!out.empty()) {
+    if (block_used_ == block_.size()) {
+      if (read_ == bitmap_.data_bytes) return false;
+      block_ = source_.View(bitmap_.data_at + read_, bitmap_.data_bytes - read_, scratch_);
+      block_used_ = 0;
+      if (block_.empty()) {
+        failed_ = true;
+        return false;
+      }
+    }
+    const size_t count = std::min(out.size(), block_.size() - block_used_);
+    std::memcpy(out.data(), block_.data() + block_used_, count);
+    block_used_ += count;
+    read_ += count;
+    out = out.subspan(count);
+  }
+  return true;
+}
+
+void MbmRows::Repeat(std::span<uint8_t> out) {
+  if (unit_ == 1) {
+    std::memset(out.data(), value_[0], out.size());
+    return;
+  }
+  for (uint8_t& byte : out) {
+    byte = value_[value_at_];
+    value_at_ = value_at_ + 1 == unit_ ? 0 : value_at_ + 1;
+  }
+}
+
+// Whole runs at a time: a repeat is set, a literal copied, as far as the
+// row goes.
 MbmRows::Result MbmRows::Next(std::span<uint8_t> row) {
   const Compression compression = bitmap_.compression();
-  for (uint8_t& out : row) {
-    if (compression == Compression::kNone) {
-      if (!Byte(out)) return failed_ ? Result::kReadFailed : Result::kEndsEarly;
-      continue;
-    }
+  const Result ended = Result::kEndsEarly;
+  if (compression == Compression::kNone) {
+    return Copy(row) ? Result::kRow : failed_ ? Result::kReadFailed : ended;
+  }
+  while (!row.empty()) {
     if (left_ == 0) {
       const bool started = compression == Compression::kRle12 ? NextWordCode() : NextCode();
-      if (!started) return failed_ ? Result::kReadFailed : Result::kEndsEarly;
+      if (!started) return failed_ ? Result::kReadFailed : ended;
     }
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(left_, row.size()));
     if (literal_) {
-      if (!Byte(out)) return failed_ ? Result::kReadFailed : Result::kEndsEarly;
+      const bool copied = Copy(row.first(count));
+      if (!copied) return failed_ ? Result::kReadFailed : ended;
     } else {
-      out = value_[value_at_];
-      value_at_ = value_at_ + 1 == unit_ ? 0 : value_at_ + 1;
+      Repeat(row.first(count));
     }
-    --left_;
+    left_ -= count;
+    row = row.subspan(count);
   }
   return Result::kRow;
 }
@@ -96,7 +134,8 @@ MbmRows::Result MbmRows::Next(std::span<uint8_t> row) {
 bool MbmRows::RunsPastRows() const {
   // A run of 24-bit pixels may end in the padding of the last row with a
   // pixel's bytes to spare: rows are padded to 32 bits, not to pixels.
-  return left_ >= unit_ || read_ < bitmap_.data_bytes;
+  // So may a literal: its bytes not taken count as read.
+  return left_ >= unit_ || read_ + (literal_ ? left_ : 0) < bitmap_.data_bytes;
 }
 
 }  // namespace psion

@@ -45,6 +45,8 @@ class MbmRows {
   // Starts the next run from the data's next code. False at its end.
   bool NextCode();
   bool NextWordCode();
+  bool Copy(std::span<uint8_t> out);
+  void Repeat(std::span<uint8_t> out);
 
   ByteSource& source_;
   const MbmBitmap& bitmap_;

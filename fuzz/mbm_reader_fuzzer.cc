@@ -72,12 +72,12 @@ Unpacked Model(const std::vector<uint8_t>& file, const psion::MbmBitmap& b, size
     if (code >= 0x80) {
       size_t i = 0;
       for (; i < count && at < end; ++i) u.bytes.push_back(file[at++]);
-      made += i;
       if (i < count) {
-        u.ends_early = made < want;
-        u.runs_past = !u.ends_early;
+        u.ends_early = made + i < want;
+        u.runs_past = !u.ends_early && made + count >= want + unit;
         break;
       }
+      made += i;
       continue;
     }
     if (end - at < unit) {

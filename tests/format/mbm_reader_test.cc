@@ -12,6 +12,7 @@
 #include "format/mbm_listing.h"
 #include "format/mbm_pixels.h"
 #include "format/mbm_rows.h"
+#include "format/rle_walk.h"
 #include "tests/support/mbm_fixture.h"
 #include "tests/support/series5_samples.h"
 
@@ -312,6 +313,49 @@ TEST(MbmListing, SaysWhatEachBitmapIs) {
             "car.mbm: an MBM file, 1 bitmap, 440 bytes\n"
             "bitmap 1: 100 x 40, 2 bits a pixel, gray, byte RLE, header at 20, data at 60 (372 "
             "bytes)\n");
+}
+
+}  // namespace
+}  // namespace psion
+
+namespace psion {
+namespace {
+
+// The walk that checks compressed data finds the same however its data is
+// cut into blocks: a code, a literal's bytes and a repeat's value may each
+// be split between two.
+TEST(RleWalk, SameInBlocksOfAnySize) {
+  struct Case {
+    const char* what;
+    Compression compression;
+    std::vector<uint8_t> data;
+    uint64_t want;
+    bool ends_early, runs_past;
+  };
+  const Case cases[] = {
+      {"byte rle whole", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7}, 10, false,
+       false},
+      {"byte rle short", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7}, 11, true,
+       false},
+      {"byte rle past", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7}, 9, false,
+       true},
+      {"literal past", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4}, 6, false, true},
+      {"value missing", Compression::kRle24, {0x01, 1, 2, 3, 0x00, 4, 5}, 9, true, false},
+      {"24-bit in padding", Compression::kRle24, {0x01, 1, 2, 3, 0xFF, 4, 5, 6}, 8, false, false},
+      {"12-bit", Compression::kRle12, {0x21, 0x2F, 0x02, 0x00, 0x05, 0x30}, 16, false, false},
+      {"12-bit past", Compression::kRle12, {0x21, 0x2F, 0x02, 0x00, 0x05, 0x30}, 12, false, true},
+  };
+  for (const Case& c : cases) {
+    for (size_t block = 1; block <= c.data.size(); ++block) {
+      SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(block));
+      RleWalk walk(c.compression, c.want);
+      for (size_t at = 0; at < c.data.size(); at += block) {
+        if (!walk.Take(std::span(c.data).subspan(at, std::min(block, c.data.size() - at)))) break;
+      }
+      EXPECT_EQ(walk.EndsEarly(), c.ends_early);
+      EXPECT_EQ(walk.RunsPastRows(), c.runs_past);
+    }
+  }
 }
 
 }  // namespace
