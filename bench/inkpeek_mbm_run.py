@@ -5,7 +5,9 @@ Makes three MBM files in a temporary folder (removed afterwards), each of
 many 256 x 256 bitmaps: "byte-rle", 8-bit gray in byte RLE of short runs and
 literals mixed (each code makes a few bytes, the decoder's worst case short
 of noise); "rle24", 24-bit colour in 24-bit RLE of the same kind; "plain",
-8-bit gray uncompressed. inkpeek checks every bitmap's header and unpacks
+8-bit gray uncompressed; "car", the real car.mbm's bitmap (100 x 40, 2
+bits, byte RLE, from fuzz/corpus/mbm_reader/) 65535 times over, a file as
+the palmtop writes them but of many bitmaps. inkpeek checks every bitmap's header and unpacks
 every compressed bitmap to its last row. Each command runs alternately,
 several times, with the file in the page cache; the table quotes medians and
 the ratio to cat. A measurement, not a test: it never fails for a slow
@@ -83,6 +85,12 @@ def make_inputs(folder):
         "rle24": (bitmap(24, 1, 4, byte_rle(rgb, 3)), 512),
         "plain": (bitmap(8, 0, 0, gray), 2048),
     }
+    car = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus",
+                       "mbm_reader", "car.mbm")
+    with open(car, "rb") as f:
+        data = f.read()
+    length = struct.unpack_from("<I", data, 20)[0]
+    files["car"] = (data[20:20 + length], 65535)
     paths = {}
     for kind, (one, count) in files.items():
         paths[kind] = os.path.join(folder, kind + ".mbm")

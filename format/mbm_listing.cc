@@ -153,6 +153,10 @@ void ForEachMbmFinding(const MbmFile& file, const std::function<void(const Findi
     found({"the trailer is cut short: " + std::to_string(file.bitmaps.size()) + " of " +
            Plural(file.count, "offset") + " in the file"});
   }
+  if (TooManyBitmaps(file.count)) {
+    found({"the trailer names " + Plural(file.count, "bitmap") + "; the first " +
+           std::to_string(kMostBitmaps) + " are read"});
+  }
   for (size_t i = 0; i < file.bitmaps.size(); ++i) {
     const std::string text = BitmapFaultText(file.bitmaps[i]);
     if (!text.empty()) found({"bitmap " + std::to_string(i + 1) + ": " + text});

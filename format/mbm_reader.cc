@@ -61,7 +61,10 @@ bool ReadBitmap(ByteSource& source, uint64_t at, MbmBitmap& bitmap) {
 }
 
 // The trailer: the count, then an offset for each bitmap. Only the offsets
-// the file holds are read, so a count of 2^32 makes nothing.
+// the file holds are read, and no more than kMostBitmaps, so a count of
+// 2^32 makes nothing. They are read a block at a time, and the block's
+// headers after it: read one by one, each offset and its header would
+// each take the source's window from the other's end of the file.
 bool ReadTrailer(ByteSource& source, MbmFile& file) {
   const uint64_t size = file.file_size;
   if (file.trailer_at < kEpocFileHeaderBytes || file.trailer_at > size ||
@@ -74,11 +77,17 @@ bool ReadTrailer(ByteSource& source, MbmFile& file) {
   file.count = count;
   const uint64_t held = std::min<uint64_t>(count, (size - file.trailer_at - 4) / 4);
   if (held < count) file.trailer_fault = TrailerFault::kCutShort;
-  file.bitmaps.resize(held);
-  for (uint64_t i = 0; i < held; ++i) {
-    uint32_t offset = 0;
-    if (!ReadLong(source, file.trailer_at + 4 + 4 * i, offset)) return false;
-    if (!ReadBitmap(source, offset, file.bitmaps[i])) return false;
+  file.bitmaps.resize(std::min<uint64_t>(held, kMostBitmaps));
+  constexpr size_t kBlock = 1024;
+  std::array<uint8_t, 4 * kBlock> offsets = {};
+  for (size_t first = 0; first < file.bitmaps.size(); first += kBlock) {
+    const size_t n = std::min(kBlock, file.bitmaps.size() - first);
+    const std::span<uint8_t> block = std::span(offsets).first(4 * n);
+    if (!source.ReadAt(file.trailer_at + 4 + 4 * first, block)) return false;
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t offset = Little32(block.subspan(4 * i).first<4>());
+      if (!ReadBitmap(source, offset, file.bitmaps[first + i])) return false;
+    }
   }
   return true;
 }
@@ -89,7 +98,7 @@ bool ReadTrailer(ByteSource& source, MbmFile& file) {
 bool WalkBitmaps(ByteSource& source, MbmFile& file) {
   const uint64_t end = std::min(file.trailer_at, file.file_size);
   uint64_t at = kEpocFileHeaderBytes;
-  while (at < end && end - at >= kBitmapHeaderBytes) {
+  while (at < end && end - at >= kBitmapHeaderBytes && file.bitmaps.size() < kMostBitmaps) {
     MbmBitmap bitmap;
     if (!ReadBitmap(source, at, bitmap)) return false;
     if (bitmap.fault == BitmapFault::kHeaderLength || bitmap.fault == BitmapFault::kUnknownDepth ||
@@ -110,6 +119,7 @@ bool WalkBitmaps(ByteSource& source, MbmFile& file) {
 
 bool MbmFile::Sound() const {
   if (!Readable() || !checksum_matches || trailer_fault != TrailerFault::kNone) return false;
+  if (TooManyBitmaps(count)) return false;
   return std::all_of(bitmaps.begin(), bitmaps.end(),
                      [](const MbmBitmap& b) { return b.fault == BitmapFault::kNone; });
 }

@@ -16,6 +16,10 @@
 
 namespace psion {
 
+// The most bitmaps of a file that are read: as many as a PIC file holds.
+// A trailer that names more is a fault, and the rest are not read.
+inline constexpr size_t kMostBitmaps = 65535;
+
 // The first fault of a bitmap, in the order they are checked.
 enum class BitmapFault {
   kNone,
@@ -56,6 +60,9 @@ enum class TrailerFault {
   kOutside,   // the trailer offset lies outside the file, or past its first 20 bytes' end
   kCutShort,  // the file ends within the trailer's offsets
 };
+
+// The trailer names more than kMostBitmaps bitmaps.
+inline bool TooManyBitmaps(uint64_t count) { return count > kMostBitmaps; }
 
 struct MbmFile {
   uint64_t file_size = 0;
