@@ -6,9 +6,9 @@ namespace psion {
 
 RleWalk::RleWalk(Compression compression, uint64_t want)
     : want_(want),
-      unit_(compression == Compression::kRle24                                    ? 3
+      unit_(compression == Compression::kRle24                                         ? 3
             : compression == Compression::kRle16 || compression == Compression::kRle12 ? 2
-                                                                                  : 1),
+                                                                                       : 1),
       words_(compression == Compression::kRle12) {}
 
 // Whole byte-RLE codes inside the block, a few steps each: the common case,

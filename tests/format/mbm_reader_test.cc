@@ -333,11 +333,23 @@ TEST(RleWalk, SameInBlocksOfAnySize) {
     bool ends_early, runs_past;
   };
   const Case cases[] = {
-      {"byte rle whole", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7}, 10, false,
+      {"byte rle whole",
+       Compression::kByteRle,
+       {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7},
+       10,
+       false,
        false},
-      {"byte rle short", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7}, 11, true,
+      {"byte rle short",
+       Compression::kByteRle,
+       {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7},
+       11,
+       true,
        false},
-      {"byte rle past", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7}, 9, false,
+      {"byte rle past",
+       Compression::kByteRle,
+       {0x03, 0xAA, 0xFC, 1, 2, 3, 4, 0x01, 7},
+       9,
+       false,
        true},
       {"literal past", Compression::kByteRle, {0x03, 0xAA, 0xFC, 1, 2, 3, 4}, 6, false, true},
       {"value missing", Compression::kRle24, {0x01, 1, 2, 3, 0x00, 4, 5}, 9, true, false},
@@ -356,6 +368,30 @@ TEST(RleWalk, SameInBlocksOfAnySize) {
       EXPECT_EQ(walk.RunsPastRows(), c.runs_past);
     }
   }
+}
+
+}  // namespace
+}  // namespace psion
+
+namespace psion {
+namespace {
+
+// A trailer of 70000 offsets, all to the one bitmap: the first 65535 are
+// read, a block at a time, and the rest named.
+TEST(MbmFaults, NoMoreThan65535Bitmaps) {
+  std::vector<uint8_t> bytes = MakeMbm({{4, 1, 2, 0, 0, {0xFF, 0, 0, 0}}});
+  const size_t trailer = bytes.size() - 8;
+  PutLong(bytes, trailer, 70000);
+  for (size_t i = 1; i < 70000; ++i) {
+    for (const uint8_t b : {20, 0, 0, 0}) bytes.push_back(b);
+  }
+  const MbmFile file = Check(bytes);
+  ASSERT_EQ(file.bitmaps.size(), kMostBitmaps);
+  EXPECT_EQ(file.bitmaps.back().at, 20u);
+  EXPECT_EQ(file.bitmaps.back().fault, BitmapFault::kNone);
+  EXPECT_EQ(
+      Findings(file),
+      (std::vector<std::string>{"the trailer names 70000 bitmaps; the first 65535 are read"}));
 }
 
 }  // namespace
