@@ -40,6 +40,8 @@ EpocKind KindOf(const EpocUids& uids) {
       return EpocKind::kExportedMbm;
     case kAppInfoUid:
       return EpocKind::kAif;
+    case kDataFileUid:
+      return uids.uid[2] == kSketchUid ? EpocKind::kSketch : EpocKind::kOther;
     default:
       return EpocKind::kOther;
   }

@@ -14,6 +14,8 @@ inline constexpr uint32_t kDirectFileStoreUid = 0x10000037;  // the first UID
 inline constexpr uint32_t kMultiBitmapUid = 0x10000042;      // an MBM file
 inline constexpr uint32_t kExportedBitmapUid = 0x1000008A;   // an exported MBM file
 inline constexpr uint32_t kAppInfoUid = 0x1000006A;          // an AIF file
+inline constexpr uint32_t kDataFileUid = 0x1000006D;         // an application's document
+inline constexpr uint32_t kSketchUid = 0x1000007D;           // of Sketch, as the third UID
 
 struct EpocUids {
   uint32_t uid[3] = {};
@@ -25,6 +27,7 @@ enum class EpocKind {
   kMbm,
   kExportedMbm,
   kAif,
+  kSketch,
   kOther,  // a file of the family that is none of these
 };
 

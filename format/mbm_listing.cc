@@ -111,6 +111,8 @@ std::string KindText(EpocKind kind) {
       return "an exported MBM file";
     case EpocKind::kAif:
       return "an AIF file";
+    case EpocKind::kSketch:
+      return "a Sketch file";
     case EpocKind::kOther:
       break;
   }
@@ -146,10 +148,17 @@ void ForEachMbmFinding(const MbmFile& file, const std::function<void(const Findi
     found({"the UID checksum is " + Hex32(file.uids.checksum) + ", but the UIDs make " +
            Hex32(UidChecksum(file.uids))});
   }
+  const std::string trailer = file.kind == EpocKind::kSketch ? "section table" : "trailer";
   if (file.trailer_fault == TrailerFault::kOutside) {
-    found({"the trailer offset " + std::to_string(file.trailer_at) + " lies outside the file"});
+    found({"the " + trailer + " offset " + std::to_string(file.trailer_at) +
+           " lies outside the file"});
   }
-  if (file.trailer_fault == TrailerFault::kCutShort) {
+  if (file.trailer_fault == TrailerFault::kNoSketch) {
+    found({"the section table names no Sketch section"});
+  }
+  if (file.trailer_fault == TrailerFault::kCutShort && file.kind == EpocKind::kSketch) {
+    found({"the section table is cut short"});
+  } else if (file.trailer_fault == TrailerFault::kCutShort) {
     found({"the trailer is cut short: " + std::to_string(file.bitmaps.size()) + " of " +
            Plural(file.count, "offset") + " in the file"});
   }

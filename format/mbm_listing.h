@@ -1,4 +1,4 @@
-// The texts of a checked MBM or AIF file: its listing for standard output,
+// The texts of a checked MBM, AIF or Sketch file: its listing for standard output,
 // and its faults for the messages on standard error.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "format/little_endian.h"
 #include "format/rle_walk.h"
@@ -115,6 +116,45 @@ bool WalkBitmaps(ByteSource& source, MbmFile& file) {
   return true;
 }
 
+// A Sketch file's section table: a byte that counts the longs after it,
+// pairs of a section's UID and its offset (or, alone, one offset of the one
+// section). The Sketch section starts with 18 bytes of where the picture
+// lies on its page; its paint data, a bitmap header and data, follows.
+bool ReadSketch(ByteSource& source, MbmFile& file) {
+  constexpr uint64_t kSketchLead = 18;
+  const uint64_t size = file.file_size;
+  uint8_t longs = 0;
+  if (file.trailer_at < kEpocFileHeaderBytes || file.trailer_at >= size) {
+    file.trailer_fault = TrailerFault::kOutside;
+    return true;
+  }
+  if (!source.ReadAt(file.trailer_at, std::span(&longs, 1))) return false;
+  if (size - file.trailer_at - 1 < uint64_t{4} * longs) {
+    file.trailer_fault = TrailerFault::kCutShort;
+    return true;
+  }
+  std::optional<uint64_t> sketch_at;
+  for (uint64_t i = 0; i + 1 < longs && !sketch_at; i += 2) {
+    uint32_t uid = 0;
+    uint32_t offset = 0;
+    const uint64_t at = file.trailer_at + 1 + 4 * i;
+    if (!ReadLong(source, at, uid) || !ReadLong(source, at + 4, offset)) return false;
+    if (uid == kSketchUid) sketch_at = offset;
+  }
+  if (longs == 1) {
+    uint32_t offset = 0;
+    if (!ReadLong(source, file.trailer_at + 1, offset)) return false;
+    sketch_at = offset;
+  }
+  if (!sketch_at) {
+    file.trailer_fault = TrailerFault::kNoSketch;
+    return true;
+  }
+  file.count = 1;
+  file.bitmaps.resize(1);
+  return ReadBitmap(source, *sketch_at + kSketchLead, file.bitmaps[0]);
+}
+
 }  // namespace
 
 bool MbmFile::Sound() const {
@@ -144,8 +184,9 @@ MbmFile ReadMbmLayout(ByteSource& source) {
   file.checksum_matches = UidChecksum(file.uids) == file.uids.checksum;
   file.trailer_at = Little32(std::span(start).subspan<kUidBytes, 4>());
   if (!file.Readable()) return file;
-  const bool read =
-      file.kind == EpocKind::kAif ? WalkBitmaps(source, file) : ReadTrailer(source, file);
+  const bool read = file.kind == EpocKind::kAif      ? WalkBitmaps(source, file)
+                    : file.kind == EpocKind::kSketch ? ReadSketch(source, file)
+                                                     : ReadTrailer(source, file);
   file.read_failed = !read;
   return file;
 }

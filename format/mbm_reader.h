@@ -59,6 +59,7 @@ enum class TrailerFault {
   kNone,
   kOutside,   // the trailer offset lies outside the file, or past its first 20 bytes' end
   kCutShort,  // the file ends within the trailer's offsets
+  kNoSketch,  // a Sketch file's section table names no Sketch section
 };
 
 // The trailer names more than kMostBitmaps bitmaps.
@@ -72,6 +73,7 @@ struct MbmFile {
   EpocUids uids;
   EpocKind kind = EpocKind::kOther;
   bool checksum_matches = true;
+  // Where the trailer lies; in a Sketch file, the section table.
   uint64_t trailer_at = 0;
   TrailerFault trailer_fault = TrailerFault::kNone;
   uint64_t count = 0;  // of bitmaps, as the trailer says
@@ -83,7 +85,8 @@ struct MbmFile {
   // A bitmap file this reader reads: an MBM file, exported or not, or an AIF.
   bool Readable() const {
     return epoc && !header_cut_short &&
-           (kind == EpocKind::kMbm || kind == EpocKind::kExportedMbm || kind == EpocKind::kAif);
+           (kind == EpocKind::kMbm || kind == EpocKind::kExportedMbm || kind == EpocKind::kAif ||
+            kind == EpocKind::kSketch);
   }
   bool Sound() const;
 };
@@ -94,7 +97,9 @@ inline constexpr size_t kEpocFileHeaderBytes = kUidBytes + 4;
 
 // Reads `source`'s layout. An MBM file's bitmaps are those its trailer
 // names; an AIF file's are those that follow one another from byte 20,
-// each header's length leading to the next, for as long as one is there.
+// each header's length leading to the next, for as long as one is there; a
+// Sketch file's one bitmap is in the Sketch section that its section
+// table names, after that section's first 18 bytes.
 // A file that is none of the family is read no further than its first
 // bytes.
 MbmFile ReadMbmLayout(ByteSource& source);

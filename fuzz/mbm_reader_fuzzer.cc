@@ -1,11 +1,11 @@
-// The MBM and AIF reader against a plain model: each bitmap that its
+// The MBM, AIF and Sketch reader against a plain model: each bitmap that its
 // header lets be read is unpacked whole by the model, straight from the
 // bytes, and compared row by row with the reader's rows, and the fault the
 // reader finds in its data (ending early, running past its rows) with the
 // model's. Every pixel unpacked is checked bit by bit against its row.
 // The seeds: three real Series 5 bitmaps (car, stereovu, bg_test; from
 // github.com/shanemuk/psion, free to take, use and modify), and two made
-// here: an icon with its mask, and colour bitmaps in each RLE.
+// here: an icon with its mask, colour bitmaps in each RLE, and a Sketch file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

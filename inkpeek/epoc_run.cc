@@ -49,7 +49,7 @@ int Examine(EpocFile& epoc, PairingMode pairing, RunIo& io) {
     Say(io, epoc.name,
         "a Series 5 file of a kind not read (UIDs " + UidText(epoc.file.uids.uid[0]) + " " +
             UidText(epoc.file.uids.uid[1]) + " " + UidText(epoc.file.uids.uid[2]) +
-            "): not an MBM or AIF file");
+            "): not an MBM, AIF or Sketch file");
     return kNotDone;
   }
   if (epoc.file.Readable()) {

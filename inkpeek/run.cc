@@ -74,7 +74,7 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
   }
   if (!file.check.IsPic() && IsSeries5File(file.input)) return kSeries5File;
   if (!file.check.IsPic()) {
-    Say(io, name, "not a PIC, MBM or AIF file");
+    Say(io, name, "not a PIC, MBM, AIF or Sketch file");
     return kNotDone;
   }
   std::vector<BitmapSize> sizes;

@@ -396,3 +396,41 @@ TEST(MbmFaults, NoMoreThan65535Bitmaps) {
 
 }  // namespace
 }  // namespace psion
+
+namespace psion {
+namespace {
+
+TEST(Sketch, ItsBitmapFromTheSketchSection) {
+  const std::vector<uint8_t> rows = {0x1B, 0, 0, 0, 0xE4, 0, 0, 0};
+  const std::vector<uint8_t> bytes = MakeSketch({4, 2, 2, 0, 0, rows});
+  const MbmFile file = Check(bytes);
+  EXPECT_EQ(file.kind, EpocKind::kSketch);
+  ASSERT_TRUE(file.Sound()) << testing::PrintToString(Findings(file));
+  ASSERT_EQ(file.bitmaps.size(), 1u);
+  EXPECT_EQ(file.bitmaps[0].at, 37u + 18);
+  EXPECT_EQ(Pixels(bytes, 0), (std::vector<uint8_t>{3, 2, 1, 0, 0, 1, 2, 3}));
+
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    std::string finding;
+  };
+  const Case cases[] = {
+      {"table outside", 16, 900, "the section table offset 900 lies outside the file"},
+      {"no sketch section", 29, 0x10000089, "the section table names no Sketch section"},
+      {"section outside", 33, 5000, "bitmap 1: its header at 5018 lies outside the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> damaged = bytes;
+    PutLong(damaged, c.at, c.value);
+    EXPECT_EQ(Findings(Check(damaged)), std::vector<std::string>{c.finding});
+  }
+  std::vector<uint8_t> cut = bytes;
+  cut[20] = 40;  // 40 longs, more than the file holds
+  EXPECT_EQ(Findings(Check(cut)), std::vector<std::string>{"the section table is cut short"});
+}
+
+}  // namespace
+}  // namespace psion

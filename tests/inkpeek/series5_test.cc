@@ -68,7 +68,7 @@ TEST_F(Series5, FaultsAtTheirBitmapWithStatusOne) {
        "inkpeek: x.mbm: the trailer offset 9999 lies outside the file\n", kFaults},
       {"another kind", 4, 0x1000006D,
        "inkpeek: x.mbm: a Series 5 file of a kind not read (UIDs 0x10000037 0x1000006D "
-       "0x00000000): not an MBM or AIF file\n",
+       "0x00000000): not an MBM, AIF or Sketch file\n",
        kNotDone},
   };
   for (const Case& c : cases) {
@@ -154,6 +154,21 @@ TEST_F(Series5, NetpbmAtItsOwnDepth) {
   const RunResult refused = Run({"bg_test.mbm", "x.pbm"});
   EXPECT_EQ(refused.status, kNotDone);
   EXPECT_NE(refused.err.find("x.pbm: a Series 5 picture needs"), std::string::npos) << refused.err;
+}
+
+TEST_F(Series5, SketchFileAsAnyOther) {
+  Put("x.sketch", MakeSketch({4, 2, 2, 0, 0, kIconRows}));
+  const RunResult listed = Run({"x.sketch"});
+  EXPECT_EQ(listed.status, kSound);
+  EXPECT_EQ(listed.out,
+            "x.sketch: a Sketch file, 1 bitmap, 103 bytes\n"
+            "bitmap 1: 4 x 2, 2 bits a pixel, gray, plain, header at 55, data at 95 (8 bytes)\n");
+  const RunResult written = Run({"x.sketch", "x.png"});
+  EXPECT_EQ(written.status, kSound);
+  const PngPicture png = ReadPng("x.png");
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.bit_depth, 2);
+  EXPECT_EQ(png.gray, (std::vector<uint8_t>{255, 170, 85, 0, 0, 85, 170, 255}));
 }
 
 TEST_F(Series5, ShowDrawsEachPicture) {

@@ -59,4 +59,17 @@ std::vector<uint8_t> MakeAif(const std::vector<BitmapSpec>& bitmaps,
   return bytes;
 }
 
+std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap) {
+  std::vector<uint8_t> bytes = Start(kDataFileUid, kSketchUid);
+  PutLong(bytes, 16, 20);
+  bytes.push_back(4);             // two pairs of longs
+  AppendLong(bytes, 0x10000089);  // the application's section, not read
+  AppendLong(bytes, 0);
+  AppendLong(bytes, kSketchUid);
+  AppendLong(bytes, 37);
+  for (int i = 0; i < 18; ++i) bytes.push_back(0);
+  AppendBitmap(bytes, bitmap);
+  return bytes;
+}
+
 }  // namespace psion

@@ -26,6 +26,10 @@ std::vector<uint8_t> MakeMbm(const std::vector<BitmapSpec>& bitmaps, uint32_t ui
 std::vector<uint8_t> MakeAif(const std::vector<BitmapSpec>& bitmaps,
                              const std::vector<uint8_t>& tail = {});
 
+// A Sketch file: the UIDs, the section table at byte 20 naming the Sketch
+// section, and the section: 18 bytes of its page, then the bitmap.
+std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap);
+
 void PutLong(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
 }  // namespace psion
