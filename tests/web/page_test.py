@@ -608,7 +608,7 @@ class PageTest(unittest.TestCase):
             ("long.pic", pic + b"\0\0", "0", ["2 bytes beyond the last bitmap"], 2),
             ("odd.pic", inkpack_bitmaps(self.work, "odd", [(8, 2, [0] * 16)] * 3), "2",
              ["cannot pair every bitmap: the count is odd"], 0),
-            ("photo.png", png(4, 4, [0] * 16, 1), "0", ["not a PIC file"], 0),
+            ("photo.png", png(4, 4, [0] * 16, 1), "0", ["not a PIC, MBM, AIF or Sketch file"], 0),
         ]
         for name, data, pairing, words, drawn in cases:
             with self.subTest(name=name):
