@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -41,11 +42,27 @@ std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   return folder + std::string(SplitPath(derived, FolderSeparators()).file);
 }
 
-// Tells how to name a PIC that the palmtop cannot take.
-void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
+// The names a run's suggestions must not take: the suggestions made so
+// far and the PICs the run makes (by their file-name part, upper-cased).
+using TakenNames = std::set<std::string>;
+
+// Whether `name` is taken in the run or by a file beside `pic`.
+bool Taken(const std::string& name, const std::string& pic, const TakenNames& taken) {
+  if (taken.contains(name)) return true;
+  FileFacts facts;
+  const std::string folder(SplitPath(pic, FolderSeparators()).folder);
+  return LookAtFile(folder + name, facts, Where::Here()).ok() && facts.exists;
+}
+
+// Tells how to name a PIC that the palmtop cannot take, with a name that no
+// other suggestion of the run and no file beside it has.
+void WarnOfName(const std::string& pic, bool can_rename, TakenNames& taken, const RoadIo& io) {
   const std::string file(SplitPath(pic, FolderSeparators()).file);
   if (PalmtopTakes(file)) return;
-  const std::string better = PalmtopNameFor(file);
+  const std::string better =
+      UntakenPalmtopName(file, [&](const std::string& name) { return Taken(name, pic, taken); });
+  if (better.empty()) return;
+  taken.insert(better);
   io.err("inkroad: warning: " + pic +
          ": the palmtop takes no such name (1 to 8 letters, digits or " +
          "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
@@ -90,17 +107,22 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
   std::map<std::string, std::string> faults;
   const std::map<FileId, std::string> pictures = PictureFiles(options, faults);
+  TakenNames taken;
+  for (const std::string& picture : options.pictures) {
+    const std::string pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
+    taken.insert(UpperCase(std::string(SplitPath(pic, FolderSeparators()).file)));
+  }
   for (const std::string& picture : options.pictures) {
     Job job{
         picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
     if (const auto fault = faults.find(picture); fault != faults.end()) job.fault = fault->second;
     if (options.join.empty() && job.fault.empty()) {
       job.fault = PicNameFault(job, jobs, pictures);
-      if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, io);
+      if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
     }
     jobs.push_back(std::move(job));
   }
-  if (!options.join.empty()) WarnOfName(options.join, false, io);
+  if (!options.join.empty()) WarnOfName(options.join, false, taken, io);
   return jobs;
 }
 
