@@ -46,9 +46,8 @@ void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
   const std::string file(SplitPath(pic, FolderSeparators()).file);
   if (PalmtopTakes(file)) return;
   const std::string better = PalmtopNameFor(file);
-  io.err("inkroad: warning: " + pic +
-         ": the palmtop takes no such name (1 to 8 letters, digits or " +
-         "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
+  io.err("inkroad: warning: " + pic + ": the palmtop takes no such name (" +
+         std::string(kPalmtopPicRule) + "); rename it " + better +
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
 
