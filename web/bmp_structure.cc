@@ -34,10 +34,10 @@ bool ReadLayout(std::span<const uint8_t> b, Layout& layout, std::string* why) {
     layout = {Little16(b, 18), Little16(b, 20), Little16(b, 24), kRgb, layout.data};
   } else if (size >= 40) {
     if (b.size() < kFileHeader + 40) return Refuse(why, cut);
-    layout.width = static_cast<uint64_t>(std::abs(static_cast<int64_t>(
-        static_cast<int32_t>(Little32(b, 18)))));
-    layout.height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(
-        static_cast<int32_t>(Little32(b, 22)))));
+    layout.width = static_cast<uint64_t>(
+        std::abs(static_cast<int64_t>(static_cast<int32_t>(Little32(b, 18)))));
+    layout.height = static_cast<uint64_t>(
+        std::abs(static_cast<int64_t>(static_cast<int32_t>(Little32(b, 22)))));
     layout.bits = Little16(b, 28);
     layout.compression = Little32(b, 30);
   } else {

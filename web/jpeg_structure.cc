@@ -61,8 +61,8 @@ bool ReadFrame(uint8_t marker, std::span<const uint8_t> s, Walk& walk, std::stri
   walk.components.clear();
   for (size_t i = 0; i < s[5]; ++i) {
     const uint8_t sampling = s[7 + 3 * i];
-    walk.components.push_back({s[6 + 3 * i], std::max<uint64_t>(1, sampling >> 4),
-                               std::max<uint64_t>(1, sampling & 15)});
+    walk.components.push_back(
+        {s[6 + 3 * i], std::max<uint64_t>(1, sampling >> 4), std::max<uint64_t>(1, sampling & 15)});
   }
   return true;
 }
@@ -98,7 +98,7 @@ uint64_t LeastScanBits(std::span<const uint8_t> s, const Walk& walk) {
     v_max = std::max(v_max, c.v);
   }
   uint64_t bits = 0;
-  for (size_t i = 0; s.size() >= 1 && i < s[0] && 2 + 2 * i < s.size(); ++i) {
+  for (size_t i = 0; !s.empty() && i < s[0] && 2 + 2 * i < s.size(); ++i) {
     const auto c = std::find_if(walk.components.begin(), walk.components.end(),
                                 [&](const Component& k) { return k.id == s[1 + 2 * i]; });
     if (c == walk.components.end()) continue;
@@ -133,8 +133,8 @@ bool SkipCodedData(std::span<const uint8_t> b, size_t& at, uint64_t& bytes) {
   return false;
 }
 
-bool ReadScan(std::span<const uint8_t> b, std::span<const uint8_t> header, size_t& at,
-              Walk& walk, std::string* why) {
+bool ReadScan(std::span<const uint8_t> b, std::span<const uint8_t> header, size_t& at, Walk& walk,
+              std::string* why) {
   if (!walk.frame) return Refuse(why, "the JPEG is broken: a scan comes before its frame header");
   uint64_t bytes = 0;
   if (!SkipCodedData(b, at, bytes)) return Refuse(why, kCut);

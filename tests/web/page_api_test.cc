@@ -36,8 +36,9 @@ TEST(PageApi, PicNameWarning) {
       {"A_VERY_LONG_PICTURE_NAME.PIC",
        "A_VERY_LONG_PICTURE_NAME.PIC: the palmtop takes no such name (1 to 8 letters, digits or "
        "!#$%&'()-@^_`{}~, then .PIC); rename it A_VERY_L.PIC before copying it."},
-      {"MY ROSE.PIC", "MY ROSE.PIC: the palmtop takes no such name (1 to 8 letters, digits or "
-                      "!#$%&'()-@^_`{}~, then .PIC); rename it MY_ROSE.PIC before copying it."},
+      {"MY ROSE.PIC",
+       "MY ROSE.PIC: the palmtop takes no such name (1 to 8 letters, digits or "
+       "!#$%&'()-@^_`{}~, then .PIC); rename it MY_ROSE.PIC before copying it."},
   };
   for (const Case& c : cases) {
     char out[256] = "untouched";

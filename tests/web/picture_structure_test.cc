@@ -40,13 +40,13 @@ void ExpectVerdicts(const std::vector<Case>& cases) {
 }
 
 // A 1 x 1 gray PNG: IHDR at 8, tEXt at 33, IDAT at 48, IEND at 70, made by zlib.
-const Bytes kPng = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00,
-    0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x00, 0x00, 0x00, 0x03, 0x74, 0x45, 0x58, 0x74, 0x61,
-    0x00, 0x62, 0xDC, 0x49, 0xA2, 0x3B, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54,
-    0x78, 0x9C, 0x63, 0x68, 0x00, 0x00, 0x00, 0x82, 0x00, 0x81, 0x77, 0xCD, 0x72, 0xB6,
-    0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                    0x08, 0x00, 0x00, 0x00, 0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x00, 0x00, 0x00,
+                    0x03, 0x74, 0x45, 0x58, 0x74, 0x61, 0x00, 0x62, 0xDC, 0x49, 0xA2, 0x3B,
+                    0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x68,
+                    0x00, 0x00, 0x00, 0x82, 0x00, 0x81, 0x77, 0xCD, 0x72, 0xB6, 0x00, 0x00,
+                    0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 TEST(PictureStructure, Png) {
   const Bytes signature = Head(kPng, 8);
@@ -64,7 +64,8 @@ TEST(PictureStructure, Png) {
       {"no IDAT", Join({signature, header, end}), "the PNG holds no pixels: it has no IDAT chunk"},
       {"IEND first", Join({signature, end}),
        "the PNG is broken: it does not start with its IHDR chunk"},
-      {"a length past 2^31", Join({signature, {0x80, 0, 0, 0}, Bytes(header.begin() + 4, header.end())}),
+      {"a length past 2^31",
+       Join({signature, {0x80, 0, 0, 0}, Bytes(header.begin() + 4, header.end())}),
        "the PNG is broken: its IHDR chunk gives no length"},
       {"a type of no letters", Join({signature, {0, 0, 0, 0, '1', '2', '3', '4'}, Bytes(4)}),
        "the PNG is broken: a chunk has no type"},
@@ -72,7 +73,8 @@ TEST(PictureStructure, Png) {
 }
 
 // A 1 x 1 GIF of a two-colour table, with a graphic control extension.
-const Bytes kGifHead = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+const Bytes kGifHead = {'G',  'I', 'F', '8', '9', 'a', 1,   0,   1,  0,
+                        0x80, 0,   0,   0,   0,   0,   255, 255, 255};
 const Bytes kGifControl = {0x21, 0xF9, 4, 0, 0, 0, 0, 0};
 const Bytes kGifPicture = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};
 
@@ -81,9 +83,14 @@ TEST(PictureStructure, Gif) {
   const std::string cut = "the GIF is cut short: its blocks end before the trailer";
   ExpectVerdicts({
       {"whole", whole, ""},
-      {"a local colour table", Join({Head(kGifHead, 10), {0, 0, 0}, kGifControl,
-                                     Head(kGifPicture, 9), {0x80, 0, 0, 0, 9, 9, 9},
-                                     Bytes(kGifPicture.begin() + 10, kGifPicture.end()), {0x3B}}),
+      {"a local colour table",
+       Join({Head(kGifHead, 10),
+             {0, 0, 0},
+             kGifControl,
+             Head(kGifPicture, 9),
+             {0x80, 0, 0, 0, 9, 9, 9},
+             Bytes(kGifPicture.begin() + 10, kGifPicture.end()),
+             {0x3B}}),
        ""},
       {"no trailer", Head(whole, whole.size() - 1), cut},
       {"cut in the picture's data", Head(whole, whole.size() - 3), cut},
@@ -96,16 +103,18 @@ TEST(PictureStructure, Gif) {
   });
 }
 
-// A BMP of 24 bits a pixel, `height` rows of `width` pixels, bottom up.
+// A BMP of `bits` a pixel and `compression`, `height` rows of `width` pixels
+// bottom up, its rows gray unless given.
 Bytes Bmp(uint32_t width, uint32_t height, uint16_t bits = 24, uint32_t compression = 0,
           Bytes rows = {}) {
-  const uint32_t row_bytes = (width * bits + 31) / 32 * 4;
+  const size_t row_bytes = (size_t{width} * bits + 31) / 32 * 4;
   if (rows.empty()) rows.assign(row_bytes * height, 0x80);
   Bytes b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
   for (const uint32_t v : {width, height}) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
-  b.insert(b.end(), {1, 0, static_cast<uint8_t>(bits), 0, static_cast<uint8_t>(compression), 0, 0, 0});
+  b.insert(b.end(),
+           {1, 0, static_cast<uint8_t>(bits), 0, static_cast<uint8_t>(compression), 0, 0, 0});
   b.resize(54, 0);
   return Join({b, rows});
 }
@@ -119,14 +128,16 @@ TEST(PictureStructure, Bmp) {
   const Bytes whole = Bmp(3, 5);  // rows of 9 bytes padded to 12
   Bytes os2 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
   os2.resize(26 + 2 * 8, 0);
-  const Bytes runs = {2, 7, 0, 0, 0, 2, 1, 1, 0, 3, 1, 2, 3, 0, 0, 1};  // a run, a move, 3 as they are
+  const Bytes runs = {2, 7, 0, 0, 0, 2, 1, 1,
+                      0, 3, 1, 2, 3, 0, 0, 1};  // a run, a move, 3 as they are
   ExpectVerdicts({
       {"whole", whole, ""},
       {"the last row's padding gone", Head(whole, whole.size() - 1),
        "the BMP is cut short: it holds 4 of its 5 rows"},
       {"rows gone", Head(whole, 54 + 12), "the BMP is cut short: it holds 1 of its 5 rows"},
       {"no rows", Head(whole, 54), "the BMP is cut short: it holds 0 of its 5 rows"},
-      {"rows past the end", RowsAt(whole, 200), "the BMP is cut short: it ends before its rows begin"},
+      {"rows past the end", RowsAt(whole, 200),
+       "the BMP is cut short: it ends before its rows begin"},
       {"header cut", Head(whole, 40), "the BMP is cut short in its header"},
       {"OS/2 header", os2, ""},
       {"OS/2 header, cut", Head(os2, os2.size() - 1),
@@ -147,24 +158,40 @@ TEST(PictureStructure, Bmp) {
 Bytes Jpeg(uint16_t width, uint16_t height, const Bytes& components, const Bytes& coded,
            uint8_t frame = 0xC0) {
   const auto count = static_cast<uint8_t>(components.size() / 2);
-  Bytes sof = {0xFF, frame, 0, static_cast<uint8_t>(8 + 3 * count), 8,
-               static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-               static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), count};
+  Bytes sof = {0xFF,
+               frame,
+               0,
+               static_cast<uint8_t>(8 + 3 * count),
+               8,
+               static_cast<uint8_t>(height >> 8),
+               static_cast<uint8_t>(height),
+               static_cast<uint8_t>(width >> 8),
+               static_cast<uint8_t>(width),
+               count};
   Bytes sos = {0xFF, 0xDA, 0, static_cast<uint8_t>(6 + 2 * count), count};
   for (size_t i = 0; i < count; ++i) {
     sof.insert(sof.end(), {components[2 * i], components[2 * i + 1], 0});
     sos.insert(sos.end(), {components[2 * i], 0x00});
   }
   sos.insert(sos.end(), {0, 63, 0});
-  const Bytes dht = {0xFF, 0xC4, 0, 2 + 17 + 1 + 17 + 4, 0x00, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                     0, 0, 0, 0, 0, 5,  // DC: one code of 2 bits
-                     0x10, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x03, 0x00};
+  const Bytes dht = {0xFF, 0xC4, 0,    2 + 17 + 1 + 17 + 4,
+                     0x00, 0,    1,    0,
+                     0,    0,    0,    0,
+                     0,    0,    0,    0,
+                     0,    0,    0,    0,
+                     0,    5,  // DC: one code of 2 bits
+                     0x10, 0,    2,    1,
+                     1,    0,    0,    0,
+                     0,    0,    0,    0,
+                     0,    0,    0,    0,
+                     0,    0x01, 0x02, 0x03,
+                     0x00};
   return Join({{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F'}, dht, sof, sos, coded, {0xFF, 0xD9}});
 }
 
 TEST(PictureStructure, Jpeg) {
   const Bytes gray = {1, 0x11};
-  const Bytes colour = {1, 0x22, 2, 0x11, 3, 0x11};  // 4:2:0
+  const Bytes colour = {1, 0x22, 2, 0x11, 3, 0x11};         // 4:2:0
   const Bytes whole = Jpeg(64, 64, gray, Bytes(48, 0x55));  // 64 blocks of at least 6 bits
   const std::string cut = "the JPEG is cut short: it ends before its end marker (EOI)";
   Bytes restarts(48, 0x55);
@@ -193,9 +220,11 @@ TEST(PictureStructure, Jpeg) {
       {"SOI alone", {0xFF, 0xD8}, cut},
       {"no scan", {0xFF, 0xD8, 0xFF, 0xD9}, "the JPEG holds no pixels: it has no scan"},
       {"no marker", {0xFF, 0xD8, 0x12, 0xFF, 0xD9}, "the JPEG is broken: no marker at byte 2"},
-      {"a scan before its frame", {0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0x55, 0xFF, 0xD9},
+      {"a scan before its frame",
+       {0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0x55, 0xFF, 0xD9},
        "the JPEG is broken: a scan comes before its frame header"},
-      {"a segment of length 1", {0xFF, 0xD8, 0xFF, 0xE1, 0, 1, 0xFF, 0xD9},
+      {"a segment of length 1",
+       {0xFF, 0xD8, 0xFF, 0xE1, 0, 1, 0xFF, 0xD9},
        "the JPEG is broken: a segment gives no length"},
   });
 }
