@@ -3,8 +3,9 @@
 
 Usage: page_test.py --site build/web/site --tools build/check --shots DIR
 
-The tools folder holds the built tonesift, inkpack and inkroad: a picture
-through the page must give the bytes of the command-line road. Screenshots of each state
+The tools folder is the check build, which holds tonesift, inkpack and inkroad,
+each in the folder of its name: a picture through the page must give the bytes
+of the command-line road. Screenshots of each state
 go to DIR.
 """
 import argparse
@@ -124,6 +125,11 @@ def pic_shapes(pic):
             for k in range(count)]
 
 
+def tool(name):
+    """The built tool `name`, in its folder of the tools' build."""
+    return os.path.join(ARGS.tools, name, name)
+
+
 def inkpack_bitmaps(work, name, bitmaps):
     """The PIC that inkpack makes of RAW bitmaps of different sizes: (width, height, pixels)."""
     folder = tempfile.mkdtemp(dir=work)
@@ -131,7 +137,7 @@ def inkpack_bitmaps(work, name, bitmaps):
         for _, _, pixels in bitmaps:
             joined.write(bytes(pixels))
     answers = "%d\ny\n" % len(bitmaps) + "".join("%d\n%d\n" % (h, w) for w, h, _ in bitmaps)
-    subprocess.run(["setsid", "-w", os.path.join(ARGS.tools, "inkpack"), name + ".all"],
+    subprocess.run(["setsid", "-w", tool("inkpack"), name + ".all"],
                    input=answers.encode(), cwd=folder, check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(folder, name.upper() + ".PIC"), "rb") as pic:
         return pic.read()
@@ -254,17 +260,16 @@ def command_line_road(work, name, gray, width, height, lower, upper):
     folder = tempfile.mkdtemp(dir=work)
     with open(os.path.join(folder, name + ".raw"), "wb") as raw:
         raw.write(bytes(gray))
-    tools = ARGS.tools
     run = functools.partial(subprocess.run, cwd=folder, check=True, stdout=subprocess.DEVNULL,
                             stdin=None)
-    run(["setsid", "-w", os.path.join(tools, "tonesift"), name + ".raw"],
+    run(["setsid", "-w", tool("tonesift"), name + ".raw"],
         input=b"%d\n%d\n" % (lower, upper))
     upper_name = name.upper()
     with open(os.path.join(folder, name + ".all"), "wb") as joined:
         for plane in (".BLK", ".GRY"):
             with open(os.path.join(folder, upper_name + plane), "rb") as part:
                 joined.write(part.read())
-    run(["setsid", "-w", os.path.join(tools, "inkpack"), name + ".all"],
+    run(["setsid", "-w", tool("inkpack"), name + ".all"],
         input=b"2\nn\n%d\n" % height)
     with open(os.path.join(folder, upper_name + ".PIC"), "rb") as pic:
         return pic.read()
@@ -403,7 +408,7 @@ class PageTest(unittest.TestCase):
                 folder = tempfile.mkdtemp(dir=self.work)
                 shutil.copy(path, folder)
                 options = (["--fill"] if fit == "fill" else []) + (["--dither"] if dither else [])
-                subprocess.run([os.path.join(ARGS.tools, "inkroad"), "-q"] + options + ["scaled.png"],
+                subprocess.run([tool("inkroad"), "-q"] + options + ["scaled.png"],
                                cwd=folder, check=True)
                 with open(os.path.join(folder, "SCALED.PIC"), "rb") as road:
                     self.assertEqual(pic, road.read())
