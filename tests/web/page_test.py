@@ -587,6 +587,13 @@ class PageTest(unittest.TestCase):
                 self.assertFalse(self.element("download-pic").is_displayed())
                 if name == "scan.jpg":
                     self.shoot("writer-damaged")
+                # inkroad refuses it too, and makes no PIC.
+                folder = tempfile.mkdtemp(dir=self.work)
+                shutil.copy(self.fixture(name, damaged), folder)
+                road = subprocess.run([tool("inkroad"), "-q", name], cwd=folder,
+                                      capture_output=True)
+                self.assertNotEqual(road.returncode, 0, road.stderr)
+                self.assertEqual(os.listdir(folder), [name])
                 self.choose(self.fixture(name, whole), "keep")
                 pic = self.download_pic()[1]
                 if name.endswith(".jpg"):  # lossy: the browser's decoder has the last word
