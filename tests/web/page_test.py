@@ -3,9 +3,8 @@
 
 Usage: page_test.py --site build/web/site --tools build/check --shots DIR
 
-The tools folder is the check build, which holds tonesift, inkpack and inkroad,
-each in the folder of its name: a picture through the page must give the bytes
-of the command-line road. Screenshots of each state
+The tools folder holds the built tonesift, inkpack and inkroad: a picture
+through the page must give the bytes of the command-line road. Screenshots of each state
 go to DIR.
 """
 import argparse
@@ -126,8 +125,8 @@ def pic_shapes(pic):
 
 
 def tool(name):
-    """The built tool `name`, in its folder of the tools' build."""
-    return os.path.join(ARGS.tools, name, name)
+    """The built tool `name`."""
+    return os.path.join(ARGS.tools, name)
 
 
 def inkpack_bitmaps(work, name, bitmaps):
