@@ -63,9 +63,8 @@ void WarnOfName(const std::string& pic, bool can_rename, TakenNames& taken, cons
       UntakenPalmtopName(file, [&](const std::string& name) { return Taken(name, pic, taken); });
   if (better.empty()) return;
   taken.insert(better);
-  io.err("inkroad: warning: " + pic +
-         ": the palmtop takes no such name (1 to 8 letters, digits or " +
-         "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
+  io.err("inkroad: warning: " + pic + ": the palmtop takes no such name (" +
+         std::string(kPalmtopPicRule) + "); rename it " + better +
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
 

@@ -16,6 +16,11 @@ namespace psion {
 // palmtop under that name.
 bool PalmtopTakes(std::string_view file_name);
 
+// The rule for a PIC file's name in a user's words, for the warnings that
+// offer a name the palmtop takes.
+inline constexpr std::string_view kPalmtopPicRule =
+    "1 to 8 letters, digits or !#$%&'()-@^_`{}~, then .PIC";
+
 // A name the palmtop takes for `file_name`: upper-cased, each character
 // (or each non-ASCII letter) that it cannot take made "_", the name cut to
 // 8 and the extension to 3 characters; "PICTURE" for an empty name.
