@@ -84,7 +84,7 @@ void SearchOplObject(ByteSource& source, EmbeddedPic& found) {
   const uint64_t second_header = Word(fields, 2);
   uint64_t at = kOplHeaderBytes + fields[4];
   if (size < at) return CutShort(at, found);
-  for (; at < second_header; ++found.files_seen) {
+  while (at < second_header) {
     if (second_header - at < 2) break;
     if (size - at < 2) return CutShort(at + 2, found);
     std::array<uint8_t, 2> length_word{};
@@ -95,6 +95,7 @@ void SearchOplObject(ByteSource& source, EmbeddedPic& found) {
     const uint64_t length = Word(length_word, 0);
     if (Settle(PeekAt(source, at + 2, length), at + 2, length, found)) return;
     at += 2 + length;
+    ++found.files_seen;
     if (at > size && at <= second_header) return CutShort(at, found);
   }
   if (at != second_header && found.files_seen > 0) {
