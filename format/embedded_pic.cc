@@ -12,10 +12,10 @@ namespace psion {
 namespace {
 
 constexpr size_t kSignatureBytes = 16;
-constexpr char kOplSignature[] = "OPLObjectFile**";     // and its zero
+constexpr char kOplSignature[] = "OPLObjectFile**";    // and its zero
 constexpr char kImageSignature[] = "ImageFileType**";  // and its zero
 constexpr uint64_t kIncludedTableAt = 40;
-constexpr int kIncludedFiles = 4;
+constexpr size_t kIncludedFiles = 4;
 constexpr uint64_t kPicSignatureBytes = 4;
 
 uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
@@ -113,7 +113,7 @@ void SearchProgramImage(ByteSource& source, EmbeddedPic& found) {
     return;
   }
   std::optional<uint64_t> cut_needed;
-  for (int i = 0; i < kIncludedFiles; ++i) {
+  for (size_t i = 0; i < kIncludedFiles; ++i) {
     const uint64_t at = Word(table, 4 * i);
     const uint64_t length = Word(table, 4 * i + 2);
     if (at == 0) continue;
@@ -122,7 +122,7 @@ void SearchProgramImage(ByteSource& source, EmbeddedPic& found) {
       // A later included file may still be the PIC.
       cut_needed = std::max(cut_needed.value_or(0), at + kPicSignatureBytes);
     } else if (Settle(peek, at, length, found)) {
-      found.included_file = i + 1;
+      found.included_file = static_cast<int>(i) + 1;
       return;
     }
     ++found.files_seen;

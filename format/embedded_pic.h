@@ -31,9 +31,9 @@ enum class ContainerKind {
 
 enum class PicSearch {
   kFound,
-  kNone,          // the file is whole as far as it was read, and holds no PIC
-  kCutShort,      // the file ends before a PIC was found
-  kChainBroken,   // an embedded file runs past the second header, before a PIC
+  kNone,         // the file is whole as far as it was read, and holds no PIC
+  kCutShort,     // the file ends before a PIC was found
+  kChainBroken,  // an embedded file runs past the second header, before a PIC
   kReadFailed,
 };
 
@@ -63,8 +63,8 @@ struct EmbeddedPic {
 
 // The OPL object file's and the program image's header: how many bytes of
 // it a file must hold before its embedded files can be found.
-inline constexpr uint64_t kOplHeaderBytes = 21;     // the name's length byte included
-inline constexpr uint64_t kImageHeaderBytes = 56;   // through the included files' table
+inline constexpr uint64_t kOplHeaderBytes = 21;    // the name's length byte included
+inline constexpr uint64_t kImageHeaderBytes = 56;  // through the included files' table
 
 // Finds the PIC in `source`. Reads the first 16 bytes, and more only when
 // they are one of the two signatures: the headers, each embedded file's

@@ -240,11 +240,11 @@ std::string ContainerText(const EmbeddedPic& file) {
   if (file.kind == ContainerKind::kProgramImage) return "a program image";
   if (!whole && file.files_seen == 0) return "an OPL object file";
   return file.search == PicSearch::kFound || file.files_seen > 0 ? "an OPL application"
-                                                                  : "an OPL module";
+                                                                 : "an OPL module";
 }
 
 std::string NoPicText(const EmbeddedPic& file) {
-  const std::string what = ContainerText(file);
+  std::string what = ContainerText(file);
   const bool image = file.kind == ContainerKind::kProgramImage;
   switch (file.search) {
     case PicSearch::kNone:

@@ -177,9 +177,8 @@ bool ListAsChecked(CheckedFile& file, RunIo& io) {
   // Lines go out at least this often, counted in data read, so that a file
   // whose data takes long to read is seen to be listed.
   constexpr uint64_t kFlushBytes = uint64_t{256} << 20;
-  ListingWriter listing = file.window
-                              ? ListingWriter(io.out, file.name, file.check, file.within)
-                              : ListingWriter(io.out, file.name, file.check);
+  ListingWriter listing = file.window ? ListingWriter(io.out, file.name, file.check, file.within)
+                                      : ListingWriter(io.out, file.name, file.check);
   uint64_t flushed_at = 0;
   CheckPicData(file.Pic(), file.check, [&](size_t settled, uint64_t read) {
     listing.Bitmaps(settled);

@@ -46,10 +46,9 @@ TEST(LocateEmbeddedPic, FindsTheFirstPic) {
        ContainerKind::kOplObject, 0, 0, 0},
       {"application, icon second", BuildOplObject({OpaInfo("GAME.OPA"), Icon(), Icon()}),
        ContainerKind::kOplObject, 1, 1, 0},
-      {"application, empty name", BuildOplObject({Icon()}, ""), ContainerKind::kOplObject, 0, 0,
-       0},
-      {"image, icon first", BuildProgramImage({Icon(), kResource}), ContainerKind::kProgramImage,
-       0, 0, 1},
+      {"application, empty name", BuildOplObject({Icon()}, ""), ContainerKind::kOplObject, 0, 0, 0},
+      {"image, icon first", BuildProgramImage({Icon(), kResource}), ContainerKind::kProgramImage, 0,
+       0, 1},
       {"image, icon last", BuildProgramImage({kResource, kResource, kResource, Icon()}),
        ContainerKind::kProgramImage, 3, 3, 4},
   };

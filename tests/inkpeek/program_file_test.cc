@@ -132,13 +132,14 @@ TEST_F(ProgramFile, AnIconCutByTheFileIsAFaultAtItsBitmap) {
   Put("GAME.OPA", std::vector<uint8_t>(opa.bytes.begin(), opa.bytes.begin() + at + 40));
   const RunResult run = Run({"GAME.OPA"});
   EXPECT_EQ(run.status, kFaults);
-  EXPECT_EQ(run.out,
-            "GAME.OPA: an OPL application, its icon a PIC of 2 bitmaps at " + std::to_string(at) +
-                " (44 bytes, 40 of them in the file)\n"
-                "bitmap 1: 9 x 3, size 6, offset 12: data at 32 (6 bytes), crc 0xA9F5 matches\n"
-                "bitmap 2: 9 x 3, size 6, offset 6: data at 38 (6 bytes), partly outside the "
-                "file, crc 0x9F3B not checked\n"
-                "picture 1: bitmaps 1 and 2, 9 x 3, three tones, its data is not all in the file\n");
+  EXPECT_EQ(
+      run.out,
+      "GAME.OPA: an OPL application, its icon a PIC of 2 bitmaps at " + std::to_string(at) +
+          " (44 bytes, 40 of them in the file)\n"
+          "bitmap 1: 9 x 3, size 6, offset 12: data at 32 (6 bytes), crc 0xA9F5 matches\n"
+          "bitmap 2: 9 x 3, size 6, offset 6: data at 38 (6 bytes), partly outside the "
+          "file, crc 0x9F3B not checked\n"
+          "picture 1: bitmaps 1 and 2, 9 x 3, three tones, its data is not all in the file\n");
   EXPECT_EQ(run.err, "inkpeek: GAME.OPA: bitmap 2: its data lies partly outside the file\n");
 }
 
