@@ -47,8 +47,9 @@ void Say(RunIo& io, std::string_view name, std::string_view message) {
 
 // Opens one file, finds the PIC in a program file, checks its layout and
 // pairs its bitmaps; the data is still to be checked. Returns kNotDone,
-// having said why, when it is no PIC file or cannot be read, kFaults when
-// it is a program file that ends or breaks before its PIC, else kSound.
+// having said why, when it is no PIC file, holds none or cannot be read,
+// kFaults when it is a program file that ends or breaks before its PIC,
+// else kSound.
 int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
   file.name = name;
   FileKind kind = FileKind::kOther;

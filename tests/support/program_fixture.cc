@@ -2,14 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "tests/support/pic_fixture.h"
 
 namespace psion::testing {
 namespace {
 
+// By resize and copy: MinGW's GCC 12 takes a vector's insert of a few
+// bytes for an overflow (its -Wstringop-overflow), wrongly.
+void Append(std::vector<uint8_t>& file, std::span<const uint8_t> bytes) {
+  const size_t at = file.size();
+  file.resize(at + bytes.size());
+  if (!bytes.empty()) std::memcpy(file.data() + at, bytes.data(), bytes.size());
+}
+
 void Append(std::vector<uint8_t>& file, std::string_view text) {
-  file.insert(file.end(), text.begin(), text.end());
+  Append(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 void Append16(std::vector<uint8_t>& file, uint16_t value) {
@@ -40,7 +49,7 @@ ProgramFixture BuildOplObject(const std::vector<std::vector<uint8_t>>& embedded,
   for (const std::vector<uint8_t>& one : embedded) {
     Append16(file, static_cast<uint16_t>(one.size()));
     fixture.file_at.push_back(file.size());
-    file.insert(file.end(), one.begin(), one.end());
+    Append(file, one);
   }
   Put16(file, kSecondHeaderField, static_cast<uint16_t>(file.size()));
   const size_t second = file.size();
@@ -56,7 +65,7 @@ ProgramFixture BuildOplObject(const std::vector<std::vector<uint8_t>>& embedded,
 ProgramFixture BuildProgramImage(const std::vector<std::vector<uint8_t>>& included) {
   ProgramFixture fixture;
   std::vector<uint8_t>& file = fixture.bytes;
-  file.resize(64, 0);
+  file.assign(64, 0);
   std::memcpy(file.data(), "ImageFileType**", 16);
   Put16(file, 16, 0x200F);
   Put16(file, 38, 128);  // the priority
@@ -64,7 +73,7 @@ ProgramFixture BuildProgramImage(const std::vector<std::vector<uint8_t>>& includ
     Put16(file, IncludedFieldAt(i), static_cast<uint16_t>(file.size()));
     Put16(file, IncludedFieldAt(i) + 2, static_cast<uint16_t>(included[i].size()));
     fixture.file_at.push_back(file.size());
-    file.insert(file.end(), included[i].begin(), included[i].end());
+    Append(file, included[i]);
   }
   Put16(file, 18, static_cast<uint16_t>(file.size()));  // the executable's start
   Append(file, std::string_view("MZ\x20\x00\x01\x00\x00\x00", 8));
