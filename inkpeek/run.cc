@@ -8,11 +8,13 @@
 
 #include "codecs/netpbm_writer.h"
 #include "codecs/png_encoder.h"
+#include "format/byte_window.h"
 #include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
+#include "inkpeek/program_file.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"
@@ -27,8 +29,13 @@ namespace {
 struct CheckedFile {
   std::string name;
   PicSource input;
+  // Where a program file's PIC lies, read through `window`.
+  EmbeddedPic within;
+  std::optional<ByteWindow> window;
   PicCheck check;
   Pairing pairing;
+
+  ByteSource& Pic() { return window ? static_cast<ByteSource&>(*window) : input; }
 };
 
 constexpr std::string_view kStandardOutput = "standard output";
@@ -38,9 +45,11 @@ void Say(RunIo& io, std::string_view name, std::string_view message) {
   io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
 }
 
-// Opens one file, checks its layout and pairs its bitmaps; the data is
-// still to be checked. Returns kNotDone, having said why, when it is no PIC
-// file or cannot be read, else kSound.
+// Opens one file, finds the PIC in a program file, checks its layout and
+// pairs its bitmaps; the data is still to be checked. Returns kNotDone,
+// having said why, when it is no PIC file, holds none or cannot be read,
+// kFaults when it is a program file that ends or breaks before its PIC,
+// else kSound.
 int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& file) {
   file.name = name;
   FileKind kind = FileKind::kOther;
@@ -55,7 +64,15 @@ int Examine(const std::string& name, PairingMode mode, RunIo& io, CheckedFile& f
     Say(io, name, kind == FileKind::kFolder ? "is a folder" : "not a regular file");
     return kNotDone;
   }
-  file.check = CheckPicLayout(file.input);
+  std::string why;
+  if (const int located = LocatePicWithin(file.input, file.within, why); located != kSound) {
+    Say(io, name, why);
+    return located;
+  }
+  if (file.within.kind != ContainerKind::kNone) {
+    file.window.emplace(file.input, file.within.at, file.within.InFile());
+  }
+  file.check = CheckPicLayout(file.Pic());
   if (file.check.read_failed) {
     Say(io, name, "read error");
     return kNotDone;
@@ -101,7 +118,7 @@ enum class Streamed { kDone, kReadFailed, kSinkFailed };
 // Streams one picture's rows from the file into `sink`.
 Streamed StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& sink) {
   const BitmapCheck* gray = picture.gray ? &file.check.bitmaps[*picture.gray] : nullptr;
-  PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
+  PictureRows rows(file.Pic(), file.check.bitmaps[picture.black], gray);
   std::vector<uint8_t> pixels(rows.width());
   if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return Streamed::kSinkFailed;
   for (size_t y = 0; y < rows.height();) {
@@ -161,9 +178,10 @@ bool ListAsChecked(CheckedFile& file, RunIo& io) {
   // Lines go out at least this often, counted in data read, so that a file
   // whose data takes long to read is seen to be listed.
   constexpr uint64_t kFlushBytes = uint64_t{256} << 20;
-  ListingWriter listing(io.out, file.name, file.check);
+  ListingWriter listing = file.window ? ListingWriter(io.out, file.name, file.check, file.within)
+                                      : ListingWriter(io.out, file.name, file.check);
   uint64_t flushed_at = 0;
-  CheckPicData(file.input, file.check, [&](size_t settled, uint64_t read) {
+  CheckPicData(file.Pic(), file.check, [&](size_t settled, uint64_t read) {
     listing.Bitmaps(settled);
     if (read - flushed_at < kFlushBytes) return;
     listing.Flush();
@@ -181,7 +199,9 @@ bool ListAsChecked(CheckedFile& file, RunIo& io) {
 
 int ListFile(const std::string& name, const Options& options, RunIo& io) {
   CheckedFile file;
-  if (Examine(name, options.pairing, io, file) == kNotDone) return kNotDone;
+  if (const int examined = Examine(name, options.pairing, io, file); examined != kSound) {
+    return examined;
+  }
   if (!ListAsChecked(file, io)) return kNotDone;
   int status = CheckedStatus(file);
   ReportFindings(file, io);
@@ -325,7 +345,7 @@ bool WriteStream(CheckedFile& file, RunIo& io, Tally& tally) {
 // Checks the data that writing has not read already. Returns false, having
 // said so, when a read fails.
 bool CheckTheRest(CheckedFile& file, RunIo& io) {
-  CheckPicData(file.input, file.check);
+  CheckPicData(file.Pic(), file.check);
   if (file.check.read_failed) Say(io, file.name, "read error");
   return !file.check.read_failed;
 }
@@ -343,7 +363,8 @@ int Refuse(CheckedFile& file, const std::optional<Refusal>& refusal, RunIo& io) 
 // that the file is read once; the faults are said when all is checked.
 int WritePictures(const Options& options, RunIo& io) {
   CheckedFile file;
-  if (Examine(options.files[0], options.pairing, io, file) == kNotDone) return kNotDone;
+  // A file with no PIC to be found leaves nothing to write.
+  if (Examine(options.files[0], options.pairing, io, file) != kSound) return kNotDone;
   const std::optional<Refusal> refusal =
       file.pairing.refused ? std::nullopt : RefusalOf(file, options);
   if (file.pairing.refused || refusal) return Refuse(file, refusal, io);
