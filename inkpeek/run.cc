@@ -179,8 +179,16 @@ bool ListAsChecked(CheckedFile& file, RunIo& io) {
   return true;
 }
 
-int ListFile(const std::string& name, const Options& options, RunIo& io) {
-  CheckedFile file;
+// Closes the file read, whose close may report a fault of its reading
+// (EIO): that ends the job as a failed read does, having said why.
+int CloseInput(CheckedFile& file, int status, RunIo& io) {
+  const Status closed = file.input.Close();
+  if (closed.ok()) return status;
+  Say(io, file.name, ErrorText(closed));
+  return kNotDone;
+}
+
+int ListOpened(const std::string& name, const Options& options, RunIo& io, CheckedFile& file) {
   if (Examine(name, options.pairing, io, file) == kNotDone) return kNotDone;
   if (!ListAsChecked(file, io)) return kNotDone;
   int status = CheckedStatus(file);
@@ -188,6 +196,12 @@ int ListFile(const std::string& name, const Options& options, RunIo& io) {
   if (file.pairing.refused) return RefusePairing(file, io);
   if (options.show) status = std::max(status, ShowPictures(file, options, io));
   return status;
+}
+
+int ListFile(const std::string& name, const Options& options, RunIo& io) {
+  CheckedFile file;
+  const int status = ListOpened(name, options, io, file);
+  return CloseInput(file, status, io);
 }
 
 int ListFiles(const Options& options, RunIo& io) {
@@ -341,8 +355,7 @@ int Refuse(CheckedFile& file, const std::optional<Refusal>& refusal, RunIo& io) 
 
 // The pictures are written first and their data checked as it passes, so
 // that the file is read once; the faults are said when all is checked.
-int WritePictures(const Options& options, RunIo& io) {
-  CheckedFile file;
+int WriteOpened(const Options& options, RunIo& io, CheckedFile& file) {
   if (Examine(options.files[0], options.pairing, io, file) == kNotDone) return kNotDone;
   const std::optional<Refusal> refusal =
       file.pairing.refused ? std::nullopt : RefusalOf(file, options);
@@ -357,6 +370,12 @@ int WritePictures(const Options& options, RunIo& io) {
   if (tally.written == 0) return status;
   if (!options.show) return status;
   return std::max(status, ShowPictures(file, options, io));
+}
+
+int WritePictures(const Options& options, RunIo& io) {
+  CheckedFile file;
+  const int status = WriteOpened(options, io, file);
+  return CloseInput(file, status, io);
 }
 
 }  // namespace
