@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
+#include "inkpeek/drawing_shelf.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/netpbm_writer.h"
 #include "inkpeek/pic_source.h"
@@ -131,8 +133,17 @@ void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sin
   }
 }
 
+// Says that standard output cannot be written; returns kNotDone.
+int DrawingNotWritten(const CheckedFile& file, RunIo& io) {
+  SayFailure(Streamed::kSinkFailed, file, kStandardOutput, "standard output cannot be written", io);
+  return kNotDone;
+}
+
+// Draws the pictures, small ones side by side: each drawing is made in
+// memory (no more than the cells it shows) and then set on the shelf.
 int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  DrawingShelf shelf(file.name, settings.columns, io.out);
   size_t drawn = 0;
   size_t left_out = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
@@ -142,15 +153,20 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
       ++left_out;
       continue;
     }
-    io.out << file.name << ", picture " << i + 1 << ":\n";
-    std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
+    std::ostringstream text;
+    std::unique_ptr<Drawing> drawing = MakeDrawing(settings, text);
     const Streamed streamed = StreamPicture(file, picture, *drawing);
     if (streamed != Streamed::kDone) {
+      if (!shelf.Finish()) return DrawingNotWritten(file, io);
       SayFailure(streamed, file, kStandardOutput, drawing->error(), io);
       return kNotDone;
     }
+    if (!shelf.Add(i + 1, std::move(text).str(), drawing->Cells(), drawing->InCells())) {
+      return DrawingNotWritten(file, io);
+    }
     ++drawn;
   }
+  if (!shelf.Finish()) return DrawingNotWritten(file, io);
   if (left_out > 0) io.out << file.name << ": " << LeftOutText(left_out) << "\n";
   return kSound;
 }
