@@ -54,7 +54,8 @@ void DrawingShelf::WriteShelf() {
       const std::string number = std::to_string(piece.number);
       if (&piece != &shelf_.front()) line.append(kGap, ' ');
       line += number;
-      if (&piece != &shelf_.back()) line.append(static_cast<size_t>(piece.slot) - number.size(), ' ');
+      if (&piece != &shelf_.back())
+        line.append(static_cast<size_t>(piece.slot) - number.size(), ' ');
     }
     out_ << line << "\n";
     std::vector<std::vector<std::string_view>> lines;

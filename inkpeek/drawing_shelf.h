@@ -49,8 +49,8 @@ class DrawingShelf {
   void WriteShelf();
   // Appends line `row` (from 0) of `piece`, whose `lines` they are, its
   // slot wide: blanks below its last.
-  static void AppendLine(const Piece& piece, const std::vector<std::string_view>& lines,
-                         int row, std::string& line);
+  static void AppendLine(const Piece& piece, const std::vector<std::string_view>& lines, int row,
+                         std::string& line);
   bool Flushed();
 
   std::string name_;

@@ -377,7 +377,7 @@ TEST_F(Show, SmallPicturesSideBySide) {
                   "x.pic, pictures " + std::to_string(first) + " to " + std::to_string(last) + ":");
         std::string numbers;
         for (int k = first; k <= last; ++k) {
-          numbers.resize(static_cast<size_t>((k - first) * 26), ' ');
+          numbers.resize(static_cast<size_t>(k - first) * 26, ' ');
           numbers += std::to_string(k);
         }
         EXPECT_EQ(lines[at++], numbers);

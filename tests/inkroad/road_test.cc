@@ -324,10 +324,13 @@ TEST_F(RoadTest, DitherLeavesNearWhiteAndNearBlackClean) {
     ASSERT_EQ(b.size(), road.empty() ? 2u : 1u);
     const std::vector<uint8_t> tones = road.empty() ? Tones(b[0], b[1]) : b[0].pixels;
     ASSERT_EQ(tones.size(), size_t{kWidth} * kHeight);
+    const auto at = [&tones](int x, int y) {
+      return tones[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+    };
     int specks = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        const uint8_t tone = tones[static_cast<size_t>(y * kWidth + x)];
+        const uint8_t tone = at(x, y);
         if (x < 30) specks += tone != 0;
         if (x >= 80) specks += tone != 255;
       }
@@ -335,7 +338,7 @@ TEST_F(RoadTest, DitherLeavesNearWhiteAndNearBlackClean) {
     EXPECT_EQ(specks, 0);
     for (int x = 44; x < 76; x += 4) {
       double sum = 0;
-      for (int y = 0; y < kHeight; ++y) sum += tones[static_cast<size_t>(y * kWidth + x)];
+      for (int y = 0; y < kHeight; ++y) sum += at(x, y);
       EXPECT_NEAR(sum / kHeight, gray(x, 0), 40) << x;
     }
   }
