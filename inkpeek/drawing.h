@@ -2,8 +2,8 @@
 // draws it when it ends, and what a layout of several needs to know of it.
 #pragma once
 
+#include "codecs/picture_sink.h"
 #include "inkpeek/canvas_fit.h"
-#include "inkpeek/picture_sink.h"
 
 namespace psion {
 

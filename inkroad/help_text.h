@@ -7,10 +7,10 @@ namespace psion {
 
 inline constexpr std::string_view kInkroadHelp =
     R"(Usage: inkroad [OPTION]... PICTURE... [LOWER UPPER]
-Turns each PICTURE (PNG, JPEG, GIF, BMP or netpbm) into a three-tone PIC
-file (black, gray and white: two bitmaps, the black and the gray plane) for
-the Psion Series 3c, named after the picture and put beside it
-(pics/Cat.png gives pics/CAT.PIC).
+Turns each PICTURE (PNG, JPEG, GIF, BMP, TIFF, WebP, HEIC or netpbm) into a
+three-tone PIC file (black, gray and white: two bitmaps, the black and the
+gray plane) for the Psion Series 3c, named after the picture and put beside
+it (pics/Cat.png gives pics/CAT.PIC).
 
 Pixels up to LOWER go to the black plane, pixels above it and up to UPPER
 to the gray plane, brighter ones stay white; 85 and 170 when not given
