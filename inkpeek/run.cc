@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
+#include "inkpeek/drawing_shelf.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/program_file.h"
@@ -148,8 +150,17 @@ void SayFailure(Streamed streamed, const CheckedFile& file, std::string_view sin
   }
 }
 
+// Says that standard output cannot be written; returns kNotDone.
+int DrawingNotWritten(const CheckedFile& file, RunIo& io) {
+  SayFailure(Streamed::kSinkFailed, file, kStandardOutput, "standard output cannot be written", io);
+  return kNotDone;
+}
+
+// Draws the pictures, small ones side by side: each drawing is made in
+// memory (no more than the cells it shows) and then set on the shelf.
 int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  DrawingShelf shelf(file.name, settings.columns, io.out);
   size_t drawn = 0;
   size_t left_out = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
@@ -159,15 +170,20 @@ int ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
       ++left_out;
       continue;
     }
-    io.out << file.name << ", picture " << i + 1 << ":\n";
-    std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
+    std::ostringstream text;
+    std::unique_ptr<Drawing> drawing = MakeDrawing(settings, text);
     const Streamed streamed = StreamPicture(file, picture, *drawing);
     if (streamed != Streamed::kDone) {
+      if (!shelf.Finish()) return DrawingNotWritten(file, io);
       SayFailure(streamed, file, kStandardOutput, drawing->error(), io);
       return kNotDone;
     }
+    if (!shelf.Add(i + 1, std::move(text).str(), drawing->Cells(), drawing->InCells())) {
+      return DrawingNotWritten(file, io);
+    }
     ++drawn;
   }
+  if (!shelf.Finish()) return DrawingNotWritten(file, io);
   if (left_out > 0) io.out << file.name << ": " << LeftOutText(left_out) << "\n";
   return kSound;
 }
@@ -197,8 +213,16 @@ bool ListAsChecked(CheckedFile& file, RunIo& io) {
   return true;
 }
 
-int ListFile(const std::string& name, const Options& options, RunIo& io) {
-  CheckedFile file;
+// Closes the file read, whose close may report a fault of its reading
+// (EIO): that ends the job as a failed read does, having said why.
+int CloseInput(CheckedFile& file, int status, RunIo& io) {
+  const Status closed = file.input.Close();
+  if (closed.ok()) return status;
+  Say(io, file.name, ErrorText(closed));
+  return kNotDone;
+}
+
+int ListOpened(const std::string& name, const Options& options, RunIo& io, CheckedFile& file) {
   if (const int examined = Examine(name, options.pairing, io, file); examined != kSound) {
     return examined;
   }
@@ -208,6 +232,12 @@ int ListFile(const std::string& name, const Options& options, RunIo& io) {
   if (file.pairing.refused) return RefusePairing(file, io);
   if (options.show) status = std::max(status, ShowPictures(file, options, io));
   return status;
+}
+
+int ListFile(const std::string& name, const Options& options, RunIo& io) {
+  CheckedFile file;
+  const int status = ListOpened(name, options, io, file);
+  return CloseInput(file, status, io);
 }
 
 int ListFiles(const Options& options, RunIo& io) {
@@ -361,8 +391,7 @@ int Refuse(CheckedFile& file, const std::optional<Refusal>& refusal, RunIo& io) 
 
 // The pictures are written first and their data checked as it passes, so
 // that the file is read once; the faults are said when all is checked.
-int WritePictures(const Options& options, RunIo& io) {
-  CheckedFile file;
+int WriteOpened(const Options& options, RunIo& io, CheckedFile& file) {
   // A file with no PIC to be found leaves nothing to write.
   if (Examine(options.files[0], options.pairing, io, file) != kSound) return kNotDone;
   const std::optional<Refusal> refusal =
@@ -378,6 +407,12 @@ int WritePictures(const Options& options, RunIo& io) {
   if (tally.written == 0) return status;
   if (!options.show) return status;
   return std::max(status, ShowPictures(file, options, io));
+}
+
+int WritePictures(const Options& options, RunIo& io) {
+  CheckedFile file;
+  const int status = WriteOpened(options, io, file);
+  return CloseInput(file, status, io);
 }
 
 }  // namespace
