@@ -20,7 +20,7 @@ to the gray plane, brighter ones stay white; 85 and 170 when not given
   --keep            keep the picture's own size
   --dither          dither to black, gray and white first
   --planes 1        one bitmap, black at LOWER, for the two-tone screen
-  -o, --output FILE the PIC's name (one PICTURE)
+  -o, --output FILE the PIC's name (one PICTURE); -: standard output
   -d, --directory DIR  put the PICs in DIR
   --join FILE.PIC   one PIC of every picture's bitmaps, in order
   -j, --jobs N      N pictures at once (default: the processors)
@@ -31,7 +31,8 @@ to the gray plane, brighter ones stay white; 85 and 170 when not given
   -h, --help        show this text
   --version         show the version
 
-Exit status: 0 every PIC made, 1 some not made, 2 a wrong command line.
+Exit status: 0 every PIC made, 1 some not made, 2 a wrong command line
+or a folder of -d that cannot take the PICs.
 )";
 
 }  // namespace psion
