@@ -14,7 +14,7 @@
 namespace psion {
 
 struct PicTarget {
-  std::string pic;          // as the run names it
+  std::string pic;            // as the run names it
   bool folder_known = false;  // the folder is there, and `folder` is it
   FileId folder;
   std::string name;  // the last name, without the folder part

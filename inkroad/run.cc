@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
+#include "format/pic_layout.h"
 #include "inkroad/arguments.h"
 #include "inkroad/help_text.h"
 #include "inkroad/output_folder.h"
 #include "inkroad/pic_target.h"
 #include "inkroad/picture_road.h"
-#include "format/pic_layout.h"
 #include "naming/names.h"
 #include "naming/palmtop_name.h"
 #include "platform/error_text.h"

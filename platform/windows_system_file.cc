@@ -371,8 +371,8 @@ Status MayWriteInFolder(const std::string& path, bool& allowed, Where where) {
   // The read-only mark means nothing on a folder: the folder is opened
   // asking for the right to add a file, as making a PIC there needs.
   const HANDLE folder = CreateFileW(WideFromUtf8(path).c_str(), FILE_ADD_FILE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   const DWORD error = folder == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
   allowed = error == ERROR_SUCCESS;

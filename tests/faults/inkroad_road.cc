@@ -39,10 +39,7 @@ const std::vector<InkroadRoad>& InkroadRoads() {
   static const std::vector<InkroadRoad> roads = {
       {"RoadOne", {"-j", "1", "gray.pgm"}, {"GRAY.PIC"}, false},
       {"RoadOverOlder", {"-j", "1", "gray.pgm", "wide.pgm"}, {"GRAY.PIC", kOlderPic}, false},
-      {"RoadJoin",
-       {"-j", "1", "--join", "BOTH.PIC", "gray.pgm", "wide.pgm"},
-       {"BOTH.PIC"},
-       false},
+      {"RoadJoin", {"-j", "1", "--join", "BOTH.PIC", "gray.pgm", "wide.pgm"}, {"BOTH.PIC"}, false},
       {"RoadOutput",
        {"-j", "1", "--dither", "--planes", "1", "-o", kOlderPic, "gray.pgm"},
        {kOlderPic},

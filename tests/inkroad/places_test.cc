@@ -30,7 +30,7 @@ TEST_P(OnePicPlace, TheFirstMadeTheSecondRefused) {
   const Spelling& c = GetParam();
   fs::create_directory(Path("sub"));
   fs::create_directory_symlink(folder_, Path("here"));
-  Put("a.png", EncodePng(Ramp(50, 20)));       // fits as 400 x 160
+  Put("a.png", EncodePng(Ramp(50, 20)));      // fits as 400 x 160
   Put("a.jpg", EncodeJpeg(Ramp(30, 20, 3)));  // fits as 240 x 160
   ASSERT_EQ(Run({"-o", Path("ALONE.PIC"), Path("a.png")}), 0) << err_;
   EXPECT_EQ(Run({Path("a.png"), Path(c.picture)}), 1);
@@ -44,13 +44,13 @@ TEST_P(OnePicPlace, TheFirstMadeTheSecondRefused) {
             (std::vector<std::string>{"A.PIC", "ALONE.PIC", "a.jpg", "a.png", "here", "sub"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, OnePicPlace,
-    ::testing::Values(Spelling{"Dot", "./a.jpg", "./A.PIC"},
-                      Spelling{"UpAgain", "sub/../a.jpg", "sub/../A.PIC"},
-                      Spelling{"DoubleSlashes", "sub//..//a.jpg", "sub//..//A.PIC"},
-                      Spelling{"LinkToTheFolder", "here/a.jpg", "here/A.PIC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spellings, OnePicPlace,
+                         ::testing::Values(Spelling{"Dot", "./a.jpg", "./A.PIC"},
+                                           Spelling{"UpAgain", "sub/../a.jpg", "sub/../A.PIC"},
+                                           Spelling{"DoubleSlashes", "sub//..//a.jpg",
+                                                    "sub//..//A.PIC"},
+                                           Spelling{"LinkToTheFolder", "here/a.jpg", "here/A.PIC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One name in two folders is two PICs.
 TEST_F(RoadTest, OneNameInTwoFoldersIsTwoPics) {
@@ -86,17 +86,20 @@ TEST_P(UnfitFolder, SaidOnceAndNothingRead) {
   EXPECT_EQ(Names(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Each, UnfitFolder,
-    ::testing::Values(
-        FolderCase{"Missing", "nosuchdir", [](const std::string&) {}, "no such folder"},
-        FolderCase{"AFile", "pics",
-                   [](const std::string& folder) { WriteBytes(folder + "/pics", {'x'}); },
-                   "not a folder"},
-        FolderCase{"BelowAFile", "pics/new",
-                   [](const std::string& folder) { WriteBytes(folder + "/pics", {'x'}); },
-                   "cannot be looked at: Not a directory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Each, UnfitFolder,
+                         ::testing::Values(FolderCase{"Missing", "nosuchdir",
+                                                      [](const std::string&) {}, "no such folder"},
+                                           FolderCase{"AFile", "pics",
+                                                      [](const std::string& folder) {
+                                                        WriteBytes(folder + "/pics", {'x'});
+                                                      },
+                                                      "not a folder"},
+                                           FolderCase{"BelowAFile", "pics/new",
+                                                      [](const std::string& folder) {
+                                                        WriteBytes(folder + "/pics", {'x'});
+                                                      },
+                                                      "cannot be looked at: Not a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A folder that the user may not write: in a child that is not root.
 TEST_F(RoadTest, ReadOnlyFolderSaidOnce) {
@@ -114,7 +117,8 @@ TEST_F(RoadTest, ReadOnlyFolderSaidOnce) {
     const int status = Run({"-d", Path("pics"), Path("a.png"), Path("b.png")});
     const std::string want = "inkroad: -d " + Path("pics") +
                              ": cannot be written: permission denied; no picture was read\n";
-    if (status != 2 || err_ != want) std::fprintf(stderr, "status %d, said:\n%s", status, err_.c_str());
+    if (status != 2 || err_ != want)
+      std::fprintf(stderr, "status %d, said:\n%s", status, err_.c_str());
     _exit(status == 2 && err_ == want ? 0 : 91);
   }
   int status = 0;
@@ -156,7 +160,8 @@ TEST_F(RoadTest, APicFileIsForInkpeek) {
         std::vector<std::string>{"-d", Path("out"), Path("WARDRND.PIC")},
         std::vector<std::string>{"-o", "-", Path("WARDRND.PIC")}}) {
     EXPECT_EQ(Run(arguments), 1);
-    EXPECT_EQ(err_, "inkroad: " + Path("WARDRND.PIC") + ": is a PIC file already; inkpeek reads it\n");
+    EXPECT_EQ(err_,
+              "inkroad: " + Path("WARDRND.PIC") + ": is a PIC file already; inkpeek reads it\n");
     EXPECT_EQ(out_, "");
     EXPECT_TRUE(pic_out_.empty());
   }

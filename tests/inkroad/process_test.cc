@@ -149,9 +149,9 @@ TEST_F(RoadTest, PicToStandardOutputCheckedToItsClose) {
     SCOPED_TRACE(failure.reason);
     EXPECT_EQ(RunTo({"-o", "-", Path("a.png")}, failure.out, Path("err")), 1);
     const std::vector<uint8_t> err = Get("err");
-    EXPECT_EQ(std::string(err.begin(), err.end()),
-              "inkroad: " + Path("a.png") + ": cannot write standard output: " + failure.reason +
-                  "\n");
+    EXPECT_EQ(
+        std::string(err.begin(), err.end()),
+        "inkroad: " + Path("a.png") + ": cannot write standard output: " + failure.reason + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("-")));
 }

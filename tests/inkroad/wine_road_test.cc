@@ -3,7 +3,8 @@
 // not, dithered or not, and a name beyond ASCII on the command line reaches
 // the files whole (the UTF-16 command line); a batch on threads with a
 // folder in the way ends as on Linux; two names of one PIC by Windows'
-// rules are refused, and -o - writes the PIC's bytes unchanged.
+// rules are refused, -o - writes the PIC's bytes unchanged, and -d's
+// folder is looked at first.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -106,7 +107,7 @@ TEST_F(WineRoad, ABatchWithAFolderInTheWay) {
 // Two pictures whose PICs are one file by Windows' way of naming are
 // refused, the first made and the second not: ".\\" before the name, and
 // names that differ in case alone (which Linux keeps apart). And -o - gives
-// standard output the PIC's bytes unchanged.
+// standard output the PIC's bytes unchanged; -d's folder is looked at.
 TEST_F(WineRoad, OnePicByWindowsNamesAndThePicOnStandardOutput) {
   const std::vector<std::string> cases[] = {{"a.png", ".\\a.gif"}, {"été.png", "ÉTÉ.gif"}};
   int number = 0;
@@ -134,11 +135,23 @@ TEST_F(WineRoad, OnePicByWindowsNamesAndThePicOnStandardOutput) {
   }
   Put("a.png", EncodePng(Colours(90, 40)));
   ASSERT_EQ(RunWithoutTerminal(INKROAD_PATH, {"-o", "A.PIC", "a.png"}, folder_, "").status, 0);
-  const PlainRun windows = RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-o", "-", "a.png"},
-                                              folder_, "", {}, kWineSettings);
+  const PlainRun windows = RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-o", "-", "a.png"}, folder_,
+                                              "", {}, kWineSettings);
   EXPECT_EQ(windows.status, 0);
   const std::vector<uint8_t> pic = Get("A.PIC");
   EXPECT_EQ(windows.output, std::string(pic.begin(), pic.end()));
+  // A folder of -d that may be written takes the PIC; one not there ends
+  // the run before any picture is read.
+  std::filesystem::create_directories(Path("pics"));
+  EXPECT_EQ(RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-q", "-d", "pics", "a.png"}, folder_, "",
+                               {}, kWineSettings)
+                .status,
+            0);
+  EXPECT_EQ(Get("pics/A.PIC"), pic);
+  EXPECT_EQ(RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-d", "none", "a.png"}, folder_, "", {},
+                               kWineSettings)
+                .status,
+            2);
 }
 
 }  // namespace
