@@ -23,7 +23,7 @@ say "< 255", as they always have, but it asks again for 254.
   --dither          dither to black, gray and white first
   --planes 1        one bitmap, black at LOWER: two tones, black and white,
                     for the Series 3
-  -o, --output FILE the PIC's name (one PICTURE)
+  -o, --output FILE the PIC's name (one PICTURE); -: standard output
   -d, --directory DIR  put the PICs in DIR
   --join FILE.PIC   one PIC of every picture's bitmaps, in order
   -j, --jobs N      N pictures at once (default: the processors)
@@ -34,7 +34,8 @@ say "< 255", as they always have, but it asks again for 254.
   -h, --help        show this text
   --version         show the version
 
-Exit status: 0 every PIC made, 1 some not made, 2 a wrong command line.
+Exit status: 0 every PIC made, 1 some not made, 2 a wrong command line
+or a folder of -d that cannot take the PICs.
 )";
 
 }  // namespace psion

@@ -111,9 +111,8 @@ TEST_F(RoadTest, OutputAndDirectory) {
   std::filesystem::create_directory(Path("pics"));
   ASSERT_EQ(Run({"-d", Path("pics"), Path("photo.png")}), 0) << err_;
   EXPECT_EQ(Get("pics/PHOTO.PIC"), Get("ROSE.PIC"));
-  EXPECT_EQ(Run({"-d", Path("none"), Path("photo.png")}), 1);
-  EXPECT_EQ(err_, "inkroad: " + Path("photo.png") + ": cannot write " + Path("none/PHOTO.PIC") +
-                      ": No such file or directory\n");
+  EXPECT_EQ(Run({"-d", Path("none"), Path("photo.png")}), 2);
+  EXPECT_EQ(err_, "inkroad: -d " + Path("none") + ": no such folder; no picture was read\n");
 }
 
 }  // namespace
