@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error_text.h"
+
 #include <string>
 #include <vector>
 
@@ -10,8 +12,16 @@ namespace {
 
 using Action = ParsedArguments::Action;
 
-ParsedArguments Parse(const std::vector<std::string_view>& arguments) {
-  return ParseArguments(arguments);
+// The command line read, with its refusal in words (empty when read).
+struct Parsed : ParsedArguments {
+  std::string error;
+};
+
+Parsed Parse(const std::vector<std::string_view>& arguments) {
+  Parsed parsed;
+  const Status read = ParseArguments(arguments, parsed);
+  if (!read.ok()) parsed.error = StatusText(read);
+  return parsed;
 }
 
 // The options as text: "show width=40 pairs=none files=a,b output=x.png".
@@ -58,8 +68,9 @@ TEST(ParseArguments, Accepts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    const ParsedArguments parsed = Parse(c.arguments);
-    ASSERT_EQ(parsed.action, Action::kRun) << parsed.error;
+    const Parsed parsed = Parse(c.arguments);
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.action, Action::kRun);
     EXPECT_EQ(Describe(parsed.options), c.options);
   }
 }
@@ -99,9 +110,7 @@ TEST(ParseArguments, Refuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    const ParsedArguments parsed = Parse(c.arguments);
-    EXPECT_EQ(parsed.action, Action::kRefused);
-    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_EQ(Parse(c.arguments).error, c.error);
   }
 }
 
