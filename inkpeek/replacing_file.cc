@@ -62,7 +62,7 @@ Status ReplacingFile::Commit() {
   if (!renamed.ok()) {
     // A folder in the way is said in the words the input's own folder is,
     // on every system: Windows would say no more than "access denied".
-    const Status said = IsFolder(path_) ? Status::Refused("is a folder") : renamed;
+    Status said = IsFolder(path_) ? Status::Refused("is a folder") : renamed;
     Discard();
     return said;
   }

@@ -49,7 +49,9 @@ Status About(std::string_view name, const Status& failure) {
   return failure.Within(std::string(name) + ": ");
 }
 
-Status ReadError(const CheckedFile& file) { return About(file.name, Status::Refused("read error")); }
+Status ReadError(const CheckedFile& file) {
+  return About(file.name, Status::Refused("read error"));
+}
 
 // Opens one file, checks its layout and pairs its bitmaps; the data is
 // still to be checked. Fails when it is no PIC file or cannot be read.
@@ -61,8 +63,8 @@ Status Examine(const std::string& name, PairingMode mode, CheckedFile& file) {
   if (kind != FileKind::kRegular) {
     // A FIFO or a device could hold the run up or never end, and a pipe
     // cannot be read at random: a PIC file is read from a file.
-    return About(name, Status::Refused(kind == FileKind::kFolder ? "is a folder"
-                                                                 : "not a regular file"));
+    return About(name,
+                 Status::Refused(kind == FileKind::kFolder ? "is a folder" : "not a regular file"));
   }
   file.check = CheckPicLayout(file.input);
   if (file.check.read_failed) return ReadError(file);
@@ -146,9 +148,8 @@ Status ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
     }
     io.out << file.name << ", picture " << i + 1 << ":\n";
     std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
-    PSION_TRY(StreamPicture(file, picture, *drawing, [&] {
-      return OutputFailure(Status::Refused(drawing->error()), io);
-    }));
+    PSION_TRY(StreamPicture(file, picture, *drawing,
+                            [&] { return OutputFailure(Status::Refused(drawing->error()), io); }));
     ++drawn;
   }
   if (left_out > 0) io.out << file.name << ": " << LeftOutText(left_out) << "\n";
@@ -215,7 +216,8 @@ std::string OutputName(const Options& options, size_t number, size_t count) {
 // output cannot hold, or an output that is the input.
 Status CheckOutputs(const CheckedFile& file, const Options& options) {
   const std::vector<Picture>& pictures = file.pairing.pictures;
-  if (pictures.empty()) return About(file.name, Status::Refused("holds no picture; nothing written"));
+  if (pictures.empty())
+    return About(file.name, Status::Refused("holds no picture; nothing written"));
   const bool three = std::any_of(pictures.begin(), pictures.end(),
                                  [](const Picture& p) { return p.ThreeTones(); });
   if (!options.output_format.three_tones && three) {
@@ -228,7 +230,8 @@ Status CheckOutputs(const CheckedFile& file, const Options& options) {
     bool same = false;
     const Status told = file.input.system_file().IsSameFileAs(name, same, Where::Here());
     if (!told.ok()) {
-      return About(name, told.Within("cannot be told apart from the input (", "); nothing written"));
+      return About(name,
+                   told.Within("cannot be told apart from the input (", "); nothing written"));
     }
     if (same) return About(name, Status::Refused("is the input; nothing written"));
   }
@@ -325,8 +328,7 @@ Status CheckTheRest(CheckedFile& file) {
 // Writes the pictures, and says the file's faults once all is checked.
 Status WriteAndCheck(CheckedFile& file, const Options& options, RunIo& io, Tally& tally) {
   // Nothing is written of a job refused; the file's faults are said first.
-  const Status refused =
-      file.pairing.refused ? PairingRefusal(file) : CheckOutputs(file, options);
+  Status refused = file.pairing.refused ? PairingRefusal(file) : CheckOutputs(file, options);
   if (!refused.ok()) {
     PSION_TRY(CheckTheRest(file));
     ReportFindings(file, io);

@@ -181,8 +181,9 @@ Status SortOperands(std::vector<std::string> operands, RoadOptions& options) {
     const auto l = WholeNumber(lower, 999999999);
     const auto u = WholeNumber(upper, 999999999);
     if (!l || !u || *l < 1 || *l >= *u || *u > 253) {
-      return Status::Refused("thresholds must be whole numbers with 0 < LOWER < UPPER < 254, not '" +
-                             lower + "' and '" + upper + "'");
+      return Status::Refused(
+          "thresholds must be whole numbers with 0 < LOWER < UPPER < 254, not '" + lower +
+          "' and '" + upper + "'");
     }
     options.thresholds = {static_cast<uint8_t>(*l), static_cast<uint8_t>(*u)};
     operands.resize(operands.size() - 2);

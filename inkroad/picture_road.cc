@@ -15,8 +15,9 @@ std::string Shape(PictureShape shape) {
 Status CheckPixels(PictureShape stored, const RoadOptions& options) {
   const uint64_t pixels = uint64_t{stored.width} * stored.height;
   if (pixels <= options.max_pixels) return Status::Ok();
-  return Status::Refused("is " + Shape(stored) + ", " + std::to_string(pixels) + " pixels, over --max-pixels " +
-         std::to_string(options.max_pixels) + " (give a larger --max-pixels to take it)");
+  return Status::Refused("is " + Shape(stored) + ", " + std::to_string(pixels) +
+                         " pixels, over --max-pixels " + std::to_string(options.max_pixels) +
+                         " (give a larger --max-pixels to take it)");
 }
 
 RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
@@ -56,8 +57,7 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
   }
 }
 
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options,
-                   RoadPlanes& planes) {
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes) {
   const ProbeResult probe = ProbePicture(bytes);
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info.stored, options));

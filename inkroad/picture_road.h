@@ -24,8 +24,7 @@ struct RoadPlanes {
 
 // Takes the picture of `bytes` the whole road into `planes`; a failure says
 // why in words, for the user, after the picture's name.
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options,
-                   RoadPlanes& planes);
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.

@@ -99,7 +99,8 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::map<std::string, Status> failures;
   const std::map<FileId, std::string> pictures = PictureFiles(options, failures);
   for (const std::string& picture : options.pictures) {
-    Job job{picture, options.join.empty() ? PicNameFor(picture, options) : options.join, {}, {}, false};
+    Job job{
+        picture, options.join.empty() ? PicNameFor(picture, options) : options.join, {}, {}, false};
     if (const auto failure = failures.find(picture); failure != failures.end()) {
       job.failure = failure->second;
     }
@@ -213,8 +214,8 @@ Status CheckJoinName(const std::vector<Job>& jobs, const std::string& join) {
 }
 
 // The one PIC of `pictures` at `join`, with `bitmaps` bitmaps.
-Status PlaceJoin(const std::vector<Job>& jobs, std::span<const RoadPlanes> pictures,
-                 size_t bitmaps, const std::string& join) {
+Status PlaceJoin(const std::vector<Job>& jobs, std::span<const RoadPlanes> pictures, size_t bitmaps,
+                 const std::string& join) {
   if (bitmaps > 32767) {
     return Status::Refused(std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767");
   }
@@ -264,7 +265,8 @@ void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo
   }
   for (const std::string& pic : pics) {
     const Status shown = io.show(pic);
-    if (!shown.ok()) io.err("inkroad: warning: " + StatusText(shown.Within(pic + " is not drawn: ")) + "\n");
+    if (!shown.ok())
+      io.err("inkroad: warning: " + StatusText(shown.Within(pic + " is not drawn: ")) + "\n");
   }
 }
 

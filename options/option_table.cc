@@ -25,7 +25,9 @@ struct Reader {
   bool ended = false;
 
   // The next argument as an option's value, taking it; null when none is left.
-  const std::string_view* TakeNext() { return next < arguments.size() ? &arguments[next++] : nullptr; }
+  const std::string_view* TakeNext() {
+    return next < arguments.size() ? &arguments[next++] : nullptr;
+  }
 };
 
 bool Refuse(std::string text, std::string* why) {
@@ -91,14 +93,13 @@ bool ReadShort(std::string_view argument, std::span<const OptionForm> forms, Rea
 
 }  // namespace
 
-bool ReadCommandLine(std::span<const std::string_view> arguments,
-                     std::span<const OptionForm> forms, CommandLine& line, std::string* why) {
+bool ReadCommandLine(std::span<const std::string_view> arguments, std::span<const OptionForm> forms,
+                     CommandLine& line, std::string* why) {
   Reader reader{arguments};
   while (reader.next < arguments.size() && !reader.ended) {
     const std::string_view argument = arguments[reader.next++];
     if (argument == "--") {
-      line.operands.insert(line.operands.end(), arguments.begin() + reader.next,
-                           arguments.end());
+      line.operands.insert(line.operands.end(), arguments.begin() + reader.next, arguments.end());
       break;
     }
     if (argument.size() < 2 || argument[0] != '-') {

@@ -2,9 +2,7 @@
 
 namespace psion {
 
-std::string StatusText(const Status& status) {
-  return status.Words(ErrorText(status));
-}
+std::string StatusText(const Status& status) { return status.Words(ErrorText(status)); }
 
 std::string FailureText(ErrorNumber number) {
   if (number == ErrorNumber::kReadPastEnd) return "the file ends early";

@@ -31,14 +31,14 @@ Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
 // A new file under the first free temporary name beside `path`, marked in
 // `slot` as written once it exists; else why not, with the slot free again.
 Status CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
-                            std::string& temporary) {
+                       std::string& temporary) {
   for (int n = 0; n < kTemporaryTries; ++n) {
     temporary = TemporaryName(path, n);
     slot.path.store(temporary.c_str());
     slot.state.store(kCreating);
     // Never a file that exists, so nothing of anyone's is overwritten.
     bool exists = false;
-    const Status created = file.CreateNew(temporary, exists, Where::Here());
+    Status created = file.CreateNew(temporary, exists, Where::Here());
     if (created.ok() && !exists) {
       slot.state.store(kWritten);
       return Status::Ok();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error_text.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/error_text.h"
 
 namespace psion {
 namespace {
@@ -102,6 +102,7 @@ TEST(ParseArguments, Refuses) {
       {{"a.pic", "-w"}, "option '-w' needs a value"},
       {{"a.pic", "--pairs"}, "option '--pairs' needs a value"},
       {{"-w", "0", "a.pic"}, "invalid width '0' for -w"},
+      {{"-w", "-", "a.pic"}, "invalid width '-' for -w"},
       {{"-w", "12x", "a.pic"}, "invalid width '12x' for -w"},
       {{"--width=-3", "a.pic"}, "invalid width '-3' for --width"},
       {{"--width", "65536", "a.pic"}, "invalid width '65536' for --width"},

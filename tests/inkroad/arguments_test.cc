@@ -121,7 +121,14 @@ TEST(RoadArguments, ValuesOfTheOptions) {
   EXPECT_EQ(parsed.options.jobs, 3);
   EXPECT_EQ(parsed.options.target.width, 100u);
   EXPECT_EQ(parsed.options.target.height, 50u);
+  // Short options group, and "-" is a value, as in inkpeek's line.
+  const ParsedRoad grouped = Parse({"-qj4", "-o", "-", "a.png"});
+  EXPECT_TRUE(grouped.options.quiet);
+  EXPECT_EQ(grouped.options.jobs, 4);
+  EXPECT_EQ(grouped.options.output, "-");
+  EXPECT_EQ(grouped.options.pictures, std::vector<std::string>{"a.png"});
   EXPECT_EQ(Parse({"a.png", "--help"}).action, ParsedRoad::Action::kHelp);
+  EXPECT_EQ(Parse({"-qh", "--bogus"}).action, ParsedRoad::Action::kHelp);
   EXPECT_EQ(Parse({"--version"}).action, ParsedRoad::Action::kVersion);
 }
 
