@@ -34,12 +34,8 @@ struct CheckedFile {
 
 constexpr std::string_view kStandardOutput = "standard output";
 
-// One write a message: standard error is unbuffered.
-void Say(RunIo& io, std::string_view name, std::string_view message) {
-  io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
-}
-
-// Says a failure, as every failure of a file's job is said: in words, once.
+// Says a failure, as every failure of a file's job is said: in words, once,
+// in one write (standard error is unbuffered).
 void SayFailure(RunIo& io, const Status& failure) {
   io.err << "inkpeek: " + StatusText(failure) + "\n";
 }
@@ -269,8 +265,8 @@ Status WriteOneFile(CheckedFile& file, const Picture& picture, const std::string
 
 // Says that a picture was left out.
 void SaySkipped(const CheckedFile& file, size_t index, RunIo& io) {
-  Say(io, file.name,
-      "picture " + std::to_string(index + 1) + " not written: its data is not all in the file");
+  io.err << "inkpeek: " + file.name + ": picture " + std::to_string(index + 1) +
+                " not written: its data is not all in the file\n";
 }
 
 struct Tally {
