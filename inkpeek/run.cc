@@ -4,16 +4,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "codecs/netpbm_writer.h"
 #include "codecs/png_encoder.h"
+#include "format/byte_window.h"
 #include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
+#include "inkpeek/drawing_shelf.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
+#include "inkpeek/program_file.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"
@@ -28,8 +32,13 @@ namespace {
 struct CheckedFile {
   std::string name;
   PicSource input;
+  // Where a program file's PIC lies, read through `window`.
+  EmbeddedPic within;
+  std::optional<ByteWindow> window;
   PicCheck check;
   Pairing pairing;
+
+  ByteSource& Pic() { return window ? static_cast<ByteSource&>(*window) : input; }
 };
 
 constexpr std::string_view kStandardOutput = "standard output";
@@ -49,8 +58,9 @@ Status ReadError(const CheckedFile& file) {
   return About(file.name, Status::Refused("read error"));
 }
 
-// Opens one file, checks its layout and pairs its bitmaps; the data is
-// still to be checked. Fails when it is no PIC file or cannot be read.
+// Opens one file, finds the PIC in a program file, checks its layout and
+// pairs its bitmaps; the data is still to be checked. Fails when it is no
+// PIC file, holds none or cannot be read.
 Status Examine(const std::string& name, PairingMode mode, CheckedFile& file) {
   file.name = name;
   FileKind kind = FileKind::kOther;
@@ -62,7 +72,11 @@ Status Examine(const std::string& name, PairingMode mode, CheckedFile& file) {
     return About(name,
                  Status::Refused(kind == FileKind::kFolder ? "is a folder" : "not a regular file"));
   }
-  file.check = CheckPicLayout(file.input);
+  PSION_TRY(About(name, LocatePicWithin(file.input, file.within)));
+  if (file.within.kind != ContainerKind::kNone) {
+    file.window.emplace(file.input, file.within.at, file.within.InFile());
+  }
+  file.check = CheckPicLayout(file.Pic());
   if (file.check.read_failed) return ReadError(file);
   if (!file.check.IsPic()) return About(name, Status::Refused("not a PIC file"));
   std::vector<BitmapSize> sizes;
@@ -104,7 +118,7 @@ using SinkFailure = std::function<Status()>;
 Status StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& sink,
                      const SinkFailure& sink_failure) {
   const BitmapCheck* gray = picture.gray ? &file.check.bitmaps[*picture.gray] : nullptr;
-  PictureRows rows(file.input, file.check.bitmaps[picture.black], gray);
+  PictureRows rows(file.Pic(), file.check.bitmaps[picture.black], gray);
   std::vector<uint8_t> pixels(rows.width());
   if (!sink.Begin(rows.width(), rows.height(), rows.three_tones())) return sink_failure();
   for (size_t y = 0; y < rows.height();) {
@@ -131,8 +145,16 @@ Status OutputFailure(const Status& why, RunIo& io) {
   return About(kStandardOutput, why);
 }
 
+// Says that standard output cannot be written.
+Status DrawingNotWritten(RunIo& io) {
+  return OutputFailure(Status::Refused("standard output cannot be written"), io);
+}
+
+// Draws the pictures, small ones side by side: each drawing is made in
+// memory (no more than the cells it shows) and then set on the shelf.
 Status ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  DrawingShelf shelf(file.name, settings.columns, io.out);
   size_t drawn = 0;
   size_t left_out = 0;
   for (size_t i = 0; i < file.pairing.pictures.size(); ++i) {
@@ -142,12 +164,18 @@ Status ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
       ++left_out;
       continue;
     }
-    io.out << file.name << ", picture " << i + 1 << ":\n";
-    std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
-    PSION_TRY(StreamPicture(file, picture, *drawing,
-                            [&] { return OutputFailure(Status::Refused(drawing->error()), io); }));
+    std::ostringstream text;
+    std::unique_ptr<Drawing> drawing = MakeDrawing(settings, text);
+    const Status streamed = StreamPicture(file, picture, *drawing, [&] {
+      return OutputFailure(Status::Refused(drawing->error()), io);
+    });
+    if (!streamed.ok()) return shelf.Finish() ? streamed : DrawingNotWritten(io);
+    if (!shelf.Add(i + 1, std::move(text).str(), drawing->Cells(), drawing->InCells())) {
+      return DrawingNotWritten(io);
+    }
     ++drawn;
   }
+  if (!shelf.Finish()) return DrawingNotWritten(io);
   if (left_out > 0) io.out << file.name << ": " << LeftOutText(left_out) << "\n";
   return Status::Ok();
 }
@@ -158,9 +186,10 @@ Status ListAsChecked(CheckedFile& file, RunIo& io) {
   // Lines go out at least this often, counted in data read, so that a file
   // whose data takes long to read is seen to be listed.
   constexpr uint64_t kFlushBytes = uint64_t{256} << 20;
-  ListingWriter listing(io.out, file.name, file.check);
+  ListingWriter listing = file.window ? ListingWriter(io.out, file.name, file.check, file.within)
+                                      : ListingWriter(io.out, file.name, file.check);
   uint64_t flushed_at = 0;
-  CheckPicData(file.input, file.check, [&](size_t settled, uint64_t read) {
+  CheckPicData(file.Pic(), file.check, [&](size_t settled, uint64_t read) {
     listing.Bitmaps(settled);
     if (read - flushed_at < kFlushBytes) return;
     listing.Flush();
@@ -176,10 +205,20 @@ Status ListAsChecked(CheckedFile& file, RunIo& io) {
 }
 
 // The one exit point of a file's job: says its failure, if any, and gives
-// its exit status; `sound` is what a job done of a sound file gives.
-int Ended(const Status& failure, const CheckedFile& file, int sound, RunIo& io) {
-  if (failure.ok()) return std::max(CheckedStatus(file), sound);
+// its exit status: `failed` after a failure; else the worse of the file's
+// findings and `done`, what the job gives of a sound file.
+int Ended(const Status& failure, int failed, const CheckedFile& file, int done, RunIo& io) {
+  if (failure.ok()) return std::max(CheckedStatus(file), done);
   SayFailure(io, failure);
+  return failed;
+}
+
+// Closes the file read, whose close may report a fault of its reading
+// (EIO): that ends the job as a failed read does, said as the job's are.
+int CloseInput(CheckedFile& file, int status, RunIo& io) {
+  const Status closed = file.input.Close();
+  if (closed.ok()) return status;
+  SayFailure(io, About(file.name, closed));
   return kNotDone;
 }
 
@@ -197,7 +236,10 @@ int ListFiles(const Options& options, RunIo& io) {
     if (i > 0) io.out << "\n";
     CheckedFile file;
     const Status listed = ListFile(options.files[i], options, io, file);
-    status = std::max(status, Ended(listed, file, kSound, io));
+    // A program file that ends or breaks before its PIC: its faults are
+    // all that can be told of it, and that job is done.
+    const int failed = BrokenBeforeItsPic(file.within) ? kFaults : kNotDone;
+    status = std::max(status, CloseInput(file, Ended(listed, failed, file, kSound, io), io));
   }
   return status;
 }
@@ -317,7 +359,7 @@ Status WriteStream(CheckedFile& file, RunIo& io, Tally& tally) {
 
 // Checks the data that writing has not read already.
 Status CheckTheRest(CheckedFile& file) {
-  CheckPicData(file.input, file.check);
+  CheckPicData(file.Pic(), file.check);
   return file.check.read_failed ? ReadError(file) : Status::Ok();
 }
 
@@ -344,9 +386,10 @@ Status WriteAndCheck(CheckedFile& file, const Options& options, RunIo& io, Tally
 int WritePictures(const Options& options, RunIo& io) {
   CheckedFile file;
   Tally tally;
+  // A file with no PIC to be found leaves nothing to write.
   Status written = Examine(options.files[0], options.pairing, file);
   if (written.ok()) written = WriteAndCheck(file, options, io, tally);
-  return Ended(written, file, tally.Status(), io);
+  return CloseInput(file, Ended(written, kNotDone, file, tally.Status(), io), io);
 }
 
 }  // namespace

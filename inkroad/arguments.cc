@@ -203,6 +203,9 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (!options.join.empty() && (!options.output.empty() || !options.directory.empty())) {
     return Status::Refused("--join names its PIC itself: it goes with neither -o nor -d");
   }
+  if (ToStandardOutput(options) && options.show == ShowChoice::kShow) {
+    return Status::Refused("--show and -o - would both write to standard output");
+  }
   if (!options.output.empty() && options.pictures.size() > 1) {
     return Status::Refused("-o names one PIC: give one picture, or -d for a folder of PICs");
   }

@@ -1,6 +1,7 @@
 #include "inkroad/picture_road.h"
 
 #include "codecs/picture_decoder.h"
+#include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/scale.h"
@@ -58,6 +59,8 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
 }
 
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes) {
+  // Known by its first bytes, whatever its name: the road's end, not its start.
+  if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
   const ProbeResult probe = ProbePicture(bytes);
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info.stored, options));

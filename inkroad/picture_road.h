@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/orientation.h"
@@ -22,8 +23,12 @@ struct RoadPlanes {
   std::vector<std::vector<uint8_t>> planes;
 };
 
+// What is said of a picture that is a PIC file already.
+inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek reads it";
+
 // Takes the picture of `bytes` the whole road into `planes`; a failure says
-// why in words, for the user, after the picture's name.
+// why in words, for the user, after the picture's name. A PIC file (by its
+// first bytes) is refused with kAlreadyPic.
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.

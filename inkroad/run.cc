@@ -4,11 +4,15 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "format/pic_layout.h"
 #include "inkroad/arguments.h"
 #include "inkroad/help_text.h"
+#include "inkroad/output_folder.h"
+#include "inkroad/pic_target.h"
 #include "inkroad/picture_road.h"
 #include "naming/names.h"
 #include "naming/palmtop_name.h"
@@ -26,7 +30,8 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 struct Job {
   std::string picture;
-  std::string pic;  // where its PIC goes (unused with --join)
+  std::string pic;   // where its PIC goes (unused with --join)
+  PicTarget target;  // the place of `pic`, looked at when the run has more pictures
   // Why the job cannot be done, known before its road or on it: said
   // after the picture's name.
   Status failure;
@@ -48,14 +53,29 @@ std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   return folder + std::string(SplitPath(derived, FolderSeparators()).file);
 }
 
-// Tells how to name a PIC that the palmtop cannot take.
-void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
+// The names a run's suggestions must not take: the suggestions made so
+// far and the PICs the run makes (by their file-name part, upper-cased).
+using TakenNames = std::set<std::string>;
+
+// Whether `name` is taken in the run or by a file beside `pic`.
+bool Taken(const std::string& name, const std::string& pic, const TakenNames& taken) {
+  if (taken.contains(name)) return true;
+  FileFacts facts;
+  const std::string folder(SplitPath(pic, FolderSeparators()).folder);
+  return LookAtFile(folder + name, facts, Where::Here()).ok() && facts.exists;
+}
+
+// Tells how to name a PIC that the palmtop cannot take, with a name that no
+// other suggestion of the run and no file beside it has.
+void WarnOfName(const std::string& pic, bool can_rename, TakenNames& taken, const RoadIo& io) {
   const std::string file(SplitPath(pic, FolderSeparators()).file);
   if (PalmtopTakes(file)) return;
-  const std::string better = PalmtopNameFor(file);
-  io.err("inkroad: warning: " + pic +
-         ": the palmtop takes no such name (1 to 8 letters, digits or " +
-         "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
+  const std::string better =
+      UntakenPalmtopName(file, [&](const std::string& name) { return Taken(name, pic, taken); });
+  if (better.empty()) return;
+  taken.insert(better);
+  io.err("inkroad: warning: " + pic + ": the palmtop takes no such name (" +
+         std::string(kPalmtopPicRule) + "); rename it " + better +
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
 
@@ -73,19 +93,22 @@ std::map<FileId, std::string> PictureFiles(const RoadOptions& options,
   return files;
 }
 
-// Why `job`'s PIC may not be written, before its road: a name of another
-// job's PIC or of another picture, or a name that cannot be looked at.
-Status CheckPicName(const Job& job, const std::vector<Job>& earlier_jobs,
-                    const std::map<FileId, std::string>& pictures) {
+// Why `job`'s PIC may not be written, before its road: the place of
+// another job's PIC, by any spelling, or a name of another picture, or a
+// name that cannot be looked at. `many` when the run has more pictures:
+// only then can two PICs meet.
+Status CheckPicName(Job& job, const std::vector<Job>& earlier_jobs,
+                    const std::map<FileId, std::string>& pictures, bool many) {
+  const std::string cannot = "cannot write " + job.pic + ": ";
+  if (many) PSION_TRY(LookAtPicTarget(job.pic, job.target).Within(cannot));
   for (const Job& earlier : earlier_jobs) {
-    if (earlier.pic == job.pic) {
-      return Status::Refused("its PIC, " + job.pic + ", is the PIC of " + earlier.picture +
-                             " too; give one of them -o or another folder");
-    }
+    if (!SameTarget(earlier.target, job.target)) continue;
+    const std::string as = earlier.pic == job.pic ? "" : " (as " + earlier.pic + ")";
+    return Status::Refused("its PIC, " + job.pic + ", is the PIC of " + earlier.picture + " too" +
+                           as + "; give one of them -o or another folder");
   }
   FileFacts facts;
-  const Status looked = LookAtFile(job.pic, facts, Where::Here());
-  if (!looked.ok()) return looked.Within("cannot write " + job.pic + ": ");
+  PSION_TRY(LookAtFile(job.pic, facts, Where::Here()).Within(cannot));
   const auto other = facts.exists ? pictures.find(facts.id) : pictures.end();
   if (other != pictures.end() && other->second != job.picture) {
     return Status::Refused("its PIC, " + job.pic + ", is the picture " + other->second +
@@ -98,29 +121,51 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
   std::map<std::string, Status> failures;
   const std::map<FileId, std::string> pictures = PictureFiles(options, failures);
+  TakenNames taken;
   for (const std::string& picture : options.pictures) {
-    Job job{
-        picture, options.join.empty() ? PicNameFor(picture, options) : options.join, {}, {}, false};
+    const std::string pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
+    taken.insert(UpperCase(std::string(SplitPath(pic, FolderSeparators()).file)));
+  }
+  for (const std::string& picture : options.pictures) {
+    Job job;
+    job.picture = picture;
+    job.pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
     if (const auto failure = failures.find(picture); failure != failures.end()) {
       job.failure = failure->second;
     }
-    if (options.join.empty() && job.failure.ok()) {
-      job.failure = CheckPicName(job, jobs, pictures);
-      if (job.failure.ok()) WarnOfName(job.pic, options.pictures.size() == 1, io);
+    if (options.join.empty() && !ToStandardOutput(options) && job.failure.ok()) {
+      job.failure = CheckPicName(job, jobs, pictures, options.pictures.size() > 1);
+      if (job.failure.ok()) WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
     }
     jobs.push_back(std::move(job));
   }
-  if (!options.join.empty()) WarnOfName(options.join, false, io);
+  if (!options.join.empty()) WarnOfName(options.join, false, taken, io);
   return jobs;
 }
 
+// The PIC to standard output, closed there so that all of it is known to
+// have arrived.
+Status WritePicOut(std::span<const uint8_t> pic, const RoadIo& io) {
+  return io.pic_out(pic).Within("cannot write standard output: ");
+}
+
+// Reads the picture whole, unless it is its own PIC.
+Status ReadPicture(const Job& job, const std::string& pic, FileBytes& file) {
+  PSION_TRY(ReadWholeFile(job.picture, file, pic));
+  if (!file.is_other) return Status::Ok();
+  // Its PIC is itself: a PIC already, given as a picture, is the likely case.
+  return Status::Refused(HasPicSignature(file.bytes) ? std::string(kAlreadyPic)
+                                                     : "would be overwritten by its own PIC file");
+}
+
 // One picture to its PIC (or, for --join, to its planes).
-Status Convert(Job& job, const RoadOptions& options, int slot) {
+Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
+  const bool to_out = ToStandardOutput(options);
   RoadPlanes planes;
   {
-    std::vector<uint8_t> bytes;
-    PSION_TRY(ReadWholeFile(job.picture, bytes, options.join.empty() ? job.pic : ""));
-    PSION_TRY(TakeTheRoad(bytes, options, planes));
+    FileBytes file;
+    PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "", file));
+    PSION_TRY(TakeTheRoad(file.bytes, options, planes));
   }
   if (!options.join.empty()) {
     job.planes = std::move(planes);
@@ -129,7 +174,7 @@ Status Convert(Job& job, const RoadOptions& options, int slot) {
   const std::vector<uint8_t> pic = PicOf({&planes, 1});
   const PictureShape shape = planes.shape;
   planes = {};
-  PSION_TRY(PlaceFile(job.pic, pic, slot));
+  PSION_TRY(to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot));
   job.planes.shape = shape;
   return Status::Ok();
 }
@@ -146,7 +191,7 @@ class Road {
   void Work(int slot) {
     for (size_t i = next_++; i < jobs_.size(); i = next_++) {
       Job& job = jobs_[i];
-      if (job.failure.ok()) job.failure = Convert(job, options_, slot);
+      if (job.failure.ok()) job.failure = Convert(job, options_, slot, io_);
       job.done = job.failure.ok();
       Report(job);
     }
@@ -162,7 +207,7 @@ class Road {
     const std::string_view clear = progress_ ? kClearLine : "";
     if (!job.done) {
       SayFailure(io_, clear, job.failure.Within(job.picture + ": "));
-    } else if (!options_.quiet && options_.join.empty()) {
+    } else if (!options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
       io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
               std::to_string(job.planes.shape.height) +
@@ -249,8 +294,9 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
 
 void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io,
           bool all_made) {
-  const bool show = options.show == ShowChoice::kShow || (options.show == ShowChoice::kDefault &&
-                                                          jobs.size() == 1 && io.out_is_terminal);
+  const bool show = options.show == ShowChoice::kShow ||
+                    (options.show == ShowChoice::kDefault && jobs.size() == 1 &&
+                     io.out_is_terminal && !ToStandardOutput(options));
   if (show && !io.show && options.show == ShowChoice::kShow) {
     io.err("inkroad: warning: --show: no PIC is drawn on this system\n");
   }
@@ -265,8 +311,9 @@ void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo
   }
   for (const std::string& pic : pics) {
     const Status shown = io.show(pic);
-    if (!shown.ok())
+    if (!shown.ok()) {
       io.err("inkroad: warning: " + StatusText(shown.Within(pic + " is not drawn: ")) + "\n");
+    }
   }
 }
 
@@ -290,6 +337,12 @@ int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io)
       break;
   }
   const RoadOptions& options = parsed.options;
+  if (!options.directory.empty()) {
+    if (const Status folder = CheckOutputFolder(options.directory); !folder.ok()) {
+      SayFailure(io, "", folder.Within("-d " + options.directory + ": ", "; no picture was read"));
+      return 2;
+    }
+  }
   std::vector<Job> jobs = MakeJobs(options, io);
   RunJobs(jobs, options, io);
   bool all_made = std::all_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.done; });

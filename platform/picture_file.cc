@@ -28,6 +28,17 @@ Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
   return Status::Ok();
 }
 
+// The file's first kFirstBytes, or as many as it holds and can be read.
+void ReadFirst(SystemFile& file, std::vector<uint8_t>& bytes) {
+  bytes.resize(kFirstBytes);
+  size_t got = 0;
+  for (size_t n = 1; n > 0 && got < bytes.size(); got += n) {
+    // A failure only leaves the kind untold: nothing else was asked of it.
+    if (!file.Read(std::span(bytes).subspan(got), n, Where::Here()).ok()) n = 0;
+  }
+  bytes.resize(got);
+}
+
 // A new file under the first free temporary name beside `path`, marked in
 // `slot` as written once it exists; else why not, with the slot free again.
 Status CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
@@ -114,21 +125,22 @@ Status WriteAndRename(const std::string& path, std::span<const uint8_t> bytes,
 
 }  // namespace
 
-Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
-                     const std::string& other) {
+Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string& other) {
   SystemFile input;
   PSION_TRY(OpenPicture(input, path));
   if (!other.empty()) {
-    bool is_other = false;
-    const Status told = input.IsSameFileAs(other, is_other, Where::Here());
+    const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
     if (!told.ok()) return told.Within("cannot write " + other + ": ");
-    if (is_other) return Status::Refused("would be overwritten by its own PIC file");
+    if (file.is_other) {
+      ReadFirst(input, file.bytes);
+      return Status::Ok();
+    }
   }
   int64_t size = 0;
   Status status = input.Size(size, Where::Here());
-  if (status.ok()) status = ReadAll(input, size, bytes);
+  if (status.ok()) status = ReadAll(input, size, file.bytes);
   if (!status.ok()) {
-    bytes.clear();
+    file.bytes.clear();
     return status.Within("cannot be read: ");
   }
   // Only read: a failure of the close has lost nothing.

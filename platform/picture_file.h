@@ -4,6 +4,7 @@
 // whole or not there, however the run ends (signals.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,11 +18,22 @@ namespace psion {
 // picture's name ("no such file", "cannot write A.PIC: ..."), around the
 // system's reason where it gave one.
 
-// Reads the whole of the regular file `path` into `bytes`, unless `other`
-// (when not empty) names that very file (by any link or spelling): then
-// nothing is read. Never writes.
-Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
-                     const std::string& other = "");
+// How many of its first bytes are read of a file that `other` names: enough
+// to tell its kind by.
+inline constexpr size_t kFirstBytes = 16;
+
+// What ReadWholeFile found: the whole file; or, when `other` names it, its
+// first kFirstBytes alone (fewer when it is shorter or they cannot be
+// read), for the caller to tell what it is.
+struct FileBytes {
+  std::vector<uint8_t> bytes;
+  bool is_other = false;
+};
+
+// Reads the regular file `path` into `file`: the whole of it, unless
+// `other` (when not empty) names that very file (by any link or spelling).
+// Never writes.
+Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string& other = "");
 
 // Writes `bytes` under a new temporary name in the folder of `path` and
 // renames it to `path`, replacing an older file, with the permissions a new
