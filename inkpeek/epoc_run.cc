@@ -165,9 +165,8 @@ std::optional<std::string> RefusalOf(EpocFile& epoc, const Options& options, std
 bool WriteOneFile(EpocFile& epoc, const EpocPicture& picture, const std::string& name,
                   const Options& options, PngMemory& memory, RunIo& io) {
   ReplacingFile output;
-  std::string error;
-  if (!output.Create(name, error)) {
-    Say(io, name, error);
+  if (const Status created = output.Create(name); !created.ok()) {
+    Say(io, name, StatusText(created));
     return false;
   }
   const std::unique_ptr<PictureSink> writer =
@@ -180,12 +179,12 @@ bool WriteOneFile(EpocFile& epoc, const EpocPicture& picture, const std::string&
                     FormatOf(epoc.file.bitmaps[picture.bitmap].header)->form != PixelForm::kGray;
   const Streamed streamed = StreamPicture(epoc, picture, gray, *writer);
   if (streamed != Streamed::kDone) {
-    const std::string why = output.WriteError();
-    SayFailure(streamed, epoc, name, why.empty() ? writer->error() : why, io);
+    const Status& wrote = output.write_failure();
+    SayFailure(streamed, epoc, name, wrote.ok() ? writer->error() : StatusText(wrote), io);
     return false;
   }
-  if (!output.Commit(error)) {
-    Say(io, name, error);
+  if (const Status committed = output.Commit(); !committed.ok()) {
+    Say(io, name, StatusText(committed));
     return false;
   }
   io.out << name << ": " << PictureBitmaps(picture) << "\n";

@@ -1,6 +1,5 @@
 #include "inkpeek/replacing_file.h"
 
-#include "platform/error_text.h"
 #include "platform/signal_cleanup.h"
 #include "platform/temporary_name.h"
 
@@ -20,33 +19,28 @@ bool IsFolder(const std::string& path) {
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
-bool ReplacingFile::Create(const std::string& path, std::string& error) {
+Status ReplacingFile::Create(const std::string& path) {
   path_ = path;
-  bool created = false;
+  Status created;
   // Held, so that no signal comes between the file's creation and its
   // marking: one that arrives during the open waits until it is marked.
-  WithSignalsHeld([&] { created = CreateTemporary(error); });
-  if (!created) temporary_.clear();
+  WithSignalsHeld([&] { created = CreateTemporary(); });
+  if (!created.ok()) temporary_.clear();
   return created;
 }
 
-bool ReplacingFile::CreateTemporary(std::string& error) {
+Status ReplacingFile::CreateTemporary() {
   for (int n = 0; n < kTemporaryTries; ++n) {
     temporary_ = TemporaryName(path_, n);
     // Never a file that exists, so nothing of anyone's is overwritten.
     bool exists = false;
-    const Status created = file_.CreateNew(temporary_, exists);
-    if (!created.ok()) {
-      error = ErrorText(created);
-      return false;
-    }
+    PSION_TRY(file_.CreateNew(temporary_, exists));
     if (exists) continue;
     open_ = true;
     MarkForRemoval(temporary_.c_str());
-    return true;
+    return Status::Ok();
   }
-  error = "no temporary name is free";
-  return false;
+  return Status::Refused("no temporary name is free");
 }
 
 bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
@@ -55,33 +49,28 @@ bool ReplacingFile::Write(std::span<const uint8_t> bytes) {
   return write_failure_.ok();
 }
 
-bool ReplacingFile::Commit(std::string& error) {
+Status ReplacingFile::Commit() {
   if (write_failure_.ok()) {
     write_failure_ = file_.Close();
     open_ = false;
   }
   if (!write_failure_.ok()) {
-    error = ErrorText(write_failure_);
     Discard();
-    return false;
+    return write_failure_;
   }
   const Status renamed = RenameFile(temporary_, path_, Where::Here());
   if (!renamed.ok()) {
     // A folder in the way is said in the words the input's own folder is,
     // on every system: Windows would say no more than "access denied".
-    error = IsFolder(path_) ? "is a folder" : ErrorText(renamed);
+    Status said = IsFolder(path_) ? Status::Refused("is a folder") : renamed;
     Discard();
-    return false;
+    return said;
   }
   // Unmarked only once renamed: unmarked before, a signal in between would
   // leave the temporary file; now it removes a name that is gone.
   UnmarkForRemoval(temporary_.c_str());
   temporary_.clear();
-  return true;
-}
-
-std::string ReplacingFile::WriteError() const {
-  return write_failure_.ok() ? std::string() : ErrorText(write_failure_);
+  return Status::Ok();
 }
 
 void ReplacingFile::Discard() {

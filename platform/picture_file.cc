@@ -3,7 +3,6 @@
 // slots that a signal reads (temporary_slots.h).
 #include "platform/picture_file.h"
 
-#include "platform/error_text.h"
 #include "platform/system_file.h"
 #include "platform/temporary_name.h"
 #include "platform/temporary_slots.h"
@@ -42,23 +41,23 @@ void ReadFirst(SystemFile& file, std::vector<uint8_t>& bytes) {
 
 // A new file under the first free temporary name beside `path`, marked in
 // `slot` as written once it exists; else why not, with the slot free again.
-std::string CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
-                            std::string& temporary) {
+Status CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
+                       std::string& temporary) {
   for (int n = 0; n < kTemporaryTries; ++n) {
     temporary = TemporaryName(path, n);
     slot.path.store(temporary.c_str());
     slot.state.store(kCreating);
     // Never a file that exists, so nothing of anyone's is overwritten.
     bool exists = false;
-    const Status created = file.CreateNew(temporary, exists, Where::Here());
+    Status created = file.CreateNew(temporary, exists, Where::Here());
     if (created.ok() && !exists) {
       slot.state.store(kWritten);
-      return "";
+      return Status::Ok();
     }
     slot.state.store(kFree);
-    if (!created.ok()) return ErrorText(created);
+    if (!created.ok()) return created;
   }
-  return "no temporary name is free beside it";
+  return Status::Refused("no temporary name is free beside it");
 }
 
 // Gives up the temporary: closed, removed, its slot free. `renaming` when
@@ -72,64 +71,43 @@ void Discard(SystemFile& file, const std::string& temporary, TemporarySlot& slot
   slot.state.store(kFree);
 }
 
-// Why nothing may be written at `path`, or kNone.
-Placed Refusal(const std::string& path) {
+// Why nothing may be written at `path`, or Ok.
+Status Refusal(const std::string& path) {
   FileFacts facts;
   const Status looked = LookAtFile(path, facts, Where::Here());
-  if (!looked.ok()) return {PlaceFault::kCannotWrite, ErrorText(looked)};
-  if (!facts.exists) return {};
-  if (facts.kind != FileKind::kRegular) return {PlaceFault::kFolderInTheWay, ""};
+  if (!looked.ok()) return looked.Within("cannot write " + path + ": ");
+  if (!facts.exists) return Status::Ok();
+  if (facts.kind != FileKind::kRegular) {
+    return Status::Refused(path + " is in the way: a folder, or not a file; nothing was written");
+  }
   bool allowed = false;
   const Status asked = MayWriteFile(path, allowed, Where::Here());
-  if (!asked.ok()) return {PlaceFault::kCannotWrite, ErrorText(asked)};
-  return allowed ? Placed{} : Placed{PlaceFault::kReadOnly, ""};
+  if (!asked.ok()) return asked.Within("cannot write " + path + ": ");
+  if (allowed) return Status::Ok();
+  return Status::Refused(
+      path + " is read-only and stays as it is (as inkpack refuses it: access denied)",
+      ErrorNumber::kAccessDenied);
 }
 
-}  // namespace
-
-FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
-  FileBytes file;
-  SystemFile input;
+// Opens `path` for reading, a regular file alone.
+Status OpenPicture(SystemFile& input, const std::string& path) {
   FileKind kind = FileKind::kOther;
-  Status status = input.OpenReadOnly(path, kind, Where::Here());
-  if (!status.ok()) {
-    file.fault = status.number() == ErrorNumber::kFileNotFound
-                     ? "no such file"
-                     : "cannot be read: " + ErrorText(status);
-    return file;
+  const Status status = input.OpenReadOnly(path, kind, Where::Here());
+  if (status.number() == ErrorNumber::kFileNotFound) {
+    return Status::Refused("no such file", ErrorNumber::kFileNotFound);
   }
-  if (kind != FileKind::kRegular) {
-    file.fault = kind == FileKind::kFolder ? "a folder, not a picture" : "not a regular file";
-    return file;
-  }
-  if (!other.empty()) {
-    const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
-    if (!told.ok()) file.other_fault = ErrorText(told);
-    if (file.is_other) ReadFirst(input, file.bytes);
-    if (!told.ok() || file.is_other) return file;
-  }
-  int64_t size = 0;
-  status = input.Size(size, Where::Here());
-  if (status.ok()) status = ReadAll(input, size, file.bytes);
-  if (!status.ok()) {
-    file.bytes.clear();
-    file.fault = "cannot be read: " + ErrorText(status);
-    return file;
-  }
-  // Only read: a failure of the close has lost nothing.
-  [[maybe_unused]] const Status closed = input.Close(Where::Here());
-  file.ok = true;
-  return file;
+  if (!status.ok()) return status.Within("cannot be read: ");
+  if (kind == FileKind::kFolder) return Status::Refused("a folder, not a picture");
+  if (kind != FileKind::kRegular) return Status::Refused("not a regular file");
+  return Status::Ok();
 }
 
-Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot_number) {
-  if (Placed refused = Refusal(path); refused.fault != PlaceFault::kNone) return refused;
-  TemporarySlot& slot = SlotOf(slot_number);
+// Writes `bytes` to the temporary in `slot` and renames it to `path`.
+Status WriteAndRename(const std::string& path, std::span<const uint8_t> bytes,
+                      TemporarySlot& slot) {
   SystemFile file;
   std::string temporary;
-  if (std::string why = CreateTemporary(path, slot, file, temporary); !why.empty()) {
-    return {PlaceFault::kCannotWrite, why};
-  }
+  PSION_TRY(CreateTemporary(path, slot, file, temporary));
   Status status = file.Write(bytes, Where::Here());
   if (status.ok()) status = file.Close(Where::Here());
   const bool renaming = status.ok();
@@ -139,10 +117,40 @@ Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int sl
   }
   if (!status.ok()) {
     Discard(file, temporary, slot, renaming);
-    return {PlaceFault::kCannotWrite, ErrorText(status)};
+    return status;
   }
   slot.state.store(kFree);
-  return {};
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string& other) {
+  SystemFile input;
+  PSION_TRY(OpenPicture(input, path));
+  if (!other.empty()) {
+    const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
+    if (!told.ok()) return told.Within("cannot write " + other + ": ");
+    if (file.is_other) {
+      ReadFirst(input, file.bytes);
+      return Status::Ok();
+    }
+  }
+  int64_t size = 0;
+  Status status = input.Size(size, Where::Here());
+  if (status.ok()) status = ReadAll(input, size, file.bytes);
+  if (!status.ok()) {
+    file.bytes.clear();
+    return status.Within("cannot be read: ");
+  }
+  // Only read: a failure of the close has lost nothing.
+  [[maybe_unused]] const Status closed = input.Close(Where::Here());
+  return Status::Ok();
+}
+
+Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot_number) {
+  PSION_TRY(Refusal(path));
+  return WriteAndRename(path, bytes, SlotOf(slot_number)).Within("cannot write " + path + ": ");
 }
 
 }  // namespace psion
