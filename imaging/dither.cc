@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/gray_levels.h"
+
 namespace psion {
 namespace {
 
@@ -65,6 +67,11 @@ void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresh
 void DitherTwoTones(std::span<uint8_t> pixels, size_t width, uint8_t lower) {
   Diffuse(pixels, width,
           [lower](int wanted) { return wanted <= lower ? uint8_t{0} : uint8_t{255}; });
+}
+
+void DitherLevels(std::span<uint8_t> pixels, size_t width, unsigned count) {
+  Diffuse(pixels, width,
+          [count](int wanted) { return LevelValue(NearestLevel(wanted, count), count); });
 }
 
 }  // namespace psion

@@ -1,7 +1,7 @@
 // Dithering a gray-scale picture to the palmtop's three tones (or to black
-// and white) before it is sliced, so that areas between the tones keep
-// their brightness as a mix of pixels instead of turning into one flat
-// tone.
+// and white, or to even levels of gray) before it is sliced or quantised,
+// so that areas between the tones keep their brightness as a mix of pixels
+// instead of turning into one flat tone. One error diffusion serves all.
 #pragma once
 
 #include <cstddef>
@@ -38,5 +38,12 @@ void DitherThreeTones(std::span<uint8_t> pixels, size_t width, Thresholds thresh
 // black stay clean as above.
 // REQUIRES: pixels.size() is a multiple of width.
 void DitherTwoTones(std::span<uint8_t> pixels, size_t width, uint8_t lower);
+
+// The same error diffusion onto `count` even levels of gray (gray_levels.h),
+// for the Series 5 family's 16 grays or 4: each pixel becomes the gray value
+// of its nearest level, so that quantising the result gives each pixel the
+// level chosen here. Flat areas near white or black stay clean as above.
+// REQUIRES: EvenLevelCount(count), and pixels.size() is a multiple of width.
+void DitherLevels(std::span<uint8_t> pixels, size_t width, unsigned count);
 
 }  // namespace psion

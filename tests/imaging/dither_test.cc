@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "imaging/gray_levels.h"
+
 namespace psion {
 namespace {
 
@@ -60,6 +62,42 @@ TEST(Dither, ErrorGoesRightAndDown) {
     std::vector<uint8_t> pixels = c.in;
     DitherThreeTones(pixels, c.width, kThresholds);
     EXPECT_EQ(pixels, c.out) << c.width << " " << +c.in[1];
+  }
+}
+
+TEST(DitherLevels, LeavesOnlyTheLevelsAndKeepsTheMean) {
+  for (const unsigned count : {4u, 16u}) {
+    SCOPED_TRACE(count);
+    std::vector<uint8_t> ramp(size_t{61} * 23);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 37);
+    DitherLevels(ramp, 61, count);
+    for (const uint8_t p : ramp) ASSERT_EQ(p % (255 / (count - 1)), 0) << +p;
+    for (int value = 0; value < 256; value += 15) {
+      std::vector<uint8_t> pixels(size_t{128} * 128, static_cast<uint8_t>(value));
+      DitherLevels(pixels, 128, count);
+      const double mean = std::accumulate(pixels.begin(), pixels.end(), 0.0) / pixels.size();
+      EXPECT_NEAR(mean, value, 1.0) << value;
+    }
+  }
+}
+
+TEST(DitherLevels, LevelsStayAndTheErrorGoesOn) {
+  struct Case {
+    unsigned count;
+    size_t width;
+    std::vector<uint8_t> in, out;
+  };
+  const Case cases[] = {
+      {16, 3, {0, 17, 255}, {0, 17, 255}},      // levels as they are
+      {4, 3, {85, 170, 255}, {85, 170, 255}},   //
+      {16, 2, {25, 25}, {17, 34}},              // 25 -> 17 misses by 8; 25 + 4 = 29 -> 34
+      {4, 2, {120, 120}, {85, 170}},            // 120 -> 85 by 35; 120 + 15 = 135 -> 170
+      {4, 2, {127, 0}, {85, 0}},                // black near black takes no error
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels = c.in;
+    DitherLevels(pixels, c.width, c.count);
+    EXPECT_EQ(pixels, c.out) << c.count << " " << +c.in[0];
   }
 }
 
