@@ -25,6 +25,8 @@ enum Id {
   kNoShow,
   kJoin,
   kPlanes,
+  kFor,
+  kGrays,
   kMaxPixels,
   kHelp,
   kVersion
@@ -43,6 +45,8 @@ constexpr OptionForm kOptionForms[] = {
     {"no-show", 0, Id::kNoShow},
     {"join", 0, Id::kJoin, true},
     {"planes", 0, Id::kPlanes, true},
+    {"for", 0, Id::kFor, true},
+    {"grays", 0, Id::kGrays, true},
     {"max-pixels", 0, Id::kMaxPixels, true},
     {"help", 'h', Id::kHelp, false, true},
     {"version", 0, Id::kVersion, false, true},
@@ -81,7 +85,19 @@ struct Seen {
   bool fill = false;
   bool keep = false;
   bool size = false;
+  bool planes = false;
+  bool grays = false;
+  bool thresholds = false;
 };
+
+Status SetMachine(std::string_view name, RoadOptions& options) {
+  const Machine* machine = FindMachine(name);
+  if (machine == nullptr) {
+    return Status::Refused("--for knows " + MachineNames() + "; not '" + std::string(name) + "'");
+  }
+  options.machine = machine;
+  return Status::Ok();
+}
 
 // A name that may not be empty: -o's, -d's, --join's.
 Status SetName(std::string_view value, std::string& name, std::string_view wanted) {
@@ -109,7 +125,17 @@ Status SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen)
       options.jobs = static_cast<int>(*jobs);
       return Status::Ok();
     }
+    case Id::kFor:
+      return SetMachine(value, options);
+    case Id::kGrays:
+      seen.grays = true;
+      if (value != "4" && value != "16") {
+        return Status::Refused("--grays wants 4 or 16, not '" + std::string(value) + "'");
+      }
+      options.grays = value == "4" ? 4 : 16;
+      return Status::Ok();
     case Id::kPlanes:
+      seen.planes = true;
       if (value != "1" && value != "2") {
         return Status::Refused("--planes wants 1 or 2, not '" + std::string(value) + "'");
       }
@@ -167,7 +193,7 @@ bool LooksLikeNumber(std::string_view operand) {
                                 : operand[0] == '+';
 }
 
-Status SortOperands(std::vector<std::string> operands, RoadOptions& options) {
+Status SortOperands(std::vector<std::string> operands, RoadOptions& options, Seen& seen) {
   size_t numbers = 0;
   while (numbers < operands.size() && LooksLikeNumber(operands[operands.size() - 1 - numbers]))
     ++numbers;
@@ -186,6 +212,7 @@ Status SortOperands(std::vector<std::string> operands, RoadOptions& options) {
           "' and '" + upper + "'");
     }
     options.thresholds = {static_cast<uint8_t>(*l), static_cast<uint8_t>(*u)};
+    seen.thresholds = true;
     operands.resize(operands.size() - 2);
   }
   if (operands.empty()) return Status::Refused("no picture given");
@@ -212,6 +239,56 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
   return Status::Ok();
 }
 
+// The Series 3 family's PICs: the machine's planes unless --planes asks for
+// fewer; a machine of two tones has no gray plane to show.
+Status ApplyPicMachine(RoadOptions& options, const Seen& seen) {
+  const Machine& machine = *options.machine;
+  if (seen.grays) {
+    return Status::Refused("--grays is for the Series 5 family's grays (--for series5, series5mx "
+                           "or revo); the " +
+                           std::string(machine.title) + " reads PICs of " +
+                           std::string(MachineShows(machine)));
+  }
+  if (!seen.planes) options.planes = static_cast<int>(machine.planes);
+  if (options.planes > static_cast<int>(machine.planes)) {
+    return Status::Refused("--planes 2: the " + std::string(machine.title) +
+                           " shows black and white alone; give --planes 1 or none");
+  }
+  return Status::Ok();
+}
+
+// The Series 5 family's MBMs: their even grays (or the palette's) leave
+// nothing for planes or thresholds to say.
+Status ApplyMbmMachine(const RoadOptions& options, const Seen& seen) {
+  const Machine& machine = *options.machine;
+  const std::string title(machine.title);
+  if (seen.planes) {
+    return Status::Refused("--planes is for the Series 3 family's PICs; the " + title +
+                           " reads MBMs" + (machine.color ? "" : " (--grays 4 for 2-bit bitmaps)"));
+  }
+  if (seen.grays && machine.color) {
+    return Status::Refused("--grays is for the Series 5 family's grays (--for series5, series5mx "
+                           "or revo); the " +
+                           title + " shows 256 colours");
+  }
+  if (seen.thresholds) {
+    const std::string shows =
+        machine.color ? "256 colours" : std::to_string(options.grays) + " grays";
+    return Status::Refused("thresholds mean nothing for the " + title + "'s " + shows +
+                           ": the picture's gray is quantised to even levels; give no LOWER "
+                           "UPPER");
+  }
+  return Status::Ok();
+}
+
+// The machine's screen unless --size is given, and what its file holds.
+Status ApplyMachine(RoadOptions& options, const Seen& seen) {
+  const Machine& machine = *options.machine;
+  if (!seen.size) options.target = {machine.width, machine.height};
+  return machine.file == MachineFile::kPic ? ApplyPicMachine(options, seen)
+                                           : ApplyMbmMachine(options, seen);
+}
+
 // Takes one option of the command line, in the order given.
 Status TakeOption(const GivenOption& given, ParsedRoad& parsed, Seen& seen) {
   const Id id = static_cast<Id>(given.id);
@@ -231,8 +308,9 @@ Status ParseRoadArguments(const std::vector<std::string_view>& arguments, Parsed
     // Help and version end the reading, and are the last option read.
     if (parsed.action != ParsedRoad::Action::kRun) return Status::Ok();
   }
-  PSION_TRY(SortOperands({line.operands.begin(), line.operands.end()}, parsed.options));
+  PSION_TRY(SortOperands({line.operands.begin(), line.operands.end()}, parsed.options, seen));
   PSION_TRY(CheckTogether(parsed.options, seen));
+  PSION_TRY(ApplyMachine(parsed.options, seen));
   parsed.options.mode = seen.keep   ? ScaleMode::kKeep
                         : seen.fill ? ScaleMode::kFill
                                     : ScaleMode::kFit;

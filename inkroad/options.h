@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "format/machines.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
 
@@ -27,7 +29,11 @@ struct RoadOptions {
   ScaleMode mode = ScaleMode::kFit;
   PictureShape target{480, 160};
   bool dither = false;
+  // The machine the files are made for; its screen is the target unless
+  // --size is given, and it says whether they are PICs or MBMs.
+  const Machine* machine = &DefaultMachine();
   int planes = 2;         // 2: black and gray; 1: black at LOWER alone
+  unsigned grays = 16;    // an MBM's even levels of gray: 16 or 4
   std::string output;     // -o: the one picture's PIC; "-": standard output
   std::string directory;  // -d: where the PICs go
   std::string join;       // --join: one PIC of every picture's bitmaps
@@ -39,5 +45,15 @@ struct RoadOptions {
 
 // Whether the PIC goes to standard output (-o -), where no file is named.
 inline bool ToStandardOutput(const RoadOptions& options) { return options.output == "-"; }
+
+// Whether the road ends in an MBM (the Series 5 family) rather than a PIC.
+inline bool MakesMbm(const RoadOptions& options) {
+  return options.machine->file == MachineFile::kMbm;
+}
+
+// The kind of file the road makes, as messages name it: "PIC" or "MBM".
+inline std::string_view FileKindName(const RoadOptions& options) {
+  return MakesMbm(options) ? "MBM" : "PIC";
+}
 
 }  // namespace psion

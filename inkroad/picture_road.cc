@@ -1,9 +1,16 @@
 #include "inkroad/picture_road.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "codecs/picture_decoder.h"
+#include "format/epoc_uids.h"
+#include "format/mbm_writer.h"
+#include "format/palette_grays.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
+#include "imaging/gray_levels.h"
 #include "imaging/scale.h"
 
 namespace psion {
@@ -31,9 +38,22 @@ RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions&
   return result;
 }
 
+// The MBM's one bitmap: each pixel's level, or its gray's palette index.
+RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const RoadOptions& options) {
+  RoadPlanes result{shape, {std::vector<uint8_t>(gray.size())}};
+  std::vector<uint8_t>& levels = result.planes[0];
+  QuantizeToLevels(gray, options.grays, levels);
+  if (options.machine->color) {
+    for (uint8_t& level : levels) level = PaletteGrayIndex(level);
+  }
+  return result;
+}
+
 void Dither(GrayPicture& picture, const RoadOptions& options) {
   if (!options.dither) return;
-  if (options.planes == 2) {
+  if (MakesMbm(options)) {
+    DitherLevels(picture.pixels, picture.width, options.grays);
+  } else if (options.planes == 2) {
     DitherThreeTones(picture.pixels, picture.width, options.thresholds);
   } else {
     DitherTwoTones(picture.pixels, picture.width, options.thresholds.lower);
@@ -58,22 +78,53 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
   }
 }
 
+// The bits a pixel of the road's MBM: the palette's 8 for a colour machine,
+// else those of its levels.
+uint32_t MbmBits(const RoadOptions& options) {
+  if (options.machine->color) return 8;
+  return options.grays == 4 ? 2 : 4;
+}
+
+Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
+  const MbmImage image{static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX)),
+                       static_cast<uint32_t>(std::min<size_t>(shape.height, UINT32_MAX)),
+                       MbmBits(options), options.machine->color, {}};
+  const std::vector<MbmImage> images(count, image);
+  switch (CheckMbmImages(images)) {
+    case MbmRefusal::kNone:
+    case MbmRefusal::kNoBitmaps:
+      return Status::Ok();
+    case MbmRefusal::kTooManyBitmaps:
+      return Status::Refused(std::to_string(count) + " bitmaps; an MBM holds at most 65535 here");
+    case MbmRefusal::kTooLargeFile:
+      return Status::Refused(std::to_string(count) + " bitmaps of " + Shape(shape) +
+                             " make an MBM past 4 GB, more than its offsets reach");
+    default:
+      return Status::Refused("is " + Shape(shape) +
+                             "; an MBM bitmap holds at most 65535 rows or columns (try --size, "
+                             "such as --size 640x240)");
+  }
+}
+
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes) {
   // Known by its first bytes, whatever its name: the road's end, not its start.
   if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
+  if (HasEpocSignature(bytes)) return Status::Refused(std::string(kAlreadyMbm));
   const ProbeResult probe = ProbePicture(bytes);
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info.stored, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
-  PSION_TRY(CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
+  PSION_TRY(MakesMbm(options) ? CheckMbmLimits(plan.kept, 1, options)
+                              : CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
   DecodeResult decoded = DecodePicture(
       bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   Dither(picture, options);
-  planes = Slice(picture.pixels, plan.kept, options);
+  planes = MakesMbm(options) ? Quantize(picture.pixels, plan.kept, options)
+                             : Slice(picture.pixels, plan.kept, options);
   return Status::Ok();
 }
 
@@ -90,6 +141,38 @@ std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
   std::vector<uint8_t> pic(PicFileBytes(shapes));
   WritePicFile(bitmaps, pic);
   return pic;
+}
+
+Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
+                       const RoadOptions& options) {
+  if (!MakesMbm(options)) {
+    if (bitmaps <= kMaxBitmapCount) return Status::Ok();
+    return Status::Refused(std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767");
+  }
+  std::vector<MbmImage> images;
+  for (const RoadPlanes& picture : pictures) {
+    images.push_back({static_cast<uint32_t>(picture.shape.width),
+                      static_cast<uint32_t>(picture.shape.height), MbmBits(options),
+                      options.machine->color, {}});
+  }
+  if (CheckMbmImages(images) == MbmRefusal::kNone) return Status::Ok();
+  return Status::Refused(std::to_string(bitmaps) +
+                         " bitmaps; an MBM holds at most 65535 here, within 4 GB");
+}
+
+std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const RoadOptions& options) {
+  std::vector<MbmImage> images;
+  images.reserve(pictures.size());
+  for (const RoadPlanes& picture : pictures) {
+    images.push_back({static_cast<uint32_t>(picture.shape.width),
+                      static_cast<uint32_t>(picture.shape.height), MbmBits(options),
+                      options.machine->color, picture.planes[0]});
+  }
+  return WriteMbmFile(images);
+}
+
+std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const RoadOptions& options) {
+  return MakesMbm(options) ? MbmOf(pictures, options) : PicOf(pictures);
 }
 
 }  // namespace psion

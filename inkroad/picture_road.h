@@ -1,7 +1,8 @@
-// One picture's road in memory, from its file's bytes to its planes:
-// checked from its header first (--max-pixels, the PIC's limits), decoded
+// One picture's road in memory, from its file's bytes to its bitmaps:
+// checked from its header first (--max-pixels, the file's limits), decoded
 // (shrunk as it loads where the decoder can), turned upright, scaled,
-// dithered if asked, and sliced.
+// dithered if asked, and sliced into planes for a PIC or quantised to even
+// grays for an MBM.
 #pragma once
 
 #include <cstdint>
@@ -16,26 +17,47 @@
 
 namespace psion {
 
-// A picture's bitmaps as RAW planes (0 marks a pixel of the plane): the
-// black plane, then the gray plane unless options.planes is 1.
+// A picture's bitmaps. For a PIC, RAW planes (0 marks a pixel of the
+// plane): the black plane, then the gray plane unless options.planes is 1.
+// For an MBM, one bitmap of a byte a pixel: its gray level (0 black), or
+// for a colour machine the index of that gray in the 256-colour palette.
 struct RoadPlanes {
   PictureShape shape;
   std::vector<std::vector<uint8_t>> planes;
 };
 
-// What is said of a picture that is a PIC file already.
+// What is said of a picture that is a PIC or MBM file already.
 inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek reads it";
+inline constexpr std::string_view kAlreadyMbm = "is an MBM file already; inkpeek reads it";
 
 // Takes the picture of `bytes` the whole road into `planes`; a failure says
 // why in words, for the user, after the picture's name. A PIC file (by its
-// first bytes) is refused with kAlreadyPic.
+// first bytes) is refused with kAlreadyPic, a file of the Series 5 family
+// with kAlreadyMbm.
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures);
 
+// The MBM file of the bitmaps of `pictures`, in order, at the depth that
+// options.machine and options.grays give.
+std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const RoadOptions& options);
+
+// The file the road makes of `pictures`: PicOf or MbmOf, as the machine
+// reads.
+std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const RoadOptions& options);
+
 // Refuses, in words, `count` bitmaps of `shape` that cannot go into a PIC.
 Status CheckPicLimits(PictureShape shape, size_t count);
+
+// Refuses, in words, `count` bitmaps of `shape` that cannot go into an
+// MBM of the depth that `options` give.
+Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options);
+
+// Refuses, in words, the `bitmaps` bitmaps of `pictures` that cannot go
+// into the one file of --join.
+Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
+                       const RoadOptions& options);
 
 }  // namespace psion

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "format/epoc_uids.h"
 #include "format/pic_layout.h"
 #include "inkroad/arguments.h"
 #include "inkroad/help_text.h"
@@ -44,9 +45,13 @@ void SayFailure(const RoadIo& io, std::string_view clear, const Status& failure)
   io.err(std::string(clear) + "inkroad: " + StatusText(failure) + "\n");
 }
 
+// The file the picture's road makes: a PIC named as the Series 3 family
+// takes names, an MBM keeping the picture's long name.
 std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   if (!options.output.empty()) return options.output;
-  std::string derived = DeriveName(picture, ".PIC", FolderSeparators()).on_disk;
+  std::string derived = MakesMbm(options)
+                            ? DeriveLongName(picture, ".mbm", FolderSeparators())
+                            : DeriveName(picture, ".PIC", FolderSeparators()).on_disk;
   if (options.directory.empty()) return derived;
   const std::string folder =
       options.directory.ends_with('/') ? options.directory : options.directory + "/";
@@ -98,21 +103,23 @@ std::map<FileId, std::string> PictureFiles(const RoadOptions& options,
 // name that cannot be looked at. `many` when the run has more pictures:
 // only then can two PICs meet.
 Status CheckPicName(Job& job, const std::vector<Job>& earlier_jobs,
-                    const std::map<FileId, std::string>& pictures, bool many) {
+                    const std::map<FileId, std::string>& pictures, bool many,
+                    std::string_view kind) {
   const std::string cannot = "cannot write " + job.pic + ": ";
   if (many) PSION_TRY(LookAtPicTarget(job.pic, job.target).Within(cannot));
   for (const Job& earlier : earlier_jobs) {
     if (!SameTarget(earlier.target, job.target)) continue;
     const std::string as = earlier.pic == job.pic ? "" : " (as " + earlier.pic + ")";
-    return Status::Refused("its PIC, " + job.pic + ", is the PIC of " + earlier.picture + " too" +
-                           as + "; give one of them -o or another folder");
+    return Status::Refused("its " + std::string(kind) + ", " + job.pic + ", is the " +
+                           std::string(kind) + " of " + earlier.picture + " too" + as +
+                           "; give one of them -o or another folder");
   }
   FileFacts facts;
   PSION_TRY(LookAtFile(job.pic, facts, Where::Here()).Within(cannot));
   const auto other = facts.exists ? pictures.find(facts.id) : pictures.end();
   if (other != pictures.end() && other->second != job.picture) {
-    return Status::Refused("its PIC, " + job.pic + ", is the picture " + other->second +
-                           "; nothing was written");
+    return Status::Refused("its " + std::string(kind) + ", " + job.pic + ", is the picture " +
+                           other->second + "; nothing was written");
   }
   return Status::Ok();
 }
@@ -134,12 +141,16 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
       job.failure = failure->second;
     }
     if (options.join.empty() && !ToStandardOutput(options) && job.failure.ok()) {
-      job.failure = CheckPicName(job, jobs, pictures, options.pictures.size() > 1);
-      if (job.failure.ok()) WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
+      job.failure = CheckPicName(job, jobs, pictures, options.pictures.size() > 1,
+                                 FileKindName(options));
+      // The Series 5 family takes long names: only a PIC's name is warned of.
+      if (job.failure.ok() && !MakesMbm(options)) {
+        WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
+      }
     }
     jobs.push_back(std::move(job));
   }
-  if (!options.join.empty()) WarnOfName(options.join, false, taken, io);
+  if (!options.join.empty() && !MakesMbm(options)) WarnOfName(options.join, false, taken, io);
   return jobs;
 }
 
@@ -150,12 +161,13 @@ Status WritePicOut(std::span<const uint8_t> pic, const RoadIo& io) {
 }
 
 // Reads the picture whole, unless it is its own PIC.
-Status ReadPicture(const Job& job, const std::string& pic, FileBytes& file) {
+Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind, FileBytes& file) {
   PSION_TRY(ReadWholeFile(job.picture, file, pic));
   if (!file.is_other) return Status::Ok();
   // Its PIC is itself: a PIC already, given as a picture, is the likely case.
-  return Status::Refused(HasPicSignature(file.bytes) ? std::string(kAlreadyPic)
-                                                     : "would be overwritten by its own PIC file");
+  if (HasPicSignature(file.bytes)) return Status::Refused(std::string(kAlreadyPic));
+  if (HasEpocSignature(file.bytes)) return Status::Refused(std::string(kAlreadyMbm));
+  return Status::Refused("would be overwritten by its own " + std::string(kind) + " file");
 }
 
 // One picture to its PIC (or, for --join, to its planes).
@@ -164,19 +176,27 @@ Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io)
   RoadPlanes planes;
   {
     FileBytes file;
-    PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "", file));
+    PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "",
+                          FileKindName(options), file));
     PSION_TRY(TakeTheRoad(file.bytes, options, planes));
   }
   if (!options.join.empty()) {
     job.planes = std::move(planes);
     return Status::Ok();
   }
-  const std::vector<uint8_t> pic = PicOf({&planes, 1});
+  const std::vector<uint8_t> pic = FileOf({&planes, 1}, options);
   const PictureShape shape = planes.shape;
   planes = {};
   PSION_TRY(to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot));
   job.planes.shape = shape;
   return Status::Ok();
+}
+
+// What a file made shows, for the line that says it is made.
+std::string Shows(const RoadOptions& options) {
+  if (!MakesMbm(options)) return options.planes == 2 ? ", black and gray" : ", black";
+  const std::string grays = ", " + std::to_string(options.grays) + " grays";
+  return options.machine->color ? grays + " of the 256-colour palette" : grays;
 }
 
 // What the workers share: the next job to take and the messages.
@@ -211,8 +231,7 @@ class Road {
       if (progress_) io_.err(kClearLine);
       io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
               std::to_string(job.planes.shape.height) +
-              (options_.planes == 2 ? ", black and gray" : ", black") + ", from " + job.picture +
-              "\n");
+              Shows(options_) + ", from " + job.picture + "\n");
     }
     if (progress_) {
       io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +
@@ -258,14 +277,12 @@ Status CheckJoinName(const std::vector<Job>& jobs, const std::string& join) {
   return looked.Within("cannot write " + join + ": ");
 }
 
-// The one PIC of `pictures` at `join`, with `bitmaps` bitmaps.
+// The one file of `pictures` at `join`, with `bitmaps` bitmaps.
 Status PlaceJoin(const std::vector<Job>& jobs, std::span<const RoadPlanes> pictures, size_t bitmaps,
-                 const std::string& join) {
-  if (bitmaps > 32767) {
-    return Status::Refused(std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767");
-  }
-  PSION_TRY(CheckJoinName(jobs, join));
-  return PlaceFile(join, PicOf(pictures), 0);
+                 const RoadOptions& options) {
+  PSION_TRY(CheckJoinLimits(pictures, bitmaps, options));
+  PSION_TRY(CheckJoinName(jobs, options.join));
+  return PlaceFile(options.join, FileOf(pictures, options), 0);
 }
 
 // The one PIC of --join, once every picture is through.
@@ -280,7 +297,7 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
     bitmaps += job.planes.planes.size();
     pictures.push_back(std::move(job.planes));
   }
-  const Status placed = PlaceJoin(jobs, pictures, bitmaps, options.join);
+  const Status placed = PlaceJoin(jobs, pictures, bitmaps, options);
   if (!placed.ok()) {
     SayFailure(io, "", placed.Within(options.join + ": "));
     return false;

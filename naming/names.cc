@@ -30,4 +30,13 @@ DerivedName DeriveName(std::string_view path, std::string_view extension,
   return {UpperCase(split.folder) + file, std::string(split.folder) + file};
 }
 
+std::string DeriveLongName(std::string_view path, std::string_view extension,
+                           std::string_view separators) {
+  const SplitName split = SplitPath(path, separators);
+  const size_t dot = split.file.rfind('.');
+  const std::string_view stem =
+      dot == std::string_view::npos || dot == 0 ? split.file : split.file.substr(0, dot);
+  return std::string(split.folder) + std::string(stem) + std::string(extension);
+}
+
 }  // namespace psion

@@ -35,4 +35,11 @@ struct DerivedName {
 DerivedName DeriveName(std::string_view path, std::string_view extension,
                        std::string_view separators);
 
+// A name derived from `path` as the Series 5 family takes names, long and
+// in any case: its file-name part as it is, cut before its last "." (one
+// that begins the name is kept), given `extension` (such as ".mbm"), with
+// the folder as typed.
+std::string DeriveLongName(std::string_view path, std::string_view extension,
+                           std::string_view separators);
+
 }  // namespace psion

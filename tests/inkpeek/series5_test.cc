@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "format/epoc_palettes.h"
+#include "format/mbm_writer.h"
 #include "inkpeek/run.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 #include "tests/inkpeek/png_reader.h"
@@ -47,6 +48,31 @@ TEST_F(Series5, ListsTheRealBitmaps) {
             "bg_test.mbm: an MBM file, 1 bitmap, 2868 bytes\n"
             "bitmap 1: 100 x 100, 2 bits a pixel, gray, plain, header at 20, data at 60 (2800 "
             "bytes)\n");
+}
+
+// What our MBM writer makes, inkpeek lists as sound: 16 grays compressed,
+// 256 colours plain, 1 bit of a row with padding.
+TEST_F(Series5, ListsWhatOurWriterWritesAsSound) {
+  const std::vector<uint8_t> flat(size_t{640} * 240, 15);
+  std::vector<uint8_t> noise(size_t{9} * 4);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 97 + 13);
+  const std::vector<uint8_t> bits = {1, 0, 1, 1, 0};
+  const MbmImage images[] = {
+      {640, 240, 4, false, flat}, {9, 4, 8, true, noise}, {5, 1, 1, false, bits}};
+  const std::vector<uint8_t> file = WriteMbmFile(images);
+  Put("ours.mbm", file);
+  const RunResult run = Run({"ours.mbm"});
+  EXPECT_EQ(run.status, kSound);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "ours.mbm: an MBM file, 3 bitmaps, " + std::to_string(file.size()) +
+                " bytes\n"
+                "bitmap 1: 640 x 240, 4 bits a pixel, gray, byte RLE, header at 20, data at 60 "
+                "(1200 bytes)\n"
+                "bitmap 2: 9 x 4, 8 bits a pixel, colour, 256-colour palette, plain, header at "
+                "1260, data at 1300 (48 bytes)\n"
+                "bitmap 3: 5 x 1, 1 bit a pixel, gray, plain, header at 1348, data at 1388 (4 "
+                "bytes)\n");
 }
 
 TEST_F(Series5, FaultsAtTheirBitmapWithStatusOne) {

@@ -71,7 +71,36 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"--planes", "3", "a.png"}, "--planes wants 1 or 2, not '3'"},
         WrongCase{{"--max-pixels", "lots", "a.png"},
                   "--max-pixels wants a whole number of pixels, not 'lots'"},
-        WrongCase{{"--quiet=yes", "a.png"}, "option '--quiet' takes no value"}));
+        WrongCase{{"--quiet=yes", "a.png"}, "option '--quiet' takes no value"},
+        WrongCase{{"--for", "series4", "a.png"},
+                  "--for knows series3, series3a, series3c, series3mx, siena, workabout, series5, "
+                  "series5mx, revo, series7, netbook; not 'series4'"},
+        WrongCase{{"--for", "Series5", "a.png"},
+                  "--for knows series3, series3a, series3c, series3mx, siena, workabout, series5, "
+                  "series5mx, revo, series7, netbook; not 'Series5'"},
+        WrongCase{{"--for", "series5", "a.png", "85", "170"},
+                  "thresholds mean nothing for the Series 5's 16 grays: the picture's gray is "
+                  "quantised to even levels; give no LOWER UPPER"},
+        WrongCase{{"--for", "revo", "--grays", "4", "a.png", "85", "170"},
+                  "thresholds mean nothing for the Revo's 4 grays: the picture's gray is "
+                  "quantised to even levels; give no LOWER UPPER"},
+        WrongCase{{"--for", "series7", "a.png", "85", "170"},
+                  "thresholds mean nothing for the Series 7's 256 colours: the picture's gray is "
+                  "quantised to even levels; give no LOWER UPPER"},
+        WrongCase{{"--for", "series5mx", "--planes", "1", "a.png"},
+                  "--planes is for the Series 3 family's PICs; the Series 5mx reads MBMs "
+                  "(--grays 4 for 2-bit bitmaps)"},
+        WrongCase{{"--planes", "2", "--for", "workabout", "a.png"},
+                  "--planes 2: the Workabout shows black and white alone; give --planes 1 or "
+                  "none"},
+        WrongCase{{"--grays", "4", "a.png"},
+                  "--grays is for the Series 5 family's grays (--for series5, series5mx or revo); "
+                  "the Series 3a reads PICs of three tones"},
+        WrongCase{{"--for", "netbook", "--grays", "16", "a.png"},
+                  "--grays is for the Series 5 family's grays (--for series5, series5mx or revo); "
+                  "the netBook shows 256 colours"},
+        WrongCase{{"--for", "series5", "--grays", "8", "a.png"},
+                  "--grays wants 4 or 16, not '8'"}));
 
 struct RightCase {
   std::vector<std::string_view> arguments;
@@ -112,6 +141,36 @@ INSTANTIATE_TEST_SUITE_P(
         RightCase{{"--fill", "./85", "1", "253"}, {"./85"}, 1, 253, ScaleMode::kFill},
         RightCase{{"--keep", "--", "-my cat.png"}, {"-my cat.png"}, 85, 170, ScaleMode::kKeep},
         RightCase{{"-j4", "-q", "--size=100x50", "a.png"}, {"a.png"}, 85, 170, ScaleMode::kFit}));
+
+// --for sets the screen unless --size is given, and the planes of a PIC
+// machine unless --planes asks for fewer.
+TEST(RoadArguments, TheMachinesScreenAndFile) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view machine;
+    size_t width, height;
+    int planes;
+    unsigned grays;
+  };
+  const Case cases[] = {
+      {{"a.png"}, "series3a", 480, 160, 2, 16},
+      {{"--for", "series3", "a.png"}, "series3", 240, 80, 1, 16},
+      {{"--for=siena", "a.png"}, "siena", 240, 160, 2, 16},
+      {{"--for", "siena", "--planes", "1", "a.png"}, "siena", 240, 160, 1, 16},
+      {{"--for", "workabout", "a.png"}, "workabout", 240, 100, 1, 16},
+      {{"--for", "series5", "a.png"}, "series5", 640, 240, 2, 16},
+      {{"--grays", "4", "--for", "revo", "a.png"}, "revo", 480, 160, 2, 4},
+      {{"--size", "64x64", "--for", "netbook", "a.png"}, "netbook", 64, 64, 2, 16},
+  };
+  for (const Case& c : cases) {
+    const ParsedRoad parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.options.machine->name, c.machine);
+    EXPECT_EQ(parsed.options.target.width, c.width) << c.machine;
+    EXPECT_EQ(parsed.options.target.height, c.height) << c.machine;
+    EXPECT_EQ(parsed.options.planes, c.planes) << c.machine;
+    EXPECT_EQ(parsed.options.grays, c.grays) << c.machine;
+  }
+}
 
 TEST(RoadArguments, ValuesOfTheOptions) {
   const ParsedRoad parsed = Parse({"-o", "x.pic", "--planes=1", "--dither", "--no-show",
