@@ -10,22 +10,32 @@ inline constexpr std::string_view kInkroadHelp =
 Turns each PICTURE (PNG, JPEG, GIF, BMP, TIFF, WebP, HEIC or netpbm) into a
 three-tone PIC file (black, gray and white: two bitmaps, the black and the
 gray plane) for the Psion Series 3c, named after the picture and put beside
-it (pics/Cat.png gives pics/CAT.PIC).
+it (pics/Cat.png gives pics/CAT.PIC); with --for, into the file another
+machine of the family reads: a PIC for the Series 3 family, an MBM keeping
+the picture's name for the Series 5 family (photo.png gives photo.mbm).
 
 Pixels up to LOWER go to the black plane, pixels above it and up to UPPER
 to the gray plane, brighter ones stay white; 85 and 170 when not given
 (0 < LOWER < UPPER < 254). These are the pairs tonesift takes: its prompts
 say "< 255", as they always have, but it asks again for 254.
 
+  --for MACHINE     the machine's screen and file: series3 (240x80, black
+                    and white), series3a, series3c, series3mx (480x160,
+                    three tones; the default), siena (240x160, three tones),
+                    workabout (240x100, black and white), series5, series5mx
+                    (640x240, 16 grays), revo (480x160, 16 grays), series7,
+                    netbook (640x480, the 256-colour palette's 16 grays)
+  --grays 4         an MBM of 4 grays (2 bits), as most Series 5 programs
+                    use, instead of 16; no thresholds for an MBM
   --fill            cover the screen and crop to it, instead of fitting inside
-  --size WxH        another screen size than 480x160
+  --size WxH        another screen size than the machine's
   --keep            keep the picture's own size
-  --dither          dither to black, gray and white first
+  --dither          dither to black, gray and white (an MBM: its grays) first
   --planes 1        one bitmap, black at LOWER: two tones, black and white,
                     for the Series 3
   -o, --output FILE the PIC's name (one PICTURE); -: standard output
   -d, --directory DIR  put the PICs in DIR
-  --join FILE.PIC   one PIC of every picture's bitmaps, in order
+  --join FILE       one PIC (or MBM) of every picture's bitmaps, in order
   -j, --jobs N      N pictures at once (default: the processors)
   --max-pixels N    refuse larger pictures (default 200000000)
   --show, --no-show draw the PICs with inkpeek, or not (default: one
@@ -34,8 +44,8 @@ say "< 255", as they always have, but it asks again for 254.
   -h, --help        show this text
   --version         show the version
 
-Exit status: 0 every PIC made, 1 some not made, 2 a wrong command line
-or a folder of -d that cannot take the PICs.
+Exit status: 0 every file made, 1 some not made, 2 a wrong command line
+(an unknown MACHINE among them) or a folder of -d that cannot take them.
 )";
 
 }  // namespace psion

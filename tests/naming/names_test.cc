@@ -34,6 +34,26 @@ TEST(Names, DerivesOutputNames) {
   }
 }
 
+// The Series 5 family's long names: case and inner dots kept, the last
+// ending cut.
+TEST(Names, DerivesLongNames) {
+  struct Case {
+    std::string_view typed, derived;
+  };
+  const Case cases[] = {
+      {"photo.png", "photo.mbm"},
+      {"My Holiday.Photo.JPG", "My Holiday.Photo.mbm"},
+      {"scan", "scan.mbm"},
+      {"scan.", "scan.mbm"},
+      {".hidden", ".hidden.mbm"},
+      {"my.pics/Cat.png", "my.pics/Cat.mbm"},
+      {"my.pics/Cat", "my.pics/Cat.mbm"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeriveLongName(c.typed, ".mbm", "/"), c.derived) << c.typed;
+  }
+}
+
 TEST(Names, RecognisesPicExtension) {
   struct Case {
     std::string_view typed;
