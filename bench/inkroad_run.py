@@ -2,7 +2,8 @@
 """inkroad's whole runs: time and peak memory for a 640 x 480 PNG, a 480 x 160
 PNG and a 4000 x 3000 JPEG, each beside the stand-alone decoder of its kind
 (netpbm's pngtopnm, jpegtopnm) doing only the decoding in one process; then
-100 pictures with -j 4, in pictures a second.
+each picture's PIC road beside its MBM roads (--for series5, with --dither,
+and --for series7); then 100 pictures with -j 4, in pictures a second.
 
 Makes its pictures in a temporary folder (removed afterwards) with netpbm
 from a pattern of its own, a gradient with texture, as a photograph has.
@@ -85,6 +86,19 @@ def main():
             a_ms = statistics.median(t for t, _ in alone)
             print(f"{label:18} {r_ms:10.1f} {max(m for _, m in road):9.1f} {a_ms:11.1f} "
                   f"{max(m for _, m in alone):9.1f} {r_ms / a_ms:6.2f}")
+        print()
+        roads = [("PIC", []), ("series5", ["--for", "series5"]),
+                 ("series5 --dither", ["--for", "series5", "--dither"]),
+                 ("series7", ["--for", "series7"])]
+        print(f"{'picture':18} " + " ".join(f"{label + ' ms':>20}" for label, _ in roads))
+        for label, path, _decoder in pictures:
+            times = [[] for _ in roads]
+            for _ in range(args.runs):  # alternately, as the load comes and goes
+                for i, (_name, options) in enumerate(roads):
+                    argv = [inkroad, "-q", "--no-show"] + options + [path]
+                    times[i].append(timed(launcher, argv, folder)[0])
+            medians = [statistics.median(t) for t in times]
+            print(f"{label:18} " + " ".join(f"{ms:20.1f}" for ms in medians))
         many = os.path.join(folder, "many")
         os.mkdir(many)
         names = []

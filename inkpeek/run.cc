@@ -92,7 +92,8 @@ Status Examine(const std::string& name, PairingMode mode, CheckedFile& file) {
     file.series5 = true;
     return Status::Ok();
   }
-  if (!file.check.IsPic()) return About(name, Status::Refused("not a PIC, MBM, AIF or Sketch file"));
+  if (!file.check.IsPic())
+    return About(name, Status::Refused("not a PIC, MBM, AIF or Sketch file"));
   std::vector<BitmapSize> sizes;
   sizes.reserve(file.check.bitmaps.size());
   for (const BitmapCheck& b : file.check.bitmaps) {

@@ -244,10 +244,10 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
 Status ApplyPicMachine(RoadOptions& options, const Seen& seen) {
   const Machine& machine = *options.machine;
   if (seen.grays) {
-    return Status::Refused("--grays is for the Series 5 family's grays (--for series5, series5mx "
-                           "or revo); the " +
-                           std::string(machine.title) + " reads PICs of " +
-                           std::string(MachineShows(machine)));
+    return Status::Refused(
+        "--grays is for the Series 5 family's grays (--for series5, series5mx "
+        "or revo); the " +
+        std::string(machine.title) + " reads PICs of " + std::string(MachineShows(machine)));
   }
   if (!seen.planes) options.planes = static_cast<int>(machine.planes);
   if (options.planes > static_cast<int>(machine.planes)) {
@@ -267,9 +267,10 @@ Status ApplyMbmMachine(const RoadOptions& options, const Seen& seen) {
                            " reads MBMs" + (machine.color ? "" : " (--grays 4 for 2-bit bitmaps)"));
   }
   if (seen.grays && machine.color) {
-    return Status::Refused("--grays is for the Series 5 family's grays (--for series5, series5mx "
-                           "or revo); the " +
-                           title + " shows 256 colours");
+    return Status::Refused(
+        "--grays is for the Series 5 family's grays (--for series5, series5mx "
+        "or revo); the " +
+        title + " shows 256 colours");
   }
   if (seen.thresholds) {
     const std::string shows =

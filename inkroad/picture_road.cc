@@ -88,7 +88,9 @@ uint32_t MbmBits(const RoadOptions& options) {
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
   const MbmImage image{static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX)),
                        static_cast<uint32_t>(std::min<size_t>(shape.height, UINT32_MAX)),
-                       MbmBits(options), options.machine->color, {}};
+                       MbmBits(options),
+                       options.machine->color,
+                       {}};
   const std::vector<MbmImage> images(count, image);
   switch (CheckMbmImages(images)) {
     case MbmRefusal::kNone:
@@ -152,8 +154,10 @@ Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
   std::vector<MbmImage> images;
   for (const RoadPlanes& picture : pictures) {
     images.push_back({static_cast<uint32_t>(picture.shape.width),
-                      static_cast<uint32_t>(picture.shape.height), MbmBits(options),
-                      options.machine->color, {}});
+                      static_cast<uint32_t>(picture.shape.height),
+                      MbmBits(options),
+                      options.machine->color,
+                      {}});
   }
   if (CheckMbmImages(images) == MbmRefusal::kNone) return Status::Ok();
   return Status::Refused(std::to_string(bitmaps) +

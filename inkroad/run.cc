@@ -49,9 +49,8 @@ void SayFailure(const RoadIo& io, std::string_view clear, const Status& failure)
 // takes names, an MBM keeping the picture's long name.
 std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   if (!options.output.empty()) return options.output;
-  std::string derived = MakesMbm(options)
-                            ? DeriveLongName(picture, ".mbm", FolderSeparators())
-                            : DeriveName(picture, ".PIC", FolderSeparators()).on_disk;
+  std::string derived = MakesMbm(options) ? DeriveLongName(picture, ".mbm", FolderSeparators())
+                                          : DeriveName(picture, ".PIC", FolderSeparators()).on_disk;
   if (options.directory.empty()) return derived;
   const std::string folder =
       options.directory.ends_with('/') ? options.directory : options.directory + "/";
@@ -141,8 +140,8 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
       job.failure = failure->second;
     }
     if (options.join.empty() && !ToStandardOutput(options) && job.failure.ok()) {
-      job.failure = CheckPicName(job, jobs, pictures, options.pictures.size() > 1,
-                                 FileKindName(options));
+      job.failure =
+          CheckPicName(job, jobs, pictures, options.pictures.size() > 1, FileKindName(options));
       // The Series 5 family takes long names: only a PIC's name is warned of.
       if (job.failure.ok() && !MakesMbm(options)) {
         WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
@@ -230,8 +229,8 @@ class Road {
     } else if (!options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
       io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
-              std::to_string(job.planes.shape.height) +
-              Shows(options_) + ", from " + job.picture + "\n");
+              std::to_string(job.planes.shape.height) + Shows(options_) + ", from " + job.picture +
+              "\n");
     }
     if (progress_) {
       io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +

@@ -35,8 +35,10 @@ TEST(Machines, NamesAndWhatTheyShow) {
     const char* name;
     const char* shows;
   };
-  const Case cases[] = {{"series3", "black and white"}, {"siena", "three tones"},
-                        {"revo", "16 grays"},           {"netbook", "256 colours"}};
+  const Case cases[] = {{"series3", "black and white"},
+                        {"siena", "three tones"},
+                        {"revo", "16 grays"},
+                        {"netbook", "256 colours"}};
   for (const Case& c : cases) EXPECT_EQ(MachineShows(*FindMachine(c.name)), c.shows) << c.name;
 }
 

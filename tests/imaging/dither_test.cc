@@ -88,11 +88,11 @@ TEST(DitherLevels, LevelsStayAndTheErrorGoesOn) {
     std::vector<uint8_t> in, out;
   };
   const Case cases[] = {
-      {16, 3, {0, 17, 255}, {0, 17, 255}},      // levels as they are
-      {4, 3, {85, 170, 255}, {85, 170, 255}},   //
-      {16, 2, {25, 25}, {17, 34}},              // 25 -> 17 misses by 8; 25 + 4 = 29 -> 34
-      {4, 2, {120, 120}, {85, 170}},            // 120 -> 85 by 35; 120 + 15 = 135 -> 170
-      {4, 2, {127, 0}, {85, 0}},                // black near black takes no error
+      {16, 3, {0, 17, 255}, {0, 17, 255}},     // levels as they are
+      {4, 3, {85, 170, 255}, {85, 170, 255}},  //
+      {16, 2, {25, 25}, {17, 34}},             // 25 -> 17 misses by 8; 25 + 4 = 29 -> 34
+      {4, 2, {120, 120}, {85, 170}},           // 120 -> 85 by 35; 120 + 15 = 135 -> 170
+      {4, 2, {127, 0}, {85, 0}},               // black near black takes no error
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> pixels = c.in;

@@ -13,9 +13,9 @@ TEST(GrayLevels, NearestLevelTheLighterAtATie) {
     unsigned count, level;
   };
   const Case cases[] = {
-      {-40, 16, 0}, {0, 16, 0},   {8, 16, 0},    {9, 16, 1},     // 8.5 is the tie of 0 and 17
+      {-40, 16, 0}, {0, 16, 0},    {8, 16, 0},    {9, 16, 1},     // 8.5 is the tie of 0 and 17
       {17, 16, 1},  {246, 16, 14}, {247, 16, 15}, {300, 16, 15},  // 246.5 that of 238 and 255
-      {42, 4, 0},   {43, 4, 1},   {127, 4, 1},   {128, 4, 2},    // 42.5 and 127.5
+      {42, 4, 0},   {43, 4, 1},    {127, 4, 1},   {128, 4, 2},    // 42.5 and 127.5
       {255, 4, 3},
   };
   for (const Case& c : cases) {

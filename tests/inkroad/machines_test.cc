@@ -1,10 +1,11 @@
 // inkroad --for each machine of the family: the file each one reads, read
 // back through our own readers pixel by pixel, its name, and the bytes of
 // the Series 3a's road unchanged.
+#include "format/machines.h"
+
 #include <algorithm>
 #include <filesystem>
 
-#include "format/machines.h"
 #include "format/palette_grays.h"
 #include "imaging/gray_levels.h"
 #include "imaging/slice.h"
@@ -35,9 +36,8 @@ TEST_F(RoadTest, EachMachineReadsItsOwnFile) {
     SCOPED_TRACE(std::string(machine.name));
     const int width = static_cast<int>(machine.width);
     const int height = static_cast<int>(machine.height);
-    Put("screen.png", EncodePng(MakePicture(width, height, 1, [](int x, int y, int) {
-          return GrayAt(x, y);
-        })));
+    Put("screen.png",
+        EncodePng(MakePicture(width, height, 1, [](int x, int y, int) { return GrayAt(x, y); })));
     std::filesystem::remove(Path("SCREEN.PIC"));
     std::filesystem::remove(Path("screen.mbm"));
     ASSERT_EQ(Run({"--for", std::string(machine.name), Path("screen.png")}), 0) << err_;
@@ -95,8 +95,8 @@ TEST_F(RoadTest, AnMbmKeepsThePicturesLongName) {
             0);
   EXPECT_EQ(out_, Path("n.mbm") + ": 128 x 48, 16 grays of the 256-colour palette, from " +
                       Path("My Holiday.Photo.png") + "\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"My Holiday.Photo.mbm", "My Holiday.Photo.png",
-                                               "n.mbm"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"My Holiday.Photo.mbm", "My Holiday.Photo.png", "n.mbm"}));
 }
 
 // --grays 4: a 2-bit bitmap of four even grays; --dither mixes the two
@@ -109,7 +109,7 @@ TEST_F(RoadTest, FourGraysAndDitherToTheLevels) {
     double mean;  // of the levels, in gray
   };
   const Case cases[] = {
-      {{"--grays", "4"}, 2, 85},              // 100 is nearest 85
+      {{"--grays", "4"}, 2, 85},               // 100 is nearest 85
       {{"--grays", "4", "--dither"}, 2, 100},  // 85 and 170 mixed
       {{}, 4, 102},                            // nearest 6 * 17
       {{"--dither"}, 4, 100},                  // 85 and 102 mixed
@@ -137,9 +137,9 @@ TEST_F(RoadTest, JoinMakesOneMbm) {
   ASSERT_EQ(Run({"--for", "series5", "--keep", Path("b.png")}), 0);
   const ReadBack a = ReadBackMbm(Get("a.mbm"));
   const ReadBack b = ReadBackMbm(Get("b.mbm"));
-  ASSERT_EQ(Run({"--for", "series5", "--keep", "--join", Path("set.mbm"), Path("a.png"),
-                 Path("b.png")}),
-            0)
+  ASSERT_EQ(
+      Run({"--for", "series5", "--keep", "--join", Path("set.mbm"), Path("a.png"), Path("b.png")}),
+      0)
       << err_;
   EXPECT_EQ(out_, Path("set.mbm") + ": 2 bitmaps from 2 pictures\n");
   const ReadBack joined = ReadBackMbm(Get("set.mbm"));
