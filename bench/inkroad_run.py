@@ -3,7 +3,8 @@
 PNG and a 4000 x 3000 JPEG, each beside the stand-alone decoder of its kind
 (netpbm's pngtopnm, jpegtopnm) doing only the decoding in one process; then
 each picture's PIC road beside its MBM roads (--for series5, with --dither,
-and --for series7); then 100 pictures with -j 4, in pictures a second.
+and --for series7) in ms, on the PIC's screen and on their own; then 100
+pictures with -j 4, in pictures a second.
 
 Makes its pictures in a temporary folder (removed afterwards) with netpbm
 from a pattern of its own, a gradient with texture, as a photograph has.
@@ -87,10 +88,14 @@ def main():
             print(f"{label:18} {r_ms:10.1f} {max(m for _, m in road):9.1f} {a_ms:11.1f} "
                   f"{max(m for _, m in alone):9.1f} {r_ms / a_ms:6.2f}")
         print()
-        roads = [("PIC", []), ("series5", ["--for", "series5"]),
-                 ("series5 --dither", ["--for", "series5", "--dither"]),
-                 ("series7", ["--for", "series7"])]
-        print(f"{'picture':18} " + " ".join(f"{label + ' ms':>20}" for label, _ in roads))
+        # The MBM roads first on the PIC's screen, 480 x 160, then on their own.
+        same = ["--size", "480x160"]
+        roads = [("PIC", []), ("series5", ["--for", "series5"] + same),
+                 ("series5 --dither", ["--for", "series5", "--dither"] + same),
+                 ("series7", ["--for", "series7"] + same),
+                 ("series5 640x240", ["--for", "series5"]),
+                 ("series7 640x480", ["--for", "series7"])]
+        print(f"{'picture':18} " + " ".join(f"{label:>17}" for label, _ in roads))
         for label, path, _decoder in pictures:
             times = [[] for _ in roads]
             for _ in range(args.runs):  # alternately, as the load comes and goes
@@ -98,7 +103,7 @@ def main():
                     argv = [inkroad, "-q", "--no-show"] + options + [path]
                     times[i].append(timed(launcher, argv, folder)[0])
             medians = [statistics.median(t) for t in times]
-            print(f"{label:18} " + " ".join(f"{ms:20.1f}" for ms in medians))
+            print(f"{label:18} " + " ".join(f"{ms:17.1f}" for ms in medians))
         many = os.path.join(folder, "many")
         os.mkdir(many)
         names = []
