@@ -149,6 +149,17 @@ TEST_F(RoadTest, JoinMakesOneMbm) {
   EXPECT_EQ(joined.pixels[1], b.pixels[0]);
 }
 
+// -o - gives the MBM's bytes on standard output, and nothing else there.
+TEST_F(RoadTest, AnMbmToStandardOutput) {
+  Put("a.png", EncodePng(Ramp(64, 24)));
+  ASSERT_EQ(Run({"--for", "revo", "--keep", "-o", "-", Path("a.png")}), 0) << err_;
+  EXPECT_EQ(out_, "");
+  const ReadBack back = ReadBackMbm(pic_out_);
+  ASSERT_TRUE(back.file.Sound());
+  EXPECT_EQ(back.file.bitmaps[0].header.width, 64u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.png"});
+}
+
 // A file of the Series 5 family given as a picture is named as one.
 TEST_F(RoadTest, AnMbmGivenAsAPicture) {
   Put("a.png", EncodePng(Ramp(30, 20)));
