@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM)
 
 // How one batch ended that a signal came to in its middle.
 struct BatchEnd {
-  int status = 0;           // its wait status
-  bool caught = false;      // a PIC was made before the signal
-  bool temporary = false;   // a temporary was left
+  int status = 0;                // its wait status
+  bool caught = false;           // a PIC was made before the signal
+  bool temporary = false;        // a temporary was left
   std::vector<std::string> cut;  // PICs that are not whole
 };
 
@@ -208,9 +208,9 @@ TEST_F(RoadTest, AFileSizeLimitFailsEachPic) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::vector<uint8_t> log = Get("log.txt");
   EXPECT_EQ(std::string(log.begin(), log.end()),
-            "inkroad: " + Path("a.png") + ": cannot write " + Path("A.PIC") +
-                ": File too large\n" + "inkroad: " + Path("b.png") + ": cannot write " +
-                Path("B.PIC") + ": File too large\n");
+            "inkroad: " + Path("a.png") + ": cannot write " + Path("A.PIC") + ": File too large\n" +
+                "inkroad: " + Path("b.png") + ": cannot write " + Path("B.PIC") +
+                ": File too large\n");
   EXPECT_FALSE(std::filesystem::exists(Path("A.PIC")));
   EXPECT_FALSE(std::filesystem::exists(Path("B.PIC")));
   EXPECT_TRUE(NoTemporaries(folder_));
