@@ -83,7 +83,8 @@ uint8_t Channel(uint32_t value, uint32_t mask) {
   if (mask == 0) return 255;
   const int shift = std::countr_zero(mask);
   const uint32_t top = mask >> shift;
-  return static_cast<uint8_t>(((value & mask) >> shift) * 255 / top);
+  // In 64 bits: a mask may be wider than 24 bits, and value * 255 with it.
+  return static_cast<uint8_t>(uint64_t{(value & mask) >> shift} * 255 / top);
 }
 
 class Rows {

@@ -18,6 +18,8 @@ size_t BigEndian32(const uint8_t* at) {
 
 }  // namespace
 
+bool IsExifPayload(std::span<const uint8_t> app1) { return StartsWith(app1, kExifHeader); }
+
 std::span<const uint8_t> JpegExif(std::span<const uint8_t> jpeg) {
   constexpr uint8_t kApp1 = 0xe1;
   constexpr uint8_t kStartOfScan = 0xda;
@@ -33,7 +35,7 @@ std::span<const uint8_t> JpegExif(std::span<const uint8_t> jpeg) {
     const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
     if (length < 2 || length > jpeg.size() - at - 2) break;
     const std::span<const uint8_t> payload = jpeg.subspan(at + 4, length - 2);
-    if (marker == kApp1 && StartsWith(payload, kExifHeader)) return payload;
+    if (marker == kApp1 && IsExifPayload(payload)) return payload;
     at += 2 + length;
   }
   return {};

@@ -7,6 +7,10 @@
 
 namespace psion {
 
+// Whether a JPEG's APP1 payload is EXIF data ("Exif\0\0" first), not XMP
+// or another program's own.
+bool IsExifPayload(std::span<const uint8_t> app1);
+
 // The payload of a JPEG's first APP1 segment of EXIF data ("Exif\0\0" and
 // a TIFF structure) before its first scan; empty when there is none or
 // the segments before it are cut or broken.

@@ -145,12 +145,24 @@ bool SizeFits(std::span<const uint8_t> bytes, const Header& header) {
 
 }  // namespace
 
+// The magic number may be followed at once by a comment ("P5#..."), as
+// netpbm's own programs take it. P7 (PAM) is known, so that it is named,
+// but not read.
 bool LooksLikeNetpbm(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6' &&
-         std::isspace(bytes[2]) != 0;
+  return bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7' &&
+         (std::isspace(bytes[2]) != 0 || bytes[2] == '#');
 }
 
+namespace {
+
+constexpr char kPamNotRead[] = "a netpbm PAM picture (P7) is not read";
+
+bool IsPam(std::span<const uint8_t> bytes) { return bytes[1] == '7'; }
+
+}  // namespace
+
 ProbeResult ProbeNetpbm(std::span<const uint8_t> bytes) {
+  if (IsPam(bytes)) return {DecodeFault::kUnsupported, kPamNotRead, {}};
   ProbeResult result;
   Header header;
   if (!ReadHeader(bytes, header, result.detail)) {
@@ -162,6 +174,7 @@ ProbeResult ProbeNetpbm(std::span<const uint8_t> bytes) {
 }
 
 DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes) {
+  if (IsPam(bytes)) return DecodeFailure(DecodeFault::kUnsupported, kPamNotRead);
   Header header;
   std::string fault;
   if (!ReadHeader(bytes, header, fault)) return DecodeFailure(DecodeFault::kDamaged, fault);

@@ -1,5 +1,6 @@
 // Netpbm pictures (P1 to P6: PBM, PGM and PPM, plain and raw, any maxval up
-// to 65535), read from memory. PBM's 1 is black.
+// to 65535), read from memory. PBM's 1 is black. PAM (P7) is named and
+// refused as not read.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 namespace psion {
 
-// True when `bytes` begin as a netpbm picture read here does ("P1" to "P6").
+// True when `bytes` begin as a netpbm picture does ("P1" to "P7", then a
+// blank or a comment).
 bool LooksLikeNetpbm(std::span<const uint8_t> bytes);
 
 ProbeResult ProbeNetpbm(std::span<const uint8_t> bytes);

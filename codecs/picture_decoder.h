@@ -1,7 +1,9 @@
-// The platform's picture decoders: which pictures it reads and how. On
-// Linux PNG (libpng), JPEG (libjpeg-turbo), GIF (giflib, the first frame),
-// BMP and netpbm (imaging/); on Windows PNG, JPEG, GIF and TIFF through
-// WIC, and BMP and netpbm through the same imaging/ readers. Every picture
+// The platform's picture decoders: which pictures it reads and how. The
+// same kinds on both systems: on Linux PNG (libpng), JPEG (libjpeg-turbo),
+// GIF (giflib, the first frame), TIFF (libtiff), WebP (libwebp) and HEIC
+// (libheif); on Windows those through WIC (WebP and HEIC where Windows has
+// their codecs, said plainly where not); BMP and netpbm on both through the
+// readers here. Every picture
 // comes out as a GrayPicture laid over white. Colour profiles are not
 // read: values are taken as sRGB.
 #pragma once

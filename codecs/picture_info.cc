@@ -16,6 +16,10 @@ const char* KindName(PictureKind kind) {
       return "netpbm";
     case PictureKind::kTiff:
       return "TIFF";
+    case PictureKind::kWebp:
+      return "WebP";
+    case PictureKind::kHeic:
+      return "HEIC";
   }
   return "picture";
 }

@@ -13,7 +13,7 @@
 
 namespace psion {
 
-enum class PictureKind { kPng, kJpeg, kGif, kBmp, kNetpbm, kTiff };
+enum class PictureKind { kPng, kJpeg, kGif, kBmp, kNetpbm, kTiff, kWebp, kHeic };
 
 // The name of a kind as a user knows it: "PNG", "JPEG", ...
 const char* KindName(PictureKind kind);

@@ -21,4 +21,15 @@ bool LooksLikeGif(std::span<const uint8_t> bytes);
 ProbeResult ProbeGif(std::span<const uint8_t> bytes);
 DecodeResult DecodeGif(std::span<const uint8_t> bytes);
 
+bool LooksLikeTiff(std::span<const uint8_t> bytes);
+ProbeResult ProbeTiff(std::span<const uint8_t> bytes);
+DecodeResult DecodeTiff(std::span<const uint8_t> bytes);
+
+// WebP and HEIC are told by codecs/signatures.h.
+ProbeResult ProbeWebp(std::span<const uint8_t> bytes);
+DecodeResult DecodeWebp(std::span<const uint8_t> bytes);
+
+ProbeResult ProbeHeic(std::span<const uint8_t> bytes);
+DecodeResult DecodeHeic(std::span<const uint8_t> bytes);
+
 }  // namespace psion

@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 
 #include "codecs/exif_orientation.h"
+#include "codecs/exif_segments.h"
 #include "codecs/jpeg_shrink.h"
 #include "codecs/posix_decoders.h"
 #include "imaging/gray_rows.h"
@@ -34,10 +35,16 @@ void OnError(j_common_ptr cinfo) {
   longjmp(failure->jump, 1);
 }
 
-// Warnings let the picture go on, but for a file cut short: libjpeg would
-// fill the missing rows with gray, and the user would never know.
+// libjpeg warns of damage and goes on, filling what it could not decode with
+// gray: a file cut short, a scan cut and closed by an end marker, a broken
+// code. The user would never know, so each is an error. Only the warnings
+// that say nothing of the pixels let the picture go on.
+bool WarnsOfDamage(int code) {
+  return code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM && code != JWRN_BOGUS_ICC;
+}
+
 void OnMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnError(cinfo);
+  if (level < 0 && WarnsOfDamage(cinfo->err->msg_code)) OnError(cinfo);
 }
 
 // The reader's state, outside the setjmp.
@@ -50,12 +57,12 @@ struct Reading {
   GrayPicture picture;
 };
 
+// The first APP1 of EXIF data decides, as cameras and viewers take it: a
+// second one (an editor's copy, say) never overrides it.
 int Orientation(j_decompress_ptr cinfo) {
   for (jpeg_saved_marker_ptr m = cinfo->marker_list; m != nullptr; m = m->next) {
-    if (m->marker == kApp1) {
-      const int orientation = ExifOrientation({m->data, m->data_length});
-      if (orientation != kUpright) return orientation;
-    }
+    const std::span<const uint8_t> payload{m->data, m->data_length};
+    if (m->marker == kApp1 && IsExifPayload(payload)) return ExifOrientation(payload);
   }
   return kUpright;
 }

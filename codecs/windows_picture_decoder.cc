@@ -20,15 +20,17 @@
 #include "codecs/exif_segments.h"
 #include "codecs/netpbm_reader.h"
 #include "codecs/picture_decoder.h"
+#include "codecs/signatures.h"
 #include "codecs/windows_jpeg_shrink.h"
 #include "codecs/windows_wic.h"
-#include "imaging/luma.h"
+#include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
 
-constexpr PictureKind kKindsRead[] = {PictureKind::kPng, PictureKind::kJpeg, PictureKind::kGif,
-                                      PictureKind::kBmp, PictureKind::kTiff, PictureKind::kNetpbm};
+constexpr PictureKind kKindsRead[] = {PictureKind::kPng,  PictureKind::kJpeg,  PictureKind::kGif,
+                                      PictureKind::kBmp,  PictureKind::kTiff,  PictureKind::kWebp,
+                                      PictureKind::kHeic, PictureKind::kNetpbm};
 constexpr UINT kBandRows = 64;
 
 struct Signature {
@@ -47,7 +49,14 @@ const std::array<Signature, 6> kSignatures = {{
     {{"MM\0*", 4}, PictureKind::kTiff, &GUID_ContainerFormatTiff, "TIFF"},
 }};
 
+// Told by codecs/signatures.h, as on Linux; Windows reads them where it has
+// their codecs (Microsoft's WebP and HEIF Image Extensions).
+const Signature kWebp = {"", PictureKind::kWebp, &GUID_ContainerFormatWebp, "WebP"};
+const Signature kHeic = {"", PictureKind::kHeic, &GUID_ContainerFormatHeif, "HEIC"};
+
 const Signature* SignatureOf(std::span<const uint8_t> bytes) {
+  if (LooksLikeWebp(bytes)) return &kWebp;
+  if (LooksLikeHeic(bytes)) return &kHeic;
   const std::string_view start(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (const Signature& signature : kSignatures) {
     if (start.starts_with(signature.bytes)) return &signature;
@@ -75,6 +84,21 @@ struct Opened {
 
 std::string Damaged(const Signature& signature, HRESULT result) {
   return std::string("damaged ") + signature.name + ": " + WicFailure(result);
+}
+
+// A kind whose codec this Windows lacks is not damage: said so, with what
+// adds it.
+bool LacksCodec(const Signature& signature, HRESULT result) {
+  return result == WINCODEC_ERR_COMPONENTNOTFOUND &&
+         (signature.kind == PictureKind::kWebp || signature.kind == PictureKind::kHeic);
+}
+
+std::string NoCodec(const Signature& signature) {
+  return std::string("a ") + signature.name + " picture, and this Windows has no " +
+         signature.name + " codec (Microsoft's " +
+         (signature.kind == PictureKind::kWebp ? "WebP Image Extensions add it"
+                                               : "HEIF and HEVC Video Extensions add it") +
+         ")";
 }
 
 // A value of the frame's metadata, 0 when it has none.
@@ -130,8 +154,9 @@ Opened Open(std::span<const uint8_t> bytes) {
   if (SUCCEEDED(result)) result = opened.frame->GetSize(&opened.frame_width, &opened.frame_height);
   if (SUCCEEDED(result) && (opened.frame_width == 0 || opened.frame_height == 0)) result = E_FAIL;
   if (FAILED(result)) {
-    opened.fault = DecodeFault::kDamaged;
-    opened.detail = Damaged(*opened.signature, result);
+    const bool lacks = LacksCodec(*opened.signature, result);
+    opened.fault = lacks ? DecodeFault::kUnsupported : DecodeFault::kDamaged;
+    opened.detail = lacks ? NoCodec(*opened.signature) : Damaged(*opened.signature, result);
     return opened;
   }
   opened.width = opened.frame_width;
@@ -178,62 +203,21 @@ int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<cons
 // bits a channel brought to 8 by rounding, as libpng's scale_16 does (and
 // wine's converter makes nothing of them), and CMYK's inks to light as
 // imaging/gray_rows.h turns them (WIC's converter rounds otherwise).
-using GrayFunction = void (*)(std::span<const uint8_t> pixels, std::span<uint8_t> gray);
 struct Layout {
   WICPixelFormatGUID format;
-  size_t bytes;  // a pixel's
-  GrayFunction gray;
+  PixelLayout gray;  // how imaging/gray_rows.h reads it
 };
 
-// Pixels of BGRA to gray, laid over white by their alpha first.
-void GrayFromBgra(std::span<const uint8_t> bgra, std::span<uint8_t> gray) {
-  for (size_t i = 0; i < gray.size(); ++i) {
-    const uint8_t* p = &bgra[4 * i];
-    gray[i] = Luma(OverWhite(p[2], p[3]), OverWhite(p[1], p[3]), OverWhite(p[0], p[3]));
-  }
-}
-
-// A channel of 16 bits, stored little-endian, rounded to 8.
-constexpr uint8_t Scale16(const uint8_t* at) {
-  const unsigned value = at[0] | unsigned{at[1]} << 8;
-  return static_cast<uint8_t>((value * 255 + 32895) >> 16);
-}
-
-// Pixels of 16-bit channels: red, green and blue at r, g, b (bytes into
-// the pixel), alpha at a or none when a < 0; gray alone when r == g == b.
-template <size_t kBytes, int r, int g, int b, int a>
-void GrayFromWide(std::span<const uint8_t> pixels, std::span<uint8_t> gray) {
-  for (size_t i = 0; i < gray.size(); ++i) {
-    const uint8_t* p = &pixels[kBytes * i];
-    const uint8_t alpha = a < 0 ? 255 : Scale16(p + a);
-    gray[i] = Luma(OverWhite(Scale16(p + r), alpha), OverWhite(Scale16(p + g), alpha),
-                   OverWhite(Scale16(p + b), alpha));
-  }
-}
-
-// The light of one ink over the paper, as imaging/gray_rows.h has it:
-// (255 - ink) * (255 - black) / 255, rounded.
-constexpr uint8_t InkLight(uint8_t ink, uint8_t black) {
-  return static_cast<uint8_t>(((255 - ink) * (255 - black) + 127) / 255);
-}
-
-// Pixels of CMYK, ink as 0 (none) to 255, as WIC gives them (Adobe's
-// inverted JPEGs already turned round).
-void GrayFromCmyk(std::span<const uint8_t> cmyk, std::span<uint8_t> gray) {
-  for (size_t i = 0; i < gray.size(); ++i) {
-    const uint8_t* p = &cmyk[4 * i];
-    gray[i] = Luma(InkLight(p[0], p[3]), InkLight(p[1], p[3]), InkLight(p[2], p[3]));
-  }
-}
-
 Layout LayoutOf(IWICBitmapSource& frame) {
+  // WIC's CMYK holds ink as 0 (none) to 255, Adobe's inverted JPEGs
+  // already turned round.
   const std::array<Layout, 6> kOwn = {{
-      {GUID_WICPixelFormat32bppCMYK, 4, GrayFromCmyk},
-      {GUID_WICPixelFormat16bppGray, 2, GrayFromWide<2, 0, 0, 0, -1>},
-      {GUID_WICPixelFormat48bppRGB, 6, GrayFromWide<6, 0, 2, 4, -1>},
-      {GUID_WICPixelFormat48bppBGR, 6, GrayFromWide<6, 4, 2, 0, -1>},
-      {GUID_WICPixelFormat64bppRGBA, 8, GrayFromWide<8, 0, 2, 4, 6>},
-      {GUID_WICPixelFormat64bppBGRA, 8, GrayFromWide<8, 4, 2, 0, 6>},
+      {GUID_WICPixelFormat32bppCMYK, PixelLayout::kCmyk},
+      {GUID_WICPixelFormat16bppGray, PixelLayout::kGray16},
+      {GUID_WICPixelFormat48bppRGB, PixelLayout::kRgb16},
+      {GUID_WICPixelFormat48bppBGR, PixelLayout::kBgr16},
+      {GUID_WICPixelFormat64bppRGBA, PixelLayout::kRgba16},
+      {GUID_WICPixelFormat64bppBGRA, PixelLayout::kBgra16},
   }};
   WICPixelFormatGUID format{};
   if (SUCCEEDED(frame.GetPixelFormat(&format))) {
@@ -241,7 +225,7 @@ Layout LayoutOf(IWICBitmapSource& frame) {
       if (format == own.format) return own;
     }
   }
-  return {GUID_WICPixelFormat32bppBGRA, 4, GrayFromBgra};
+  return {GUID_WICPixelFormat32bppBGRA, PixelLayout::kBgra};
 }
 
 // The rows of a band, gray, onto the picture at the frame's place; what
@@ -253,7 +237,8 @@ void PlaceBand(const Opened& opened, const Layout& layout, std::span<const uint8
   for (UINT y = 0; y < rows; ++y) {
     const size_t row = size_t{opened.top} + first_row + y;
     if (row >= picture.height) return;
-    layout.gray(band.subspan(size_t{y} * opened.frame_width * layout.bytes),
+    GrayFromRow(band.subspan(size_t{y} * opened.frame_width * LayoutBytes(layout.gray)),
+                layout.gray,
                 std::span(picture.pixels).subspan(row * picture.width + opened.left, shown));
   }
 }
@@ -271,7 +256,7 @@ HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
     }
     source = converter;
   }
-  const auto stride = static_cast<UINT>(opened.frame_width * layout.bytes);
+  const auto stride = static_cast<UINT>(opened.frame_width * LayoutBytes(layout.gray));
   std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.frame_height));
   for (UINT y = 0; SUCCEEDED(result) && y < opened.frame_height; y += kBandRows) {
     const UINT rows = std::min(kBandRows, opened.frame_height - y);

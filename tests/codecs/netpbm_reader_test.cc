@@ -32,5 +32,34 @@ TEST(NetpbmReader, RawPbmWithoutItsLastRowIsCut) {
   }
 }
 
+// A comment may follow the magic number at once; PAM is named, not taken
+// for something else.
+TEST(NetpbmReader, CommentAfterTheMagicAndPamNamed) {
+  struct Case {
+    std::string text;
+    DecodeFault fault;
+    std::string detail;
+    std::vector<uint8_t> pixels;
+  };
+  const Case cases[] = {
+      {std::string("P5#c\n2 1\n255\n") + '\x00' + '\xff', DecodeFault::kNone, "", {0, 255}},
+      {"P2# plain\n2 1 255 255 0\n", DecodeFault::kNone, "", {255, 0}},
+      {"P1#\n2 1\n1 0\n", DecodeFault::kNone, "", {0, 255}},
+      {"P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\nab",
+       DecodeFault::kUnsupported,
+       "a netpbm PAM picture (P7) is not read",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(LooksLikeNetpbm(Bytes(c.text)));
+    EXPECT_EQ(ProbeNetpbm(Bytes(c.text)).fault, c.fault);
+    const DecodeResult decoded = DecodeNetpbm(Bytes(c.text));
+    EXPECT_EQ(decoded.fault, c.fault);
+    EXPECT_EQ(decoded.detail, c.detail);
+    EXPECT_EQ(decoded.picture.pixels, c.pixels);
+  }
+}
+
 }  // namespace
 }  // namespace psion

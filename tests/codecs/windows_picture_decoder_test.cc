@@ -377,19 +377,39 @@ TEST(WindowsPictureDecoder, DecodesOnThreadsOfItsOwn) {
   for (const auto& pixels : decoded) EXPECT_EQ(pixels, expected);
 }
 
+// A HEIC (its first box alone) where Windows has no HEIF codec, as under
+// wine: said to be a HEIC and what adds the codec, not called damaged.
+TEST(WindowsPictureDecoder, AKindWithoutItsCodecIsSaid) {
+  const std::string box(
+      "\0\0\0\x18"
+      "ftypheic\0\0\0\0mif1heic",
+      24);
+  const std::vector<uint8_t> heic(box.begin(), box.end());
+  const DecodeResult decoded = DecodePicture(heic, {1, 1});
+  if (decoded.fault == DecodeFault::kUnsupported) {
+    EXPECT_EQ(decoded.detail,
+              "a HEIC picture, and this Windows has no HEIC codec (Microsoft's HEIF and HEVC "
+              "Video Extensions add it)");
+  } else {
+    EXPECT_EQ(decoded.fault, DecodeFault::kDamaged);  // a Windows with the codec
+    EXPECT_EQ(decoded.detail.rfind("damaged HEIC: ", 0), 0u) << decoded.detail;
+  }
+}
+
 TEST(WindowsPictureDecoder, WhatIsNoPictureOrIsDamagedIsSaid) {
   const std::vector<uint8_t> png = Made(GUID_ContainerFormatPng, true);
   const std::vector<uint8_t> signature(png.begin(), png.begin() + 8);
   const std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
   const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
   const std::vector<uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
-  const std::vector<uint8_t> p7 = {'P', '7', '\n', '1', ' ', '1', '\n'};  // PAM: not read
-  for (const auto& bytes : {text, icon, p7, std::vector<uint8_t>{}}) {
+  for (const auto& bytes : {text, icon, std::vector<uint8_t>{}}) {
     EXPECT_EQ(ProbePicture(bytes).fault, DecodeFault::kNotAPicture);
     const DecodeResult decoded = DecodePicture(bytes, {1, 1});
     EXPECT_EQ(decoded.fault, DecodeFault::kNotAPicture);
-    EXPECT_EQ(decoded.detail, "not a PNG, JPEG, GIF, BMP, TIFF or netpbm picture");
+    EXPECT_EQ(decoded.detail, "not a PNG, JPEG, GIF, BMP, TIFF, WebP, HEIC or netpbm picture");
   }
+  const std::vector<uint8_t> p7 = {'P', '7', '\n', '1', ' ', '1', '\n'};
+  EXPECT_EQ(DecodePicture(p7, {1, 1}).detail, "a netpbm PAM picture (P7) is not read");
   const ProbeResult probe = ProbePicture(signature);
   EXPECT_EQ(probe.fault, DecodeFault::kDamaged);
   EXPECT_EQ(probe.detail.rfind("damaged PNG: ", 0), 0u) << probe.detail;
