@@ -117,6 +117,7 @@ struct BatchEnd {
   bool caught = false;           // a PIC was made before the signal
   bool temporary = false;        // a temporary was left
   std::vector<std::string> cut;  // PICs that are not whole
+  int made = 0;                  // the PICs there
 };
 
 // One signal in the middle of a -j 8 batch of 96 small pictures, again
@@ -160,9 +161,9 @@ class BatchSignals : public RoadTest, public ::testing::WithParamInterface<int> 
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (name.ends_with(".tmp")) end.temporary = true;
-      if (name.ends_with(".PIC") && ReadBytes(entry.path().string()) != whole_) {
-        end.cut.push_back(name);
-      }
+      if (!name.ends_with(".PIC")) continue;
+      ++end.made;
+      if (ReadBytes(entry.path().string()) != whole_) end.cut.push_back(name);
     }
     return end;
   }
@@ -182,7 +183,9 @@ TEST_P(BatchSignals, NeverLeaveATemporary) {
   int left = 0;
   int caught = 0;
   for (const BatchEnd& end : ends) {
-    if (!end.caught) continue;  // the batch was through first
+    // The batch was through first, before a PIC was seen or the signal came.
+    const bool through = WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0;
+    if (!end.caught || (through && end.made == kPictures && !end.temporary)) continue;
     ++caught;
     left += end.temporary ? 1 : 0;
     EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == GetParam())
