@@ -21,6 +21,7 @@ enum class Id {
   kShow,
   kNoShow,
   kJoin,
+  kTiles,
   kPlanes,
   kMaxPixels,
   kHelp,
@@ -34,21 +35,14 @@ struct OptionForm {
   bool value;
 };
 constexpr OptionForm kOptionForms[] = {
-    {"fill", 0, Id::kFill, false},
-    {"keep", 0, Id::kKeep, false},
-    {"dither", 0, Id::kDither, false},
-    {"size", 0, Id::kSize, true},
-    {"output", 'o', Id::kOutput, true},
-    {"directory", 'd', Id::kDirectory, true},
-    {"jobs", 'j', Id::kJobs, true},
-    {"quiet", 'q', Id::kQuiet, false},
-    {"show", 0, Id::kShow, false},
-    {"no-show", 0, Id::kNoShow, false},
-    {"join", 0, Id::kJoin, true},
-    {"planes", 0, Id::kPlanes, true},
-    {"max-pixels", 0, Id::kMaxPixels, true},
-    {"help", 'h', Id::kHelp, false},
-    {"version", 0, Id::kVersion, false},
+    {"fill", 0, Id::kFill, false},      {"keep", 0, Id::kKeep, false},
+    {"dither", 0, Id::kDither, false},  {"size", 0, Id::kSize, true},
+    {"output", 'o', Id::kOutput, true}, {"directory", 'd', Id::kDirectory, true},
+    {"jobs", 'j', Id::kJobs, true},     {"quiet", 'q', Id::kQuiet, false},
+    {"show", 0, Id::kShow, false},      {"no-show", 0, Id::kNoShow, false},
+    {"join", 0, Id::kJoin, true},       {"tiles", 0, Id::kTiles, true},
+    {"planes", 0, Id::kPlanes, true},   {"max-pixels", 0, Id::kMaxPixels, true},
+    {"help", 'h', Id::kHelp, false},    {"version", 0, Id::kVersion, false},
 };
 
 const OptionForm* LongOption(std::string_view name) {
@@ -76,18 +70,22 @@ std::optional<uint64_t> WholeNumber(std::string_view text, uint64_t max) {
   return value;
 }
 
-std::string SetSize(std::string_view text, RoadOptions& options) {
+// A WxH value of `option` (--size, --tiles) into `shape`; the refusal else.
+std::string SetShape(std::string_view option, std::string_view example, std::string_view text,
+                     PictureShape& shape) {
   const size_t x = text.find('x');
   const auto w = x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(0, x), 99999);
   const auto h =
       x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1), 99999);
   if (!w || !h || x > 5 || text.size() - x - 1 > 5) {
-    return "--size wants WxH, such as 480x160, not '" + std::string(text) + "'";
+    return std::string(option) + " wants WxH, such as " + std::string(example) + ", not '" +
+           std::string(text) + "'";
   }
   if (*w < 1 || *w > kMaxSide || *h < 1 || *h > kMaxSide) {
-    return "--size wants a width and a height from 1 to 32767, not '" + std::string(text) + "'";
+    return std::string(option) + " wants a width and a height from 1 to 32767, not '" +
+           std::string(text) + "'";
   }
-  options.target = {static_cast<size_t>(*w), static_cast<size_t>(*h)};
+  shape = {static_cast<size_t>(*w), static_cast<size_t>(*h)};
   return "";
 }
 
@@ -98,11 +96,24 @@ struct Seen {
   bool size = false;
 };
 
+// Frames and joined sprites are never enlarged unless a size is asked for:
+// --tiles cuts the picture at its own size, --join fits each picture to
+// the screen only where it is larger. Alone a picture is fitted, up or down.
+ScaleMode ModeOf(const RoadOptions& options, const Seen& seen) {
+  if (seen.keep) return ScaleMode::kKeep;
+  if (seen.fill) return ScaleMode::kFill;
+  if (seen.size) return ScaleMode::kFit;
+  if (CutsTiles(options)) return ScaleMode::kKeep;
+  return options.join.empty() ? ScaleMode::kFit : ScaleMode::kShrinkToFit;
+}
+
 std::string SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen) {
   switch (id) {
     case Id::kSize:
       seen.size = true;
-      return SetSize(value, options);
+      return SetShape("--size", "480x160", value, options.target);
+    case Id::kTiles:
+      return SetShape("--tiles", "64x64", value, options.tiles);
     case Id::kOutput:
       options.output = value;
       return value.empty() ? "-o wants a file name" : "";
@@ -287,9 +298,7 @@ ParsedRoad ParseRoadArguments(const std::vector<std::string_view>& arguments) {
     parsed.error = std::move(error);
     return parsed;
   }
-  parsed.options.mode = seen.keep   ? ScaleMode::kKeep
-                        : seen.fill ? ScaleMode::kFill
-                                    : ScaleMode::kFit;
+  parsed.options.mode = ModeOf(parsed.options, seen);
   return parsed;
 }
 

@@ -4,6 +4,7 @@
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
+#include "imaging/frames.h"
 #include "imaging/scale.h"
 
 namespace psion {
@@ -39,7 +40,41 @@ void Dither(GrayPicture& picture, const RoadOptions& options) {
   }
 }
 
+std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
+  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
+  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
+                     Shape(frame) + " frames: ";
+  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
+  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
+  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
+  return text + " are left out";
+}
+
+// The picture cut into its frames, each sliced; the fault when there is
+// no whole frame or the PIC cannot hold them.
+void CutTiles(GrayPicture& picture, const RoadOptions& options, RoadResult& result) {
+  Frames cut = CutIntoFrames(picture, options.tiles);
+  if (cut.frames.empty()) {
+    result.fault = "is " + Shape({picture.width, picture.height}) + ", smaller than one " +
+                   Shape(options.tiles) + " frame of --tiles";
+    return;
+  }
+  result.fault =
+      PicLimitFault(options.tiles, cut.frames.size() * static_cast<size_t>(options.planes));
+  if (!result.fault.empty()) return;
+  result.warning = LeftOver(picture, options.tiles, cut);
+  picture = {};
+  for (GrayPicture& frame : cut.frames) {
+    result.frames.push_back(Slice(frame.pixels, options.tiles, options));
+  }
+}
+
 }  // namespace
+
+std::span<const RoadPlanes> PicturesOf(const RoadResult& result) {
+  if (!result.frames.empty()) return result.frames;
+  return {&result.planes, 1};
+}
 
 std::string PicLimitFault(PictureShape shape, size_t count) {
   const BitmapShape bitmap{shape.width, shape.height};
@@ -72,7 +107,9 @@ RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& option
   if (!result.fault.empty()) return result;
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
-  result.fault = PicLimitFault(plan.kept, static_cast<size_t>(options.planes));
+  // Frames are checked against the PIC's limits once the picture is cut.
+  if (!CutsTiles(options))
+    result.fault = PicLimitFault(plan.kept, static_cast<size_t>(options.planes));
   if (!result.fault.empty()) return result;
   DecodeResult decoded = DecodePicture(
       bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
@@ -83,6 +120,11 @@ RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& option
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   Dither(picture, options);
+  if (CutsTiles(options)) {
+    CutTiles(picture, options, result);
+    result.ok = result.fault.empty();
+    return result;
+  }
   result.planes = Slice(picture.pixels, plan.kept, options);
   result.ok = true;
   return result;

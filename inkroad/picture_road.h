@@ -24,8 +24,10 @@ struct RoadPlanes {
 
 struct RoadResult {
   bool ok = false;
-  std::string fault;  // why not, for the user, after the picture's name
-  RoadPlanes planes;
+  std::string fault;               // why not, for the user, after the picture's name
+  RoadPlanes planes;               // the picture's, unless it is cut into frames
+  std::vector<RoadPlanes> frames;  // with --tiles: each frame's, in reading order
+  std::string warning;             // what --tiles left over, for the user; empty if none
 };
 
 // What is said of a picture that is a PIC file already.
@@ -34,6 +36,9 @@ inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek 
 // The road of one picture's bytes; a PIC file (by its first bytes) is
 // refused with kAlreadyPic.
 RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options);
+
+// The pictures a road gave: its frames, or the picture itself.
+std::span<const RoadPlanes> PicturesOf(const RoadResult& result);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.

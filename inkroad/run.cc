@@ -30,10 +30,13 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 struct Job {
   std::string picture;
-  std::string pic;    // where its PIC goes (unused with --join)
-  PicTarget target;   // the place of `pic`, looked at when the run has more pictures
-  std::string fault;  // set before the road when the job cannot be done
-  RoadPlanes planes;  // kept for --join
+  std::string pic;                   // where its PIC goes (unused with --join)
+  PicTarget target;                  // the place of `pic`, looked at when the run has more pictures
+  std::string fault;                 // set before the road when the job cannot be done
+  std::vector<RoadPlanes> pictures;  // kept for --join: the picture's, or its frames
+  PictureShape shape;                // of the picture made, or of each frame
+  size_t frames = 0;                 // with --tiles
+  std::string warning;               // of what --tiles left over
   bool done = false;
 };
 
@@ -173,18 +176,25 @@ std::string Convert(Job& job, const RoadOptions& options, int slot, const RoadIo
     road = TakeTheRoad(file.bytes, options);
   }
   if (!road.ok) return road.fault;
+  job.warning = std::move(road.warning);
+  job.frames = road.frames.size();
+  job.shape = PicturesOf(road).front().shape;
   if (!options.join.empty()) {
-    job.planes = std::move(road.planes);
+    if (road.frames.empty()) road.frames.push_back(std::move(road.planes));
+    job.pictures = std::move(road.frames);
     return "";
   }
-  const std::vector<uint8_t> pic = PicOf({&road.planes, 1});
-  const PictureShape shape = road.planes.shape;
+  const std::vector<uint8_t> pic = PicOf(PicturesOf(road));
   road = {};
-  std::string fault =
-      to_out ? PicOutFault(pic, io) : PlaceFault(PlaceFile(job.pic, pic, slot), job.pic);
-  if (!fault.empty()) return fault;
-  job.planes.shape = shape;
-  return "";
+  return to_out ? PicOutFault(pic, io) : PlaceFault(PlaceFile(job.pic, pic, slot), job.pic);
+}
+
+// What a job made, as its line says: "213 x 160", or "6 frames of 64 x 64".
+std::string MadeOf(const Job& job) {
+  const std::string shape =
+      std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
+  if (job.frames == 0) return shape;
+  return std::to_string(job.frames) + (job.frames == 1 ? " frame of " : " frames of ") + shape;
 }
 
 // What the workers share: the next job to take and the messages.
@@ -215,10 +225,12 @@ class Road {
     const std::string_view clear = progress_ ? kClearLine : "";
     if (!job.done) {
       io_.err(std::string(clear) + "inkroad: " + job.picture + ": " + job.fault + "\n");
-    } else if (!options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
+    } else if (!job.warning.empty()) {
+      io_.err(std::string(clear) + "inkroad: warning: " + job.picture + ": " + job.warning + "\n");
+    }
+    if (job.done && !options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
-      io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
-              std::to_string(job.planes.shape.height) +
+      io_.out(job.pic + ": " + MadeOf(job) +
               (options_.planes == 2 ? ", black and gray" : ", black") + ", from " + job.picture +
               "\n");
     }
@@ -274,8 +286,10 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
       io.err("inkroad: " + options.join + " not made: not every picture could be read\n");
       return false;
     }
-    bitmaps += job.planes.planes.size();
-    pictures.push_back(std::move(job.planes));
+    for (RoadPlanes& picture : job.pictures) {
+      bitmaps += picture.planes.size();
+      pictures.push_back(std::move(picture));
+    }
   }
   std::string fault =
       bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";

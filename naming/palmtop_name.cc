@@ -55,7 +55,7 @@ std::string PalmtopNameFor(std::string_view file_name) {
 
 std::string UntakenPalmtopName(std::string_view file_name,
                                const std::function<bool(const std::string&)>& taken) {
-  const std::string plain = PalmtopNameFor(file_name);
+  std::string plain = PalmtopNameFor(file_name);
   if (!taken(plain)) return plain;
   const size_t dot = plain.find('.');
   const std::string name = plain.substr(0, dot);
