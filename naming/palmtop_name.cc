@@ -62,7 +62,7 @@ std::string UntakenPalmtopName(std::string_view file_name,
   const std::string extension = dot == std::string::npos ? "" : plain.substr(dot);
   for (int number = 1; number <= 9999999; ++number) {
     const std::string digits = std::to_string(number);
-    const std::string numbered = name.substr(0, kMaxName - digits.size()) + digits + extension;
+    std::string numbered = name.substr(0, kMaxName - digits.size()) + digits + extension;
     if (!taken(numbered)) return numbered;
   }
   return "";
