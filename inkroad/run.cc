@@ -191,8 +191,7 @@ std::string Convert(Job& job, const RoadOptions& options, int slot, const RoadIo
 
 // What a job made, as its line says: "213 x 160", or "6 frames of 64 x 64".
 std::string MadeOf(const Job& job) {
-  const std::string shape =
-      std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
+  std::string shape = std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
   if (job.frames == 0) return shape;
   return std::to_string(job.frames) + (job.frames == 1 ? " frame of " : " frames of ") + shape;
 }

@@ -34,7 +34,8 @@ std::vector<uint8_t> FrameTones(const TestPicture& strip, int frame, int frame_w
   std::vector<uint8_t> tones;
   for (int y = 0; y < frame_height; ++y) {
     for (int x = 0; x < frame_width; ++x) {
-      tones.push_back(strip.pixels[static_cast<size_t>(y * strip.width + frame * frame_width + x)]);
+      const int at = y * strip.width + frame * frame_width + x;
+      tones.push_back(strip.pixels[static_cast<size_t>(at)]);
     }
   }
   return tones;
@@ -49,13 +50,13 @@ TEST_F(RoadTest, TilesCutAStripIntoItsFrames) {
   EXPECT_EQ(err_, "");
   const std::vector<PicBitmap> bitmaps = ReadPic(Get("STRIP.PIC"));
   ASSERT_EQ(bitmaps.size(), 6u);
-  for (int frame = 0; frame < 3; ++frame) {
+  for (size_t frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(frame);
-    const PicBitmap& black = bitmaps[static_cast<size_t>(2 * frame)];
+    const PicBitmap& black = bitmaps[2 * frame];
     ASSERT_EQ(black.width, 64);
     ASSERT_EQ(black.height, 64);
-    EXPECT_EQ(Tones(black, bitmaps[static_cast<size_t>(2 * frame + 1)]),
-              FrameTones(strip, frame, 64, 64));
+    EXPECT_EQ(Tones(black, bitmaps[2 * frame + 1]),
+              FrameTones(strip, static_cast<int>(frame), 64, 64));
   }
 }
 
