@@ -28,7 +28,8 @@ constexpr Errno kEacces = {"EACCES", 5};
 constexpr Errno kErofs = {"EROFS", 150};
 
 bool Moves(const Call& call) {
-  return call.name == "read" || call.name == "write" || call.name == "copy_file_range";
+  return call.name == "read" || call.name == "write" || call.name == "pwrite" ||
+         call.name == "copy_file_range";
 }
 
 constexpr Errno kEbadf = {"EBADF", 162};
@@ -37,7 +38,9 @@ constexpr Errno kEbadf = {"EBADF", 162};
 std::vector<Errno> ErrorsOf(const Call& call) {
   if (call.name == "fcntl") return {kEbadf};
   std::vector<Errno> errors = {kEio};
-  if (call.name == "write" || call.name == "copy_file_range") errors.push_back(kEnospc);
+  if (call.name == "write" || call.name == "pwrite" || call.name == "copy_file_range") {
+    errors.push_back(kEnospc);
+  }
   if (call.name == "open" || call.name == "mkostemp" || call.name == "access") {
     errors.push_back(kEacces);
     errors.push_back(kErofs);
