@@ -1,6 +1,7 @@
 #include "inkpack/converter.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -24,6 +25,10 @@ struct Shape {
   }
 };
 
+// Descriptors wait for their write this many at a time, so that a file of
+// many small bitmaps does not cost a call to the system for each.
+constexpr size_t kDescriptorsAtOnce = 512;
+
 // The values of one run, passed from step to step.
 struct ConverterRun {
   explicit ConverterRun(Console& c) : console(c) {}
@@ -38,6 +43,9 @@ struct ConverterRun {
   Shape uniform;  // uniform mode: the shape of every bitmap
   PicWriter pic;  // the header and the descriptors, in file order
   int64_t described = 0;  // bitmaps whose descriptors are in the file
+  // The descriptors of the bitmaps after those, done and not yet written.
+  std::array<uint8_t, kDescriptorsAtOnce * kDescriptorBytes> waiting = {};
+  size_t waiting_count = 0;
 };
 
 // Ends the run after a message that refused the input's division: the
@@ -168,9 +176,10 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 // ---- Conversion ---------------------------------------------------------
 //
 // Each byte goes once to its place: the count fixes where the data area
-// starts, each bitmap's packed rows follow the ones before, and a bitmap's
-// descriptor goes to its place in the table as soon as the bitmap is done.
-// The header goes last: until every descriptor is there the file bears no
+// starts, each bitmap's packed rows follow the ones before, and the
+// descriptors go to their places in the table as the bitmaps are done (a
+// few hundred at a time, and all that are done when the run stops). The
+// header goes last: until every descriptor is there the file bears no
 // PIC file's mark, so that no reader takes a file that a kill has cut off
 // for a whole one.
 
@@ -211,6 +220,18 @@ Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_
         " bytes long."}});
 }
 
+// Writes the descriptors that wait to their place in the table. On failure
+// they are dropped: the run ends anyway.
+Status WriteDescriptors(ConverterRun& run) {
+  const size_t count = run.waiting_count;
+  run.waiting_count = 0;
+  if (count == 0) return Status::Ok();
+  const size_t at = DescriptorAt(static_cast<size_t>(run.described));
+  PSION_TRY(run.output.WriteAt(at, std::span(run.waiting).first(count * kDescriptorBytes)));
+  run.described += static_cast<int64_t>(count);
+  return Status::Ok();
+}
+
 Status ConvertBitmap(ConverterRun& run, int64_t index) {
   Shape shape = run.uniform;
   if (run.varying_sizes) PSION_TRY(AskVaryingShape(run, index, shape));
@@ -218,14 +239,16 @@ Status ConvertBitmap(ConverterRun& run, int64_t index) {
   PSION_TRY(PackBitmap(run.input, run.output, shape, crc));
   PSION_TRY(
       ReportBitmap(run, index, shape, static_cast<int64_t>(PackedBitmapBytes(shape.bitmap()))));
-  const size_t at = DescriptorAt(static_cast<size_t>(index - 1));
-  PSION_TRY(run.output.WriteAt(at, run.pic.NextDescriptor(shape.bitmap(), crc)));
-  run.described = index;
+  const auto descriptor = run.pic.NextDescriptor(shape.bitmap(), crc);
+  std::copy(descriptor.begin(), descriptor.end(),
+            run.waiting.begin() + static_cast<ptrdiff_t>(run.waiting_count * kDescriptorBytes));
+  if (++run.waiting_count == kDescriptorsAtOnce) return WriteDescriptors(run);
   return Status::Ok();
 }
 
 // The header once the table is whole, then the rest of the data.
 Status WriteHeaderAndRest(ConverterRun& run) {
+  PSION_TRY(WriteDescriptors(run));
   PSION_TRY(run.output.WriteAt(0, run.pic.Header()));
   PSION_TRY(run.console.WriteLine({kReport, "Header written."}));
   PSION_TRY(run.input.Close());
@@ -239,6 +262,7 @@ Status WriteHeaderAndRest(ConverterRun& run) {
 // only where the table before it is whole. What cannot be done here has
 // nowhere to go but the failure that is reported.
 Status KeepWhatWasWritten(ConverterRun& run, const Status& failure) {
+  [[maybe_unused]] const Status descriptors = WriteDescriptors(run);
   if (run.described < run.bitmap_count) {
     [[maybe_unused]] const Status cut =
         run.output.CutAt(DescriptorAt(static_cast<size_t>(run.described)));

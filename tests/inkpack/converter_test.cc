@@ -9,6 +9,7 @@
 #include "inkpack/help_text.h"
 #include "tests/run_folder.h"
 #include "tests/support/golden_pics.h"
+#include "tests/support/pic_fixture.h"
 #include "tests/support/prompts.h"
 
 namespace psion {
@@ -341,6 +342,37 @@ TEST_F(ConverterRunTest, WhatTheRepliesLeaveToTheInput) {
     EXPECT_EQ(check.bitmaps.size(), c.descriptors_read);
     EXPECT_EQ(check.trailing_bytes, 0u);
   }
+}
+
+// Files of many bitmaps, whose descriptors are written a batch at a time,
+// against the PIC writer that the page uses, which lays the whole file out
+// in memory: the same bytes, also for a run that stops within bitmap 600.
+TEST_F(ConverterRunTest, ManyBitmapsAsTheWholeFileWriterLaysThemOut) {
+  // Bitmap k, a row of 12 pixels, is black where k has a bit set.
+  const auto bitmap = [](int k) {
+    return testing::MakeBitmap(12, 1, [k](int x, int) { return ((k >> x) & 1) != 0; });
+  };
+  const auto pixels = [](const std::vector<testing::FixtureBitmap>& bitmaps) {
+    std::string raw;
+    for (const auto& b : bitmaps) raw.append(b.pixels.begin(), b.pixels.end());
+    return raw;
+  };
+  std::vector<testing::FixtureBitmap> bitmaps;
+  for (int k = 0; k < 1100; ++k) bitmaps.push_back(bitmap(k));
+  const std::vector<uint8_t> whole = testing::BuildPic(bitmaps);
+  Put("scan.raw", pixels(bitmaps));
+  const Ran one_size = RunOn(RunConverter, "scan.raw", {"1100\r", "n", "1\r"});
+  EXPECT_TRUE(one_size.status.is_finished());
+  EXPECT_EQ(Get("SCAN.PIC"), std::string(whole.begin(), whole.end()));
+
+  bitmaps.resize(600);
+  const std::vector<uint8_t> stopped = testing::BuildPic(bitmaps);
+  std::deque<std::string> typed = {"600\r", "y"};
+  for (int k = 0; k < 600; ++k) typed.insert(typed.end(), {"1\r", "12\r"});
+  Put("scan.raw", pixels(bitmaps).substr(0, 599 * 12 + 5));
+  const Ran different_sizes = RunOn(RunConverter, "scan.raw", typed);
+  EXPECT_EQ(different_sizes.status.number(), ErrorNumber::kReadPastEnd);
+  EXPECT_EQ(Get("SCAN.PIC"), std::string(stopped.begin(), stopped.begin() + DescriptorAt(599)));
 }
 
 TEST_F(ConverterRunTest, ErrorStopsKeepWhatWasWritten) {
