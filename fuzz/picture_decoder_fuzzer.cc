@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "imaging/scale_plan.h"
-#include "platform/picture_decoder.h"
+#include "codecs/jpeg_shrink.h"
+#include "codecs/picture_decoder.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "imaging/gray_rows.h"
 
+#include <algorithm>
+
 #include "imaging/luma.h"
 
 namespace psion {
@@ -26,6 +28,36 @@ void GrayFromColour(std::span<const uint8_t> row, size_t bytes, int r, int g, in
   }
 }
 
+// Premultiplied channels already hold value * alpha: white shows through
+// what alpha leaves, 255 - alpha.
+void GrayFromPremultiplied(std::span<const uint8_t> row, std::span<uint8_t> gray) {
+  const auto over_white = [](uint8_t value, uint8_t alpha) {
+    return static_cast<uint8_t>(std::min(255, value + 255 - alpha));
+  };
+  for (size_t i = 0; i < gray.size(); ++i) {
+    const uint8_t* p = &row[4 * i];
+    gray[i] = Luma(over_white(p[0], p[3]), over_white(p[1], p[3]), over_white(p[2], p[3]));
+  }
+}
+
+// A channel of 16 bits, stored little-endian, rounded to 8.
+constexpr uint8_t Scale16(const uint8_t* at) {
+  const unsigned value = at[0] | unsigned{at[1]} << 8;
+  return static_cast<uint8_t>((value * 255 + 32895) >> 16);
+}
+
+// Pixels of 16-bit channels, `bytes` bytes each, with red, green and blue
+// at r, g, b and alpha at a (or none when a < 0); gray when r == g == b.
+void GrayFromWide(std::span<const uint8_t> row, size_t bytes, int r, int g, int b, int a,
+                  std::span<uint8_t> gray) {
+  for (size_t i = 0; i < gray.size(); ++i) {
+    const uint8_t* p = &row[bytes * i];
+    const uint8_t alpha = a < 0 ? 255 : Scale16(p + a);
+    gray[i] = Luma(OverWhite(Scale16(p + r), alpha), OverWhite(Scale16(p + g), alpha),
+                   OverWhite(Scale16(p + b), alpha));
+  }
+}
+
 }  // namespace
 
 size_t LayoutBytes(PixelLayout layout) {
@@ -33,15 +65,23 @@ size_t LayoutBytes(PixelLayout layout) {
     case PixelLayout::kGray:
       return 1;
     case PixelLayout::kGrayAlpha:
+    case PixelLayout::kGray16:
       return 2;
     case PixelLayout::kRgb:
     case PixelLayout::kBgr:
       return 3;
     case PixelLayout::kRgba:
+    case PixelLayout::kPremultipliedRgba:
     case PixelLayout::kBgra:
     case PixelLayout::kCmyk:
     case PixelLayout::kInvertedCmyk:
       return 4;
+    case PixelLayout::kRgb16:
+    case PixelLayout::kBgr16:
+      return 6;
+    case PixelLayout::kRgba16:
+    case PixelLayout::kBgra16:
+      return 8;
   }
   return 1;
 }
@@ -58,6 +98,8 @@ void GrayFromRow(std::span<const uint8_t> row, PixelLayout layout, std::span<uin
       return GrayFromColour(row, 3, 0, 1, 2, -1, gray);
     case PixelLayout::kRgba:
       return GrayFromColour(row, 4, 0, 1, 2, 3, gray);
+    case PixelLayout::kPremultipliedRgba:
+      return GrayFromPremultiplied(row, gray);
     case PixelLayout::kBgr:
       return GrayFromColour(row, 3, 2, 1, 0, -1, gray);
     case PixelLayout::kBgra:
@@ -66,6 +108,16 @@ void GrayFromRow(std::span<const uint8_t> row, PixelLayout layout, std::span<uin
       return GrayFromCmyk(row, false, gray);
     case PixelLayout::kInvertedCmyk:
       return GrayFromCmyk(row, true, gray);
+    case PixelLayout::kGray16:
+      return GrayFromWide(row, 2, 0, 0, 0, -1, gray);
+    case PixelLayout::kRgb16:
+      return GrayFromWide(row, 6, 0, 2, 4, -1, gray);
+    case PixelLayout::kBgr16:
+      return GrayFromWide(row, 6, 4, 2, 0, -1, gray);
+    case PixelLayout::kRgba16:
+      return GrayFromWide(row, 8, 0, 2, 4, 6, gray);
+    case PixelLayout::kBgra16:
+      return GrayFromWide(row, 8, 4, 2, 0, 6, gray);
   }
 }
 

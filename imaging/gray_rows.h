@@ -10,16 +10,24 @@
 
 namespace psion {
 
-// The layouts a decoder may give a row in, 8 bits a channel.
+// The layouts a decoder may give a row in, 8 bits a channel unless named
+// 16: those hold 16 bits a channel, stored little-endian (as WIC gives
+// them), each brought to 8 by rounding as libpng's scale_16 does.
 enum class PixelLayout {
-  kGray,          // G
-  kGrayAlpha,     // G, A
-  kRgb,           // R, G, B
-  kRgba,          // R, G, B, A
-  kBgr,           // B, G, R (BMP)
-  kBgra,          // B, G, R, A (BMP)
-  kCmyk,          // C, M, Y, K, ink as 0 (none) to 255 (full)
-  kInvertedCmyk,  // C, M, Y, K stored inverted, 255 for no ink (Adobe's JPEGs)
+  kGray,               // G
+  kGrayAlpha,          // G, A
+  kRgb,                // R, G, B
+  kRgba,               // R, G, B, A
+  kPremultipliedRgba,  // R, G, B already multiplied by A, then A (libtiff's)
+  kBgr,                // B, G, R (BMP)
+  kBgra,               // B, G, R, A (BMP)
+  kCmyk,               // C, M, Y, K, ink as 0 (none) to 255 (full)
+  kInvertedCmyk,       // C, M, Y, K stored inverted, 255 for no ink (Adobe's JPEGs)
+  kGray16,             // G
+  kRgb16,              // R, G, B
+  kBgr16,              // B, G, R
+  kRgba16,             // R, G, B, A
+  kBgra16,             // B, G, R, A
 };
 
 // Bytes of one pixel in `layout`.

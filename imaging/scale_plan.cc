@@ -42,14 +42,4 @@ PictureShape LoadAtLeast(PictureShape stored, int orientation, const ScalePlan& 
   return SwapsSides(orientation) ? PictureShape{twice.height, twice.width} : twice;
 }
 
-int ShrinkEighths(PictureShape stored, PictureShape wanted) {
-  for (int eighths = 1; eighths < 8; ++eighths) {
-    if (ShrunkSide(stored.width, eighths) >= wanted.width &&
-        ShrunkSide(stored.height, eighths) >= wanted.height) {
-      return eighths;
-    }
-  }
-  return 8;
-}
-
 }  // namespace psion

@@ -33,14 +33,4 @@ ScalePlan PlanScale(PictureShape picture, ScaleMode mode, PictureShape target);
 PictureShape LoadAtLeast(PictureShape stored, int orientation, const ScalePlan& plan,
                          ScaleMode mode);
 
-// The shrink such a decoder may do, in eighths (1 to 8): the smallest that
-// still gives at least `wanted` on each side.
-int ShrinkEighths(PictureShape stored, PictureShape wanted);
-
-// The side of a picture of side `side` loaded at `eighths` / 8, as libjpeg
-// rounds it (up).
-constexpr size_t ShrunkSide(size_t side, int eighths) {
-  return (side * static_cast<size_t>(eighths) + 7) / 8;
-}
-
 }  // namespace psion

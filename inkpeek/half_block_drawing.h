@@ -9,8 +9,8 @@
 #include <memory>
 #include <ostream>
 
+#include "codecs/picture_sink.h"
 #include "inkpeek/canvas_fit.h"
-#include "inkpeek/picture_sink.h"
 
 namespace psion {
 

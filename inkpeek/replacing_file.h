@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "inkpeek/byte_sink.h"
+#include "codecs/byte_sink.h"
 #include "platform/file_io.h"
 
 namespace psion {

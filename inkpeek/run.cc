@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "codecs/netpbm_writer.h"
+#include "codecs/png_encoder.h"
 #include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/help_text.h"
-#include "inkpeek/netpbm_writer.h"
 #include "inkpeek/pic_source.h"
-#include "inkpeek/png_encoder.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"

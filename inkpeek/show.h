@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "inkpeek/picture_sink.h"
+#include "codecs/picture_sink.h"
 #include "platform/terminal_size.h"
 
 namespace psion {

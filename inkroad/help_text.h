@@ -7,7 +7,7 @@ namespace psion {
 
 inline constexpr std::string_view kInkroadHelp =
     R"(Usage: inkroad [OPTION]... PICTURE... [LOWER UPPER]
-Turns each PICTURE (PNG, JPEG, GIF, BMP or netpbm) into a PIC file of two
+Turns each PICTURE (PNG, JPEG, GIF, BMP, TIFF, WebP, HEIC or netpbm) into a PIC file of two
 bitmaps, black and gray, for the Psion Series 3c, named after the picture
 and put beside it (pics/Cat.png gives pics/CAT.PIC).
 

@@ -1,9 +1,9 @@
 #include "inkroad/picture_road.h"
 
+#include "codecs/picture_decoder.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/scale.h"
-#include "platform/picture_decoder.h"
 
 namespace psion {
 namespace {

@@ -12,8 +12,8 @@
 #include "format/unpack_row.h"
 #include "inkpeek/run.h"
 #include "platform/windows_text.h"
+#include "tests/codecs/wic_pictures.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
-#include "tests/platform/wic_pictures.h"
 #include "tests/support/pic_fixture.h"
 
 namespace psion::testing {

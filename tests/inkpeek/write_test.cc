@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "codecs/png_writer.h"
 #include "format/unpack_row.h"
-#include "inkpeek/png_writer.h"
 #include "inkpeek/replacing_file.h"
 #include "inkpeek/run.h"
 #include "tests/inkpeek/inkpeek_fixture.h"

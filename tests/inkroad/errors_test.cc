@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     static_cast<Errors&>(t).Put("in.png", {'h', 'i', '\n'});
                   },
                   {},
-                  "not a PNG, JPEG, GIF, BMP or netpbm picture"},
+                  "not a PNG, JPEG, GIF, BMP, TIFF, WebP, HEIC or netpbm picture"},
         ErrorCase{"CutPng",
                   [](RoadTest& t) {
                     std::vector<uint8_t> png = EncodePng(Ramp(200, 100));

@@ -2,7 +2,8 @@
 // data, the scale plan's sizes, the shrink a JPEG may take.
 #include <gtest/gtest.h>
 
-#include "imaging/exif_orientation.h"
+#include "codecs/exif_orientation.h"
+#include "codecs/jpeg_shrink.h"
 #include "imaging/scale_plan.h"
 
 namespace psion {

@@ -1,0 +1,20 @@
+// Netpbm pictures (P1 to P6: PBM, PGM and PPM, plain and raw, any maxval up
+// to 65535), read from memory. PBM's 1 is black. PAM (P7) is named and
+// refused as not read.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "codecs/picture_info.h"
+
+namespace psion {
+
+// True when `bytes` begin as a netpbm picture does ("P1" to "P7", then a
+// blank or a comment).
+bool LooksLikeNetpbm(std::span<const uint8_t> bytes);
+
+ProbeResult ProbeNetpbm(std::span<const uint8_t> bytes);
+DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes);
+
+}  // namespace psion

@@ -1,0 +1,35 @@
+// The libraries' decoders behind codecs/picture_decoder.h on Linux.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "codecs/picture_info.h"
+#include "imaging/orientation.h"
+
+namespace psion {
+
+bool LooksLikePng(std::span<const uint8_t> bytes);
+ProbeResult ProbePng(std::span<const uint8_t> bytes);
+DecodeResult DecodePng(std::span<const uint8_t> bytes);
+
+bool LooksLikeJpeg(std::span<const uint8_t> bytes);
+ProbeResult ProbeJpeg(std::span<const uint8_t> bytes);
+DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least);
+
+bool LooksLikeGif(std::span<const uint8_t> bytes);
+ProbeResult ProbeGif(std::span<const uint8_t> bytes);
+DecodeResult DecodeGif(std::span<const uint8_t> bytes);
+
+bool LooksLikeTiff(std::span<const uint8_t> bytes);
+ProbeResult ProbeTiff(std::span<const uint8_t> bytes);
+DecodeResult DecodeTiff(std::span<const uint8_t> bytes);
+
+// WebP and HEIC are told by codecs/signatures.h.
+ProbeResult ProbeWebp(std::span<const uint8_t> bytes);
+DecodeResult DecodeWebp(std::span<const uint8_t> bytes);
+
+ProbeResult ProbeHeic(std::span<const uint8_t> bytes);
+DecodeResult DecodeHeic(std::span<const uint8_t> bytes);
+
+}  // namespace psion

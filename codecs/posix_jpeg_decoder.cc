@@ -1,0 +1,152 @@
+// JPEG through libjpeg-turbo, shrunk as it loads (scale_num / 8) to no less
+// than it is asked for, and read a row at a time, so that a 12-megapixel
+// photo for the palmtop's screen costs a few hundred kilobytes of pixels.
+// CMYK and YCCK pictures come out as CMYK and are turned to light here;
+// an Adobe marker means the inverted inks that Adobe's programs write.
+#include <jerror.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+// jpeglib.h wants stdio.h's size_t and FILE before it.
+#include <jpeglib.h>
+
+#include "codecs/exif_orientation.h"
+#include "codecs/exif_segments.h"
+#include "codecs/jpeg_shrink.h"
+#include "codecs/posix_decoders.h"
+#include "imaging/gray_rows.h"
+
+namespace psion {
+namespace {
+
+constexpr int kApp1 = JPEG_APP0 + 1;
+
+struct Failure {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr cinfo) {
+  auto* failure = reinterpret_cast<Failure*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, failure->message);
+  longjmp(failure->jump, 1);
+}
+
+// libjpeg warns of damage and goes on, filling what it could not decode with
+// gray: a file cut short, a scan cut and closed by an end marker, a broken
+// code. The user would never know, so each is an error. Only the warnings
+// that say nothing of the pixels let the picture go on.
+bool WarnsOfDamage(int code) {
+  return code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM && code != JWRN_BOGUS_ICC;
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && WarnsOfDamage(cinfo->err->msg_code)) OnError(cinfo);
+}
+
+// The reader's state, outside the setjmp.
+struct Reading {
+  std::span<const uint8_t> bytes;
+  PictureShape at_least;
+  bool decode = false;
+  ProbeResult probe;
+  std::vector<uint8_t> row;
+  GrayPicture picture;
+};
+
+// The first APP1 of EXIF data decides, as cameras and viewers take it: a
+// second one (an editor's copy, say) never overrides it.
+int Orientation(j_decompress_ptr cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m != nullptr; m = m->next) {
+    const std::span<const uint8_t> payload{m->data, m->data_length};
+    if (m->marker == kApp1 && IsExifPayload(payload)) return ExifOrientation(payload);
+  }
+  return kUpright;
+}
+
+PixelLayout AskForLayout(j_decompress_ptr cinfo) {
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      cinfo->out_color_space = JCS_GRAYSCALE;
+      return PixelLayout::kGray;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      return cinfo->saw_Adobe_marker ? PixelLayout::kInvertedCmyk : PixelLayout::kCmyk;
+    default:
+      cinfo->out_color_space = JCS_RGB;
+      return PixelLayout::kRgb;
+  }
+}
+
+void ReadRows(j_decompress_ptr cinfo, Reading& reading) {
+  const PictureShape stored{cinfo->image_width, cinfo->image_height};
+  const PixelLayout layout = AskForLayout(cinfo);
+  cinfo->scale_num = static_cast<unsigned>(ShrinkEighths(stored, reading.at_least));
+  cinfo->scale_denom = 8;
+  jpeg_start_decompress(cinfo);
+  const size_t width = cinfo->output_width;
+  reading.picture = WhitePicture(width, cinfo->output_height);
+  reading.row.resize(width * static_cast<size_t>(cinfo->output_components));
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const size_t y = cinfo->output_scanline;
+    JSAMPROW row = reading.row.data();
+    jpeg_read_scanlines(cinfo, &row, 1);
+    GrayFromRow(reading.row, layout, {reading.picture.pixels.data() + y * width, width});
+  }
+  jpeg_finish_decompress(cinfo);
+}
+
+// Only libjpeg's own calls run under the setjmp; everything that must be
+// freed lives in `reading`.
+bool Read(Reading& reading, Failure& failure) {
+  jpeg_decompress_struct cinfo = {};
+  cinfo.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = OnError;
+  failure.manager.emit_message = OnMessage;
+  if (setjmp(failure.jump) != 0) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reading.bytes.data(), static_cast<unsigned long>(reading.bytes.size()));
+  jpeg_save_markers(&cinfo, kApp1, 0xFFFF);
+  jpeg_read_header(&cinfo, TRUE);
+  reading.probe.info = {
+      PictureKind::kJpeg, {cinfo.image_width, cinfo.image_height}, Orientation(&cinfo)};
+  if (reading.decode) ReadRows(&cinfo, reading);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+ProbeResult ProbeJpeg(std::span<const uint8_t> bytes) {
+  Reading reading;
+  reading.bytes = bytes;
+  Failure failure = {};
+  if (!Read(reading, failure))
+    return {DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message, {}};
+  return reading.probe;
+}
+
+DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least) {
+  Reading reading;
+  reading.bytes = bytes;
+  reading.at_least = at_least;
+  reading.decode = true;
+  Failure failure = {};
+  if (!Read(reading, failure)) {
+    return DecodeFailure(DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message);
+  }
+  return {DecodeFault::kNone, "", std::move(reading.picture)};
+}
+
+}  // namespace psion

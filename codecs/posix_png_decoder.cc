@@ -1,0 +1,147 @@
+// PNG through libpng: rows are read one at a time and turned to gray at
+// once, so a picture costs a byte a pixel and one row of its own; only an
+// interlaced one is held whole before it is turned.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "codecs/exif_orientation.h"
+#include "codecs/posix_decoders.h"
+#include "imaging/gray_rows.h"
+
+namespace psion {
+namespace {
+
+constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The reader's state; it lives in the caller, outside the setjmp.
+struct Reading {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+  char message[160] = "";
+  std::vector<uint8_t> rows;  // one row, or all of an interlaced picture
+  GrayPicture picture;
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* reading = static_cast<Reading*>(png_get_error_ptr(png));
+  std::strncpy(reading->message, message, sizeof reading->message - 1);
+  longjmp(png_jmpbuf(png), 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp png, png_bytep into, size_t count) {
+  auto* reading = static_cast<Reading*>(png_get_io_ptr(png));
+  if (count > reading->bytes.size() - reading->at) png_error(png, "the PNG is cut short");
+  std::memcpy(into, reading->bytes.data() + reading->at, count);
+  reading->at += count;
+}
+
+PixelLayout LayoutOf(int channels) {
+  switch (channels) {
+    case 2:
+      return PixelLayout::kGrayAlpha;
+    case 3:
+      return PixelLayout::kRgb;
+    case 4:
+      return PixelLayout::kRgba;
+    default:
+      return PixelLayout::kGray;
+  }
+}
+
+// Sets the transforms that give 8-bit gray, gray and alpha, RGB or RGBA.
+void AskForEightBits(png_structp png, png_infop info) {
+  png_set_expand(png);  // palettes to RGB, low bit depths to 8, tRNS to alpha
+  png_set_scale_16(png);
+  png_read_update_info(png, info);
+}
+
+void ReadRows(png_structp png, png_infop info, Reading& reading) {
+  const size_t width = png_get_image_width(png, info);
+  const size_t height = png_get_image_height(png, info);
+  const int passes = png_set_interlace_handling(png);
+  AskForEightBits(png, info);
+  const size_t row_bytes = png_get_rowbytes(png, info);
+  const PixelLayout layout = LayoutOf(png_get_channels(png, info));
+  reading.picture = WhitePicture(width, height);
+  reading.rows.resize(passes > 1 ? row_bytes * height : row_bytes);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (size_t y = 0; y < height; ++y) {
+      uint8_t* row = reading.rows.data() + (passes > 1 ? y * row_bytes : 0);
+      png_read_row(png, row, nullptr);
+      if (pass == passes - 1) {
+        GrayFromRow({row, row_bytes}, layout, {reading.picture.pixels.data() + y * width, width});
+      }
+    }
+  }
+}
+
+// Only libpng's own calls run under the setjmp; everything that must be
+// freed lives in `reading`, whose owner frees it however this ends.
+bool Decode(Reading& reading) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &reading, OnRead);
+  // Pictures are checked against their size before this; libpng's own
+  // limit of a million columns would only refuse wide ones again.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_read_info(png, info);
+  ReadRows(png, info, reading);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool LooksLikePng(std::span<const uint8_t> bytes) {
+  return bytes.size() >= sizeof kSignature &&
+         std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+}
+
+// The header read by hand: the size from IHDR, the orientation from an
+// eXIf chunk before the pixels.
+ProbeResult ProbePng(std::span<const uint8_t> bytes) {
+  constexpr size_t kIhdrEnd = 8 + 8 + 13;
+  if (bytes.size() < kIhdrEnd || std::memcmp(&bytes[12], "IHDR", 4) != 0) {
+    return {DecodeFault::kDamaged, "the PNG header is cut or broken", {}};
+  }
+  ProbeResult result;
+  result.info = {PictureKind::kPng, {BigEndian32(&bytes[16]), BigEndian32(&bytes[20])}, kUpright};
+  if (result.info.stored.width == 0 || result.info.stored.height == 0) {
+    return {DecodeFault::kDamaged, "the PNG header gives no size", {}};
+  }
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const size_t length = BigEndian32(&bytes[at]);
+    const uint8_t* type = &bytes[at + 4];
+    if (std::memcmp(type, "IDAT", 4) == 0 || length > bytes.size() - at - 8) break;
+    if (std::memcmp(type, "eXIf", 4) == 0) {
+      result.info.orientation = ExifOrientation(bytes.subspan(at + 8, length));
+    }
+    at += 12 + length;
+  }
+  return result;
+}
+
+DecodeResult DecodePng(std::span<const uint8_t> bytes) {
+  Reading reading;
+  reading.bytes = bytes;
+  if (!Decode(reading)) {
+    return DecodeFailure(DecodeFault::kDamaged, std::string("damaged PNG: ") + reading.message);
+  }
+  return {DecodeFault::kNone, "", std::move(reading.picture)};
+}
+
+}  // namespace psion
