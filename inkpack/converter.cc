@@ -40,11 +40,11 @@ struct ConverterRun {
   PlacedOutputFile output;
   uint16_t bitmap_count = 0;
   bool varying_sizes = false;
-  Shape uniform;  // uniform mode: the shape of every bitmap
-  PicWriter pic;  // the header and the descriptors, in file order
+  Shape uniform;          // uniform mode: the shape of every bitmap
+  PicWriter pic;          // the header and the descriptors, in file order
   int64_t described = 0;  // bitmaps whose descriptors are in the file
   // The descriptors of the bitmaps after those, done and not yet written.
-  std::array<uint8_t, kDescriptorsAtOnce * kDescriptorBytes> waiting = {};
+  std::array<uint8_t, kDescriptorsAtOnce* kDescriptorBytes> waiting = {};
   size_t waiting_count = 0;
 };
 

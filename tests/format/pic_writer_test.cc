@@ -75,8 +75,8 @@ TEST(PicWriter, BitmapsOfDifferentSizes) {
 // bytes too, whether or not a row has them (widths of whole 16-pixel words
 // go as one long row).
 TEST(PicWriter, PackRowsIsEachRowPacked) {
-  for (const size_t width : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17},
-                             size_t{32}, size_t{100}, size_t{480}}) {
+  for (const size_t width : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{32},
+                             size_t{100}, size_t{480}}) {
     for (const size_t rows : {size_t{0}, size_t{1}, size_t{3}, size_t{37}}) {
       SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(rows));
       std::vector<uint8_t> pixels(width * rows);

@@ -358,6 +358,7 @@ TEST_F(ConverterRunTest, ManyBitmapsAsTheWholeFileWriterLaysThemOut) {
     return raw;
   };
   std::vector<testing::FixtureBitmap> bitmaps;
+  bitmaps.reserve(1100);
   for (int k = 0; k < 1100; ++k) bitmaps.push_back(bitmap(k));
   const std::vector<uint8_t> whole = testing::BuildPic(bitmaps);
   Put("scan.raw", pixels(bitmaps));
