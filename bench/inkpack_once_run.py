@@ -26,7 +26,7 @@ import statistics
 import sys
 import tempfile
 
-from whole_run import BITMAP, MIB, timed
+from whole_run import BITMAP, MIB, program, timed
 
 HEADER = 8
 DESCRIPTOR = 12
@@ -54,7 +54,7 @@ def runs_for(build, folder, size, before):
         f.write(f"{count}\nn\n256\n")
     once = os.path.join(build, "bench", "read_write_once")
     runs = {
-        "inkpack": ([os.path.join(build, "inkpack"), raw], answers, False),
+        "inkpack": ([program(build, "inkpack"), raw], answers, False),
         "  floor: read_write_once": ([once, raw, "OUT", str(pic)], None, False),
         "  head -c PIC IN >OUT; tail -c +PIC+1 IN": (
             f"head -c {pic} {raw} > OUT; tail -c +{pic + 1} {raw} > /dev/null", None, True),
