@@ -72,4 +72,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# inkroad opens libtiff and libheif when it first meets a TIFF or a HEIC,
+# so the shared-library scan cannot see them; without them it says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libtiff6, libheif1")
 include(CPack)

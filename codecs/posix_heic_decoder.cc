@@ -1,72 +1,105 @@
 // HEIC through libheif: the primary picture of the file, as it is shown
 // (libheif turns, mirrors and crops it as the file asks, so it comes out
-// upright), decoded whole to 8-bit RGBA and turned to gray.
+// upright), decoded whole to 8-bit RGBA and turned to gray. libheif is
+// opened on the first HEIC (posix_library.h).
 #include <libheif/heif.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "codecs/posix_decoders.h"
+#include "codecs/posix_library.h"
 #include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
 
-using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
-using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
-using Image = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
+// libheif's calls used here, found in the library when it is first needed.
+struct Heif {
+  decltype(&heif_context_alloc) context_alloc = nullptr;
+  decltype(&heif_context_free) context_free = nullptr;
+  decltype(&heif_context_read_from_memory_without_copy) read_from_memory = nullptr;
+  decltype(&heif_context_get_primary_image_handle) primary_image_handle = nullptr;
+  decltype(&heif_image_handle_release) handle_release = nullptr;
+  decltype(&heif_image_handle_get_width) handle_width = nullptr;
+  decltype(&heif_image_handle_get_height) handle_height = nullptr;
+  decltype(&heif_decode_image) decode_image = nullptr;
+  decltype(&heif_image_release) image_release = nullptr;
+  decltype(&heif_image_get_width) image_width = nullptr;
+  decltype(&heif_image_get_height) image_height = nullptr;
+  decltype(&heif_image_get_plane_readonly) plane_readonly = nullptr;
+};
+
+bool FindAll(void* library, Heif& heif) {
+  return FindFunction(library, "heif_context_alloc", heif.context_alloc) &&
+         FindFunction(library, "heif_context_free", heif.context_free) &&
+         FindFunction(library, "heif_context_read_from_memory_without_copy",
+                      heif.read_from_memory) &&
+         FindFunction(library, "heif_context_get_primary_image_handle",
+                      heif.primary_image_handle) &&
+         FindFunction(library, "heif_image_handle_release", heif.handle_release) &&
+         FindFunction(library, "heif_image_handle_get_width", heif.handle_width) &&
+         FindFunction(library, "heif_image_handle_get_height", heif.handle_height) &&
+         FindFunction(library, "heif_decode_image", heif.decode_image) &&
+         FindFunction(library, "heif_image_release", heif.image_release) &&
+         FindFunction(library, "heif_image_get_width", heif.image_width) &&
+         FindFunction(library, "heif_image_get_height", heif.image_height) &&
+         FindFunction(library, "heif_image_get_plane_readonly", heif.plane_readonly);
+}
+
+// The library, opened once for the whole run (pictures are read on
+// several threads); null when it is not installed. Never closed.
+const Heif* OpenHeif() {
+  static Heif heif;
+  static bool found = false;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
+    found = library != nullptr && FindAll(library, heif);
+  });
+  return found ? &heif : nullptr;
+}
+
+constexpr char kNoLibheif[] =
+    "a HEIC picture, and libheif is not installed to read it (Debian's libheif1)";
 
 std::string Damaged(const heif_error& error) {
   return std::string("damaged HEIC: ") + (error.message != nullptr ? error.message : "unreadable");
 }
 
 // The file's primary picture; `fault` says why not.
-struct Primary {
-  Context context{heif_context_alloc(), heif_context_free};
-  Handle handle{nullptr, heif_image_handle_release};
-  std::string fault;
+class Primary {
+ public:
+  explicit Primary(const Heif& heif) : heif_(heif), context_(heif.context_alloc()) {}
+  Primary(const Primary&) = delete;
+  Primary& operator=(const Primary&) = delete;
+  ~Primary() {
+    if (handle_ != nullptr) heif_.handle_release(handle_);
+    heif_.context_free(context_);
+  }
+  // Reads the file's boxes; false, with fault() saying why, when it cannot.
+  bool Open(std::span<const uint8_t> bytes) {
+    heif_error error = heif_.read_from_memory(context_, bytes.data(), bytes.size(), nullptr);
+    if (error.code == heif_error_Ok) error = heif_.primary_image_handle(context_, &handle_);
+    if (error.code != heif_error_Ok) fault_ = Damaged(error);
+    return fault_.empty();
+  }
+  heif_image_handle* handle() const { return handle_; }
+  const std::string& fault() const { return fault_; }
+
+ private:
+  const Heif& heif_;
+  heif_context* context_;
+  heif_image_handle* handle_ = nullptr;
+  std::string fault_;
 };
 
-void Open(std::span<const uint8_t> bytes, Primary& primary) {
-  heif_error error = heif_context_read_from_memory_without_copy(primary.context.get(), bytes.data(),
-                                                                bytes.size(), nullptr);
-  heif_image_handle* handle = nullptr;
-  if (error.code == heif_error_Ok) {
-    error = heif_context_get_primary_image_handle(primary.context.get(), &handle);
-  }
-  primary.handle.reset(handle);
-  if (error.code != heif_error_Ok) primary.fault = Damaged(error);
-}
-
-}  // namespace
-
-ProbeResult ProbeHeic(std::span<const uint8_t> bytes) {
-  Primary primary;
-  Open(bytes, primary);
-  if (!primary.fault.empty()) return {DecodeFault::kDamaged, primary.fault, {}};
-  const auto width = static_cast<size_t>(heif_image_handle_get_width(primary.handle.get()));
-  const auto height = static_cast<size_t>(heif_image_handle_get_height(primary.handle.get()));
-  if (width == 0 || height == 0)
-    return {DecodeFault::kDamaged, "damaged HEIC: no picture size", {}};
-  return {DecodeFault::kNone, "", {PictureKind::kHeic, {width, height}, kUpright}};
-}
-
-DecodeResult DecodeHeic(std::span<const uint8_t> bytes) {
-  Primary primary;
-  Open(bytes, primary);
-  if (!primary.fault.empty()) return DecodeFailure(DecodeFault::kDamaged, primary.fault);
-  heif_image* decoded = nullptr;
-  const heif_error error = heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
-                                             heif_chroma_interleaved_RGBA, nullptr);
-  const Image image(decoded, heif_image_release);
-  if (error.code != heif_error_Ok) return DecodeFailure(DecodeFault::kDamaged, Damaged(error));
-  const auto width =
-      static_cast<size_t>(heif_image_get_width(image.get(), heif_channel_interleaved));
-  const auto height =
-      static_cast<size_t>(heif_image_get_height(image.get(), heif_channel_interleaved));
+DecodeResult GrayOf(const Heif& heif, const heif_image& image) {
+  const auto width = static_cast<size_t>(heif.image_width(&image, heif_channel_interleaved));
+  const auto height = static_cast<size_t>(heif.image_height(&image, heif_channel_interleaved));
   int stride = 0;
-  const uint8_t* rgba =
-      heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  const uint8_t* rgba = heif.plane_readonly(&image, heif_channel_interleaved, &stride);
   if (rgba == nullptr || width == 0 || height == 0) {
     return DecodeFailure(DecodeFault::kDamaged, "damaged HEIC: no pixels");
   }
@@ -77,6 +110,34 @@ DecodeResult DecodeHeic(std::span<const uint8_t> bytes) {
                 {result.picture.pixels.data() + y * width, width});
   }
   return result;
+}
+
+}  // namespace
+
+ProbeResult ProbeHeic(std::span<const uint8_t> bytes) {
+  const Heif* heif = OpenHeif();
+  if (heif == nullptr) return {DecodeFault::kUnsupported, kNoLibheif, {}};
+  Primary primary(*heif);
+  if (!primary.Open(bytes)) return {DecodeFault::kDamaged, primary.fault(), {}};
+  const auto width = static_cast<size_t>(heif->handle_width(primary.handle()));
+  const auto height = static_cast<size_t>(heif->handle_height(primary.handle()));
+  if (width == 0 || height == 0)
+    return {DecodeFault::kDamaged, "damaged HEIC: no picture size", {}};
+  return {DecodeFault::kNone, "", {PictureKind::kHeic, {width, height}, kUpright}};
+}
+
+DecodeResult DecodeHeic(std::span<const uint8_t> bytes) {
+  const Heif* heif = OpenHeif();
+  if (heif == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibheif);
+  Primary primary(*heif);
+  if (!primary.Open(bytes)) return DecodeFailure(DecodeFault::kDamaged, primary.fault());
+  heif_image* decoded = nullptr;
+  const heif_error error = heif->decode_image(primary.handle(), &decoded, heif_colorspace_RGB,
+                                              heif_chroma_interleaved_RGBA, nullptr);
+  const std::unique_ptr<heif_image, decltype(heif->image_release)> image(decoded,
+                                                                         heif->image_release);
+  if (error.code != heif_error_Ok) return DecodeFailure(DecodeFault::kDamaged, Damaged(error));
+  return GrayOf(*heif, *image);
 }
 
 }  // namespace psion

@@ -5,22 +5,72 @@
 // picture's orientation, numbered as EXIF numbers it, and turned by the
 // road; the pixels come as stored. libtiff's messages go to this reading
 // alone (no global handler), as pictures are read on several threads.
+// libtiff is opened on the first TIFF (posix_library.h).
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "codecs/exif_orientation.h"
 #include "codecs/posix_decoders.h"
+#include "codecs/posix_library.h"
 #include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
 
 constexpr uint32_t kBandRows = 64;
+
+// libtiff's calls used here, found in the library when it is first needed.
+struct Tiff {
+  decltype(&TIFFOpenOptionsAlloc) options_alloc = nullptr;
+  decltype(&TIFFOpenOptionsFree) options_free = nullptr;
+  decltype(&TIFFOpenOptionsSetErrorHandlerExtR) set_error_handler = nullptr;
+  decltype(&TIFFOpenOptionsSetWarningHandlerExtR) set_warning_handler = nullptr;
+  decltype(&TIFFClientOpenExt) client_open = nullptr;
+  decltype(&TIFFClose) close = nullptr;
+  decltype(&TIFFGetField) get_field = nullptr;
+  decltype(&TIFFGetFieldDefaulted) get_field_defaulted = nullptr;
+  decltype(&TIFFRGBAImageOK) rgba_ok = nullptr;
+  decltype(&TIFFRGBAImageBegin) rgba_begin = nullptr;
+  decltype(&TIFFRGBAImageGet) rgba_get = nullptr;
+  decltype(&TIFFRGBAImageEnd) rgba_end = nullptr;
+};
+
+bool FindAll(void* library, Tiff& tiff) {
+  return FindFunction(library, "TIFFOpenOptionsAlloc", tiff.options_alloc) &&
+         FindFunction(library, "TIFFOpenOptionsFree", tiff.options_free) &&
+         FindFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR", tiff.set_error_handler) &&
+         FindFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR", tiff.set_warning_handler) &&
+         FindFunction(library, "TIFFClientOpenExt", tiff.client_open) &&
+         FindFunction(library, "TIFFClose", tiff.close) &&
+         FindFunction(library, "TIFFGetField", tiff.get_field) &&
+         FindFunction(library, "TIFFGetFieldDefaulted", tiff.get_field_defaulted) &&
+         FindFunction(library, "TIFFRGBAImageOK", tiff.rgba_ok) &&
+         FindFunction(library, "TIFFRGBAImageBegin", tiff.rgba_begin) &&
+         FindFunction(library, "TIFFRGBAImageGet", tiff.rgba_get) &&
+         FindFunction(library, "TIFFRGBAImageEnd", tiff.rgba_end);
+}
+
+// The library, opened once for the whole run (pictures are read on
+// several threads); null when it is not installed. Never closed.
+const Tiff* OpenTiff() {
+  static Tiff tiff;
+  static bool found = false;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
+    found = library != nullptr && FindAll(library, tiff);
+  });
+  return found ? &tiff : nullptr;
+}
+
+constexpr char kNoLibtiff[] =
+    "a TIFF picture, and libtiff is not installed to read it (Debian's libtiff6)";
 
 struct Memory {
   std::span<const uint8_t> bytes;
@@ -64,26 +114,28 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // The open file and its first directory, closed when it goes.
 class TiffFile {
  public:
-  explicit TiffFile(std::span<const uint8_t> bytes) {
+  TiffFile(const Tiff& library, std::span<const uint8_t> bytes) : library_(library) {
     memory_.bytes = bytes;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &memory_);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &memory_);
-    tiff_ = TIFFClientOpenExt("picture", "rm", &memory_, ReadMemory, WriteNothing, SeekMemory,
-                              CloseNothing, SizeOfMemory, nullptr, nullptr, options);
-    TIFFOpenOptionsFree(options);
+    TIFFOpenOptions* options = library.options_alloc();
+    library.set_error_handler(options, OnError, &memory_);
+    library.set_warning_handler(options, OnWarning, &memory_);
+    tiff_ = library.client_open("picture", "rm", &memory_, ReadMemory, WriteNothing, SeekMemory,
+                                CloseNothing, SizeOfMemory, nullptr, nullptr, options);
+    library.options_free(options);
   }
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;
   ~TiffFile() {
-    if (tiff_ != nullptr) TIFFClose(tiff_);
+    if (tiff_ != nullptr) library_.close(tiff_);
   }
+  const Tiff& library() const { return library_; }
   TIFF* get() const { return tiff_; }
   std::string Fault(const char* otherwise) const {
     return std::string("damaged TIFF: ") + (memory_.error[0] != '\0' ? memory_.error : otherwise);
   }
 
  private:
+  const Tiff& library_;
   Memory memory_;
   TIFF* tiff_ = nullptr;
 };
@@ -97,9 +149,10 @@ struct Header {
 bool ReadHeader(const TiffFile& file, Header& header) {
   if (file.get() == nullptr) return false;
   uint16_t orientation = ORIENTATION_TOPLEFT;
-  TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &header.width);
-  TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &header.height);
-  TIFFGetFieldDefaulted(file.get(), TIFFTAG_ORIENTATION, &orientation);
+  const Tiff& tiff = file.library();
+  tiff.get_field(file.get(), TIFFTAG_IMAGEWIDTH, &header.width);
+  tiff.get_field(file.get(), TIFFTAG_IMAGELENGTH, &header.height);
+  tiff.get_field_defaulted(file.get(), TIFFTAG_ORIENTATION, &orientation);
   header.orientation = orientation >= 1 && orientation <= 8 ? orientation : kUpright;
   return header.width > 0 && header.height > 0;
 }
@@ -107,10 +160,11 @@ bool ReadHeader(const TiffFile& file, Header& header) {
 // libtiff's RGBA rows come premultiplied, top row first when asked for
 // the file's own orientation (then nothing is flipped).
 bool ReadRows(const TiffFile& file, const Header& header, GrayPicture& picture) {
+  const Tiff& tiff = file.library();
   char message[1024] = "";
   TIFFRGBAImage image = {};
-  if (TIFFRGBAImageOK(file.get(), message) == 0 ||
-      TIFFRGBAImageBegin(&image, file.get(), 1, message) == 0) {
+  if (tiff.rgba_ok(file.get(), message) == 0 ||
+      tiff.rgba_begin(&image, file.get(), 1, message) == 0) {
     return false;
   }
   image.req_orientation = static_cast<uint16_t>(header.orientation);
@@ -120,14 +174,14 @@ bool ReadRows(const TiffFile& file, const Header& header, GrayPicture& picture) 
     const uint32_t rows = std::min(kBandRows, header.height - y);
     image.row_offset = static_cast<int>(y);
     image.col_offset = 0;
-    read = TIFFRGBAImageGet(&image, band.data(), header.width, rows) != 0;
+    read = tiff.rgba_get(&image, band.data(), header.width, rows) != 0;
     for (uint32_t row = 0; read && row < rows; ++row) {
       const auto* pixels = reinterpret_cast<const uint8_t*>(&band[size_t{row} * header.width]);
       GrayFromRow({pixels, size_t{header.width} * 4}, PixelLayout::kPremultipliedRgba,
                   {picture.pixels.data() + size_t{y + row} * header.width, header.width});
     }
   }
-  TIFFRGBAImageEnd(&image);
+  tiff.rgba_end(&image);
   return read;
 }
 
@@ -140,7 +194,9 @@ bool LooksLikeTiff(std::span<const uint8_t> bytes) {
 }
 
 ProbeResult ProbeTiff(std::span<const uint8_t> bytes) {
-  const TiffFile file(bytes);
+  const Tiff* tiff = OpenTiff();
+  if (tiff == nullptr) return {DecodeFault::kUnsupported, kNoLibtiff, {}};
+  const TiffFile file(*tiff, bytes);
   Header header;
   if (!ReadHeader(file, header)) return {DecodeFault::kDamaged, file.Fault("no picture size"), {}};
   return {DecodeFault::kNone,
@@ -149,7 +205,9 @@ ProbeResult ProbeTiff(std::span<const uint8_t> bytes) {
 }
 
 DecodeResult DecodeTiff(std::span<const uint8_t> bytes) {
-  const TiffFile file(bytes);
+  const Tiff* tiff = OpenTiff();
+  if (tiff == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibtiff);
+  const TiffFile file(*tiff, bytes);
   Header header;
   if (!ReadHeader(file, header)) {
     return DecodeFailure(DecodeFault::kDamaged, file.Fault("no picture size"));
