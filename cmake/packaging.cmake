@@ -33,20 +33,27 @@ if(TARGET man_pages)
   install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The documents: the README and the guide with the pictures they show, the changelog
-# compressed under Debian's name for it, and the licence in Debian's
-# machine-readable copyright form, made from LICENSE so that it says the
-# same.
+# The documents: the README and the guide with the pictures they show, the
+# changelog in Debian's form, made from CHANGELOG.md's entries and
+# compressed under Debian's name for it, with the Markdown beside it, and
+# the licence in Debian's machine-readable copyright form, made from
+# LICENSE so that it says the same.
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PSION_PACKAGE_NAME})
 install(FILES README.md DESTINATION ${doc_dir})
 install(FILES docs/guide.md DESTINATION ${doc_dir}/docs)
 install(DIRECTORY docs/images DESTINATION ${doc_dir}/docs FILES_MATCHING PATTERN "*.png")
+install(FILES CHANGELOG.md DESTINATION ${doc_dir})
 set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_command(
   OUTPUT ${changelog}
-  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          -DOUT=${PROJECT_BINARY_DIR}/changelog -DPACKAGE=${PSION_PACKAGE_NAME}
+          -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${PSION_PACKAGE_MAINTAINER}
+          -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/changelog -DOUT=${changelog}
           -P ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
-  DEPENDS CHANGELOG.md cmake/gzip_file.cmake)
+  DEPENDS CHANGELOG.md cmake/debian_changelog.cmake cmake/gzip_file.cmake
+  VERBATIM)
 add_custom_target(changelog ALL DEPENDS ${changelog})
 configure_file(cmake/copyright.in ${PROJECT_BINARY_DIR}/copyright.head @ONLY)
 # The licence's text after its title and copyright lines, each line

@@ -189,6 +189,21 @@ ListingWriter::ListingWriter(std::ostream& out, std::string_view name, const Pic
            Plural(check.file_size, "byte") + "\n";
 }
 
+ListingWriter::ListingWriter(std::ostream& out, std::string_view name, const PicCheck& check,
+                             const EmbeddedPic& within)
+    : out_(out), check_(check) {
+  text_.reserve(kBlockBytes + 256);
+  const bool icon = within.kind == ContainerKind::kOplObject;
+  text_ += std::string(name) + ": " + ContainerText(within) + ", " +
+           (icon ? "its icon" : "its included file " + std::to_string(within.included_file)) +
+           " a PIC of " + Plural(check.header.header.bitmap_count, "bitmap") + " at " +
+           std::to_string(within.at) + " (" + Plural(within.length, "byte");
+  if (within.InFile() < within.length) {
+    text_ += ", " + std::to_string(within.InFile()) + " of them in the file";
+  }
+  text_ += ")\n";
+}
+
 void ListingWriter::Bitmaps(size_t settled) {
   for (; listed_ < settled; ++listed_) {
     AppendBitmapLine(listed_, check_.bitmaps[listed_], text_);
@@ -217,6 +232,37 @@ void ListingWriter::FlushIfFull() {
 void WriteListing(std::ostream& out, std::string_view name, const PicCheck& check,
                   const Pairing& pairing) {
   ListingWriter(out, name, check).Finish(pairing);
+}
+
+std::string ContainerText(const EmbeddedPic& file) {
+  const bool whole = file.search == PicSearch::kFound || file.search == PicSearch::kNone ||
+                     file.search == PicSearch::kChainBroken;
+  if (file.kind == ContainerKind::kProgramImage) return "a program image";
+  if (!whole && file.files_seen == 0) return "an OPL object file";
+  return file.search == PicSearch::kFound || file.files_seen > 0 ? "an OPL application"
+                                                                 : "an OPL module";
+}
+
+std::string NoPicText(const EmbeddedPic& file) {
+  std::string what = ContainerText(file);
+  const bool image = file.kind == ContainerKind::kProgramImage;
+  switch (file.search) {
+    case PicSearch::kNone:
+      if (file.files_seen == 0) return what + (image ? ", with no included file" : "") + ": no PIC";
+      return what + ": none of its " +
+             Plural(file.files_seen, image ? "included file" : "embedded file") + " is a PIC";
+    case PicSearch::kCutShort:
+      return what + ", cut short at " + Plural(file.file_size, "byte") + " before any PIC (" +
+             std::to_string(file.needed) + " needed at least)";
+    case PicSearch::kChainBroken:
+      return what + ": its embedded files run past its second header at " +
+             std::to_string(file.needed) + ", before any PIC";
+    case PicSearch::kReadFailed:
+      return "read error";
+    case PicSearch::kFound:
+      break;
+  }
+  return what;
 }
 
 void ForEachFinding(const PicCheck& check, const std::function<void(const Finding&)>& found) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/embedded_pic.h"
 #include "format/pairing.h"
 #include "format/pic_check.h"
 
@@ -28,6 +29,11 @@ class ListingWriter {
   // Starts with the first line. REQUIRES: check.IsPic(); `out` and `check`
   // outlive this.
   ListingWriter(std::ostream& out, std::string_view name, const PicCheck& check);
+  // The listing of the PIC inside a program file, checked as a file of its
+  // own; the first line says what the file is and where the PIC lies.
+  // REQUIRES: as above; within.search is kFound.
+  ListingWriter(std::ostream& out, std::string_view name, const PicCheck& check,
+                const EmbeddedPic& within);
 
   // Lists the bitmaps before `settled` not yet listed.
   // REQUIRES: bitmaps [0, settled) of the check are settled.
@@ -53,6 +59,15 @@ struct Finding {
   std::string text;   // without "inkpeek: FILE: "
   bool fault = true;  // false for a note, such as bytes after the last bitmap
 };
+
+// What a program file is: "an OPL application", "a program image", ...
+// REQUIRES: file.kind is not kNone.
+std::string ContainerText(const EmbeddedPic& file);
+
+// Why a program file's PIC cannot be read, without "inkpeek: FILE: ": it
+// holds none, or the file ends or breaks before one.
+// REQUIRES: file.kind is not kNone; file.search is not kFound.
+std::string NoPicText(const EmbeddedPic& file);
 
 // Gives `found` what is wrong with the file, in file order, and the notes,
 // one at a time.

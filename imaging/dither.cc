@@ -14,7 +14,19 @@ uint8_t NearestTone(int wanted, uint8_t gray) {
   return 255;
 }
 
-// Floyd-Steinberg error diffusion, each pixel becoming `tone(wanted)`.
+// A pixel whose own tone is black or white and which lies within these
+// levels of it belongs to a flat area (a scan's paper, a deep shadow) far
+// more often than to a shading, and the error carried into such an area
+// would speckle it: it takes its own tone and passes no error on.
+constexpr int kCleanLevels = 12;
+
+bool KeptClean(uint8_t value, uint8_t own_tone) {
+  return (own_tone == 0 && value <= kCleanLevels) ||
+         (own_tone == 255 && value >= 255 - kCleanLevels);
+}
+
+// Floyd-Steinberg error diffusion, each pixel becoming `tone(wanted)`,
+// but for those KeptClean().
 template <typename ToneOf>
 void Diffuse(std::span<uint8_t> pixels, size_t width, ToneOf tone) {
   if (width == 0) return;
@@ -25,6 +37,11 @@ void Diffuse(std::span<uint8_t> pixels, size_t width, ToneOf tone) {
   for (size_t start = 0; start + width <= pixels.size(); start += width) {
     for (size_t x = 0; x < width; ++x) {
       uint8_t& pixel = pixels[start + x];
+      const uint8_t own_tone = tone(pixel);
+      if (KeptClean(pixel, own_tone)) {
+        pixel = own_tone;
+        continue;
+      }
       const int wanted = pixel + ((here[x + 1] + 8) >> 4);
       pixel = tone(wanted);
       const int error = wanted - pixel;

@@ -108,9 +108,9 @@ Terminal DetectTerminal(bool at_terminal) {
   return terminal;
 }
 
-class Drawing : public PictureSink {
+class ChafaDrawing : public Drawing {
  public:
-  Drawing(const ShowSettings& settings, std::ostream& out) : settings_(settings), out_(out) {}
+  ChafaDrawing(const ShowSettings& settings, std::ostream& out) : settings_(settings), out_(out) {}
 
   bool Begin(uint16_t width, uint16_t height, bool) override;
   bool Row(std::span<const uint8_t> pixels) override {
@@ -119,6 +119,8 @@ class Drawing : public PictureSink {
   }
   bool End() override;
   std::string error() const override { return error_; }
+  CanvasSize Cells() const override { return canvas_; }
+  bool InCells() const override { return !InPixels(); }
 
  private:
   int CellWidth() const { return settings_.cell_width > 0 ? settings_.cell_width : kCellWidth; }
@@ -137,7 +139,7 @@ class Drawing : public PictureSink {
 
 // Symbols show a picture at its own size with one pixel a column, and as
 // many a row as a cell is taller than wide; pixel graphics a pixel a pixel.
-CanvasRoom Drawing::Room() const {
+CanvasRoom ChafaDrawing::Room() const {
   CanvasRoom room;
   room.columns = settings_.columns;
   room.rows = settings_.rows;
@@ -156,7 +158,7 @@ CanvasRoom Drawing::Room() const {
   return room;
 }
 
-bool Drawing::Begin(uint16_t width, uint16_t height, bool) {
+bool ChafaDrawing::Begin(uint16_t width, uint16_t height, bool) {
   terminal_ = DetectTerminal(settings_.terminal);
   canvas_ = FitCanvas(width, height, Room());
   // No more pixels than the canvas shows, which libchafa takes whole.
@@ -169,7 +171,7 @@ bool Drawing::Begin(uint16_t width, uint16_t height, bool) {
   return true;
 }
 
-ChafaPtr<ChafaCanvasConfig> Drawing::Configure() const {
+ChafaPtr<ChafaCanvasConfig> ChafaDrawing::Configure() const {
   ChafaPtr<ChafaCanvasConfig> config(chafa_canvas_config_new());
   chafa_canvas_config_set_geometry(config.get(), canvas_.columns, canvas_.rows);
   chafa_canvas_config_set_cell_geometry(config.get(), CellWidth(), CellHeight());
@@ -194,7 +196,7 @@ ChafaPtr<ChafaCanvasConfig> Drawing::Configure() const {
   return config;
 }
 
-bool Drawing::End() {
+bool ChafaDrawing::End() {
   const ScaledSize size = scaler_->size();
   // RGBA: libchafa 1.12 reads rows of RGB whose length is not a multiple of
   // 4 bytes askew.
@@ -218,8 +220,8 @@ bool Drawing::End() {
 
 }  // namespace
 
-std::unique_ptr<PictureSink> MakeDrawing(const ShowSettings& settings, std::ostream& out) {
-  return std::make_unique<Drawing>(settings, out);
+std::unique_ptr<Drawing> MakeDrawing(const ShowSettings& settings, std::ostream& out) {
+  return std::make_unique<ChafaDrawing>(settings, out);
 }
 
 }  // namespace psion

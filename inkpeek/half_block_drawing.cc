@@ -46,7 +46,7 @@ class LineWriter {
   int bg_ = -2;
 };
 
-class HalfBlockDrawing : public PictureSink {
+class HalfBlockDrawing : public Drawing {
  public:
   HalfBlockDrawing(const CanvasRoom& room, std::ostream& out) : room_(room), out_(out) {}
 
@@ -57,8 +57,11 @@ class HalfBlockDrawing : public PictureSink {
     const ScaledSize size{std::min<size_t>(width, static_cast<size_t>(canvas.columns)),
                           std::min<size_t>(height, 2 * static_cast<size_t>(canvas.rows))};
     scaler_.emplace(width, height, size);
+    cells_ = {static_cast<int>(size.width), static_cast<int>((size.height + 1) / 2)};
     return true;
   }
+  CanvasSize Cells() const override { return cells_; }
+  bool InCells() const override { return true; }
   bool Row(std::span<const uint8_t> pixels) override {
     scaler_->Row(pixels);
     return true;
@@ -70,6 +73,7 @@ class HalfBlockDrawing : public PictureSink {
   CanvasRoom room_;
   std::ostream& out_;
   std::optional<Downscaler> scaler_;
+  CanvasSize cells_;
   std::string error_;
 };
 
@@ -105,7 +109,7 @@ CanvasRoom HalfBlockRoom(int columns, int rows) {
   return room;
 }
 
-std::unique_ptr<PictureSink> MakeHalfBlockDrawing(const CanvasRoom& room, std::ostream& out) {
+std::unique_ptr<Drawing> MakeHalfBlockDrawing(const CanvasRoom& room, std::ostream& out) {
   return std::make_unique<HalfBlockDrawing>(room, out);
 }
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <ostream>
 
-#include "codecs/picture_sink.h"
 #include "inkpeek/canvas_fit.h"
+#include "inkpeek/drawing.h"
 
 namespace psion {
 
@@ -28,6 +28,6 @@ CanvasRoom HalfBlockRoom(int columns, int rows);
 // stays bounded by the drawing whatever the picture's size. When the
 // drawing has an odd number of pixel rows, the lower half of its last line
 // keeps the terminal's own background.
-std::unique_ptr<PictureSink> MakeHalfBlockDrawing(const CanvasRoom& room, std::ostream& out);
+std::unique_ptr<Drawing> MakeHalfBlockDrawing(const CanvasRoom& room, std::ostream& out);
 
 }  // namespace psion

@@ -5,7 +5,7 @@
 
 namespace psion {
 
-std::unique_ptr<PictureSink> MakeDrawing(const ShowSettings& settings, std::ostream& out) {
+std::unique_ptr<Drawing> MakeDrawing(const ShowSettings& settings, std::ostream& out) {
   return MakeHalfBlockDrawing(HalfBlockRoom(settings.columns, settings.rows), out);
 }
 

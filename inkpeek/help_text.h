@@ -18,7 +18,7 @@ netpbm stream (P4 for two tones, P5 for three).
 
   -s, --show          draw each picture in the terminal (the first 100 of
                       a file), fitted to its width and height, never
-                      larger than the picture
+                      larger than the picture; small ones side by side
   -w, --width N       at most N terminal columns for --show (default: the
                       terminal's width, 80 without a terminal); never wider
                       than the terminal

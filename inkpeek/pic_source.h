@@ -25,6 +25,9 @@ class PicSource : public ByteSource {
     return file_.View(offset, count, bytes).ok() ? bytes : std::span<const uint8_t>();
   }
 
+  // Closes the file; returns the close's failure, if any.
+  Status Close() { return file_.Close(); }
+
   const SystemFile& system_file() const { return file_.system_file(); }
 
  private:

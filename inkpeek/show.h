@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "codecs/picture_sink.h"
+#include "inkpeek/drawing.h"
 #include "platform/terminal_size.h"
 
 namespace psion {
@@ -45,6 +45,6 @@ ShowSettings ShowSettingsFor(const TerminalInfo& terminal, std::optional<int> wi
 // they come, to no more pixels than the drawing shows. With libchafa the
 // terminal's kind is read from the environment (TERM, and what libchafa
 // looks at); the half blocks take no notice of it.
-std::unique_ptr<PictureSink> MakeDrawing(const ShowSettings& settings, std::ostream& out);
+std::unique_ptr<Drawing> MakeDrawing(const ShowSettings& settings, std::ostream& out);
 
 }  // namespace psion

@@ -206,6 +206,9 @@ std::string CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (!options.join.empty() && (!options.output.empty() || !options.directory.empty())) {
     return "--join names its PIC itself: it goes with neither -o nor -d";
   }
+  if (ToStandardOutput(options) && options.show == ShowChoice::kShow) {
+    return "--show and -o - would both write to standard output";
+  }
   if (!options.output.empty() && options.pictures.size() > 1) {
     return "-o names one PIC: give one picture, or -d for a folder of PICs";
   }

@@ -1,4 +1,6 @@
 // inkroad: takes pictures the whole road to PIC files for the Psion Series 3.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
   psion::RoadIo io;
   io.out = [&out](std::string_view text) { WriteNow(out, text); };
   io.err = [&err](std::string_view text) { WriteNow(err, text); };
+  io.pic_out = [&out](std::span<const uint8_t> pic) {
+    out.sputn(reinterpret_cast<const char*>(pic.data()), static_cast<std::streamsize>(pic.size()));
+    return out.Close();
+  };
   io.out_is_terminal = psion::StandardOutputIsTerminal();
   io.err_is_terminal = psion::StandardErrorIsTerminal();
   io.processors = std::thread::hardware_concurrency();

@@ -28,7 +28,7 @@ struct RoadOptions {
   PictureShape target{480, 160};
   bool dither = false;
   int planes = 2;         // 2: black and gray; 1: black at LOWER alone
-  std::string output;     // -o: the one picture's PIC
+  std::string output;     // -o: the one picture's PIC; "-": standard output
   std::string directory;  // -d: where the PICs go
   std::string join;       // --join: one PIC of every picture's bitmaps
   int jobs = 0;           // pictures at once; 0: the processors
@@ -36,5 +36,8 @@ struct RoadOptions {
   ShowChoice show = ShowChoice::kDefault;
   uint64_t max_pixels = kDefaultMaxPixels;
 };
+
+// Whether the PIC goes to standard output (-o -), where no file is named.
+inline bool ToStandardOutput(const RoadOptions& options) { return options.output == "-"; }
 
 }  // namespace psion

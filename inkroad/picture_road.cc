@@ -1,6 +1,7 @@
 #include "inkroad/picture_road.h"
 
 #include "codecs/picture_decoder.h"
+#include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/scale.h"
@@ -57,6 +58,11 @@ std::string PicLimitFault(PictureShape shape, size_t count) {
 
 RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options) {
   RoadResult result;
+  // Known by its first bytes, whatever its name: the road's end, not its start.
+  if (HasPicSignature(bytes)) {
+    result.fault = kAlreadyPic;
+    return result;
+  }
   const ProbeResult probe = ProbePicture(bytes);
   if (probe.fault != DecodeFault::kNone) {
     result.fault = probe.detail;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/orientation.h"
@@ -27,6 +28,11 @@ struct RoadResult {
   RoadPlanes planes;
 };
 
+// What is said of a picture that is a PIC file already.
+inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek reads it";
+
+// The road of one picture's bytes; a PIC file (by its first bytes) is
+// refused with kAlreadyPic.
 RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.

@@ -4,11 +4,15 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "format/pic_layout.h"
 #include "inkroad/arguments.h"
 #include "inkroad/help_text.h"
+#include "inkroad/output_folder.h"
+#include "inkroad/pic_target.h"
 #include "inkroad/picture_road.h"
 #include "naming/names.h"
 #include "naming/palmtop_name.h"
@@ -27,6 +31,7 @@ constexpr std::string_view kClearLine = "\r\033[K";
 struct Job {
   std::string picture;
   std::string pic;    // where its PIC goes (unused with --join)
+  PicTarget target;   // the place of `pic`, looked at when the run has more pictures
   std::string fault;  // set before the road when the job cannot be done
   RoadPlanes planes;  // kept for --join
   bool done = false;
@@ -41,14 +46,29 @@ std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   return folder + std::string(SplitPath(derived, FolderSeparators()).file);
 }
 
-// Tells how to name a PIC that the palmtop cannot take.
-void WarnOfName(const std::string& pic, bool can_rename, const RoadIo& io) {
+// The names a run's suggestions must not take: the suggestions made so
+// far and the PICs the run makes (by their file-name part, upper-cased).
+using TakenNames = std::set<std::string>;
+
+// Whether `name` is taken in the run or by a file beside `pic`.
+bool Taken(const std::string& name, const std::string& pic, const TakenNames& taken) {
+  if (taken.contains(name)) return true;
+  FileFacts facts;
+  const std::string folder(SplitPath(pic, FolderSeparators()).folder);
+  return LookAtFile(folder + name, facts, Where::Here()).ok() && facts.exists;
+}
+
+// Tells how to name a PIC that the palmtop cannot take, with a name that no
+// other suggestion of the run and no file beside it has.
+void WarnOfName(const std::string& pic, bool can_rename, TakenNames& taken, const RoadIo& io) {
   const std::string file(SplitPath(pic, FolderSeparators()).file);
   if (PalmtopTakes(file)) return;
-  const std::string better = PalmtopNameFor(file);
-  io.err("inkroad: warning: " + pic +
-         ": the palmtop takes no such name (1 to 8 letters, digits or " +
-         "!#$%&'()-@^_`{}~, then .PIC); rename it " + better +
+  const std::string better =
+      UntakenPalmtopName(file, [&](const std::string& name) { return Taken(name, pic, taken); });
+  if (better.empty()) return;
+  taken.insert(better);
+  io.err("inkroad: warning: " + pic + ": the palmtop takes no such name (" +
+         std::string(kPalmtopPicRule) + "); rename it " + better +
          (can_rename ? ", or give -o " + better : std::string(" before copying it")) + "\n");
 }
 
@@ -66,18 +86,22 @@ std::map<FileId, std::string> PictureFiles(const RoadOptions& options,
   return files;
 }
 
-// Why `job`'s PIC may not be written, before its road: a name of another
-// job's PIC or of another picture, or a name that cannot be looked at.
-std::string PicNameFault(const Job& job, const std::vector<Job>& earlier_jobs,
-                         const std::map<FileId, std::string>& pictures) {
+// Why `job`'s PIC may not be written, before its road: the place of
+// another job's PIC, by any spelling, or a name of another picture, or a
+// name that cannot be looked at. `many` when the run has more pictures:
+// only then can two PICs meet.
+std::string PicNameFault(Job& job, const std::vector<Job>& earlier_jobs,
+                         const std::map<FileId, std::string>& pictures, bool many) {
+  Status looked = many ? LookAtPicTarget(job.pic, job.target) : Status::Ok();
+  if (!looked.ok()) return "cannot write " + job.pic + ": " + ErrorText(looked);
   for (const Job& earlier : earlier_jobs) {
-    if (earlier.pic == job.pic) {
-      return "its PIC, " + job.pic + ", is the PIC of " + earlier.picture +
-             " too; give one of them -o or another folder";
-    }
+    if (!SameTarget(earlier.target, job.target)) continue;
+    const std::string as = earlier.pic == job.pic ? "" : " (as " + earlier.pic + ")";
+    return "its PIC, " + job.pic + ", is the PIC of " + earlier.picture + " too" + as +
+           "; give one of them -o or another folder";
   }
   FileFacts facts;
-  const Status looked = LookAtFile(job.pic, facts, Where::Here());
+  looked = LookAtFile(job.pic, facts, Where::Here());
   if (!looked.ok()) return "cannot write " + job.pic + ": " + ErrorText(looked);
   const auto other = facts.exists ? pictures.find(facts.id) : pictures.end();
   if (other != pictures.end() && other->second != job.picture) {
@@ -90,17 +114,23 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
   std::map<std::string, std::string> faults;
   const std::map<FileId, std::string> pictures = PictureFiles(options, faults);
+  TakenNames taken;
   for (const std::string& picture : options.pictures) {
-    Job job{
-        picture, options.join.empty() ? PicNameFor(picture, options) : options.join, "", {}, false};
+    const std::string pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
+    taken.insert(UpperCase(std::string(SplitPath(pic, FolderSeparators()).file)));
+  }
+  for (const std::string& picture : options.pictures) {
+    Job job;
+    job.picture = picture;
+    job.pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
     if (const auto fault = faults.find(picture); fault != faults.end()) job.fault = fault->second;
-    if (options.join.empty() && job.fault.empty()) {
-      job.fault = PicNameFault(job, jobs, pictures);
-      if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, io);
+    if (options.join.empty() && !ToStandardOutput(options) && job.fault.empty()) {
+      job.fault = PicNameFault(job, jobs, pictures, options.pictures.size() > 1);
+      if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
     }
     jobs.push_back(std::move(job));
   }
-  if (!options.join.empty()) WarnOfName(options.join, false, io);
+  if (!options.join.empty()) WarnOfName(options.join, false, taken, io);
   return jobs;
 }
 
@@ -118,14 +148,27 @@ std::string PlaceFault(const Placed& placed, const std::string& pic) {
   return "";
 }
 
+// The PIC to standard output, closed there so that all of it is known to
+// have arrived; the reason when not.
+std::string PicOutFault(std::span<const uint8_t> pic, const RoadIo& io) {
+  const Status written = io.pic_out(pic);
+  return written.ok() ? "" : "cannot write standard output: " + ErrorText(written);
+}
+
 // One picture to its PIC (or, for --join, to its planes); the reason
 // when not.
-std::string Convert(Job& job, const RoadOptions& options, int slot) {
+std::string Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
+  const bool to_out = ToStandardOutput(options);
   RoadResult road;
   {
-    const FileBytes file = ReadWholeFile(job.picture, options.join.empty() ? job.pic : "");
+    const FileBytes file =
+        ReadWholeFile(job.picture, options.join.empty() && !to_out ? job.pic : "");
     if (!file.other_fault.empty()) return "cannot write " + job.pic + ": " + file.other_fault;
-    if (file.is_other) return "would be overwritten by its own PIC file";
+    // Its PIC is itself: a PIC already, given as a picture, is the likely case.
+    if (file.is_other) {
+      return HasPicSignature(file.bytes) ? std::string(kAlreadyPic)
+                                         : "would be overwritten by its own PIC file";
+    }
     if (!file.ok) return file.fault;
     road = TakeTheRoad(file.bytes, options);
   }
@@ -137,8 +180,9 @@ std::string Convert(Job& job, const RoadOptions& options, int slot) {
   const std::vector<uint8_t> pic = PicOf({&road.planes, 1});
   const PictureShape shape = road.planes.shape;
   road = {};
-  if (std::string fault = PlaceFault(PlaceFile(job.pic, pic, slot), job.pic); !fault.empty())
-    return fault;
+  std::string fault =
+      to_out ? PicOutFault(pic, io) : PlaceFault(PlaceFile(job.pic, pic, slot), job.pic);
+  if (!fault.empty()) return fault;
   job.planes.shape = shape;
   return "";
 }
@@ -155,7 +199,7 @@ class Road {
   void Work(int slot) {
     for (size_t i = next_++; i < jobs_.size(); i = next_++) {
       Job& job = jobs_[i];
-      if (job.fault.empty()) job.fault = Convert(job, options_, slot);
+      if (job.fault.empty()) job.fault = Convert(job, options_, slot, io_);
       job.done = job.fault.empty();
       Report(job);
     }
@@ -171,7 +215,7 @@ class Road {
     const std::string_view clear = progress_ ? kClearLine : "";
     if (!job.done) {
       io_.err(std::string(clear) + "inkroad: " + job.picture + ": " + job.fault + "\n");
-    } else if (!options_.quiet && options_.join.empty()) {
+    } else if (!options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
       io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
               std::to_string(job.planes.shape.height) +
@@ -250,8 +294,9 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
 
 void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io,
           bool all_made) {
-  const bool show = options.show == ShowChoice::kShow || (options.show == ShowChoice::kDefault &&
-                                                          jobs.size() == 1 && io.out_is_terminal);
+  const bool show = options.show == ShowChoice::kShow ||
+                    (options.show == ShowChoice::kDefault && jobs.size() == 1 &&
+                     io.out_is_terminal && !ToStandardOutput(options));
   if (show && !io.show && options.show == ShowChoice::kShow) {
     io.err("inkroad: warning: --show: no PIC is drawn on this system\n");
   }
@@ -288,6 +333,12 @@ int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io)
       break;
   }
   const RoadOptions& options = parsed.options;
+  if (!options.directory.empty()) {
+    if (const std::string fault = OutputFolderFault(options.directory); !fault.empty()) {
+      io.err("inkroad: -d " + options.directory + ": " + fault + "; no picture was read\n");
+      return 2;
+    }
+  }
   std::vector<Job> jobs = MakeJobs(options, io);
   RunJobs(jobs, options, io);
   bool all_made = std::all_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.done; });

@@ -53,4 +53,19 @@ std::string PalmtopNameFor(std::string_view file_name) {
   return name + "." + Mended(file_name.substr(dot + 1), kMaxExtension);
 }
 
+std::string UntakenPalmtopName(std::string_view file_name,
+                               const std::function<bool(const std::string&)>& taken) {
+  const std::string plain = PalmtopNameFor(file_name);
+  if (!taken(plain)) return plain;
+  const size_t dot = plain.find('.');
+  const std::string name = plain.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : plain.substr(dot);
+  for (int number = 1; number <= 9999999; ++number) {
+    const std::string digits = std::to_string(number);
+    const std::string numbered = name.substr(0, kMaxName - digits.size()) + digits + extension;
+    if (!taken(numbered)) return numbered;
+  }
+  return "";
+}
+
 }  // namespace psion

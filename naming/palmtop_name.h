@@ -6,6 +6,7 @@
 // nothing beyond ASCII. Lower-case letters fold to upper case there.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,22 @@ namespace psion {
 // palmtop under that name.
 bool PalmtopTakes(std::string_view file_name);
 
+// The rule for a PIC file's name in a user's words, for the warnings that
+// offer a name the palmtop takes.
+inline constexpr std::string_view kPalmtopPicRule =
+    "1 to 8 letters, digits or !#$%&'()-@^_`{}~, then .PIC";
+
 // A name the palmtop takes for `file_name`: upper-cased, each character
 // (or each non-ASCII letter) that it cannot take made "_", the name cut to
 // 8 and the extension to 3 characters; "PICTURE" for an empty name.
 std::string PalmtopNameFor(std::string_view file_name);
+
+// A name the palmtop takes for `file_name` that `taken` says is free, so
+// that following one suggestion never overwrites the file of another:
+// PalmtopNameFor's, or when that is taken its name cut to make room for a
+// number from 1 up (CHATGPT1.PIC, CHATGPT2.PIC, ..., CHATGP10.PIC); empty
+// when no number up to 9999999 is free.
+std::string UntakenPalmtopName(std::string_view file_name,
+                               const std::function<bool(const std::string&)>& taken);
 
 }  // namespace psion

@@ -29,6 +29,17 @@ Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
   return Status::Ok();
 }
 
+// The file's first kFirstBytes, or as many as it holds and can be read.
+void ReadFirst(SystemFile& file, std::vector<uint8_t>& bytes) {
+  bytes.resize(kFirstBytes);
+  size_t got = 0;
+  for (size_t n = 1; n > 0 && got < bytes.size(); got += n) {
+    // A failure only leaves the kind untold: nothing else was asked of it.
+    if (!file.Read(std::span(bytes).subspan(got), n, Where::Here()).ok()) n = 0;
+  }
+  bytes.resize(got);
+}
+
 // A new file under the first free temporary name beside `path`, marked in
 // `slot` as written once it exists; else why not, with the slot free again.
 std::string CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
@@ -94,6 +105,7 @@ FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
   if (!other.empty()) {
     const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
     if (!told.ok()) file.other_fault = ErrorText(told);
+    if (file.is_other) ReadFirst(input, file.bytes);
     if (!told.ok() || file.is_other) return file;
   }
   int64_t size = 0;

@@ -4,6 +4,7 @@
 // whole or not there, however the run ends (signals.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,12 +16,18 @@ struct FileBytes {
   bool ok = false;
   std::string fault;  // why not, for the user: "no such file", "a folder", ...
   std::vector<uint8_t> bytes;
-  bool is_other = false;    // `other` names this file: then nothing was read
+  bool is_other = false;    // `other` names this file: then `bytes` holds its first bytes alone
   std::string other_fault;  // why that could not be told: then nothing was read
 };
 
+// How many of its first bytes are read of a file that `other` names: enough
+// to tell its kind by.
+inline constexpr size_t kFirstBytes = 16;
+
 // The whole of the regular file `path`, unless `other` (when not empty)
-// names that very file (by any link or spelling). Never writes.
+// names that very file (by any link or spelling): then its first
+// kFirstBytes, or fewer when it is shorter or they cannot be read. Never
+// writes.
 FileBytes ReadWholeFile(const std::string& path, const std::string& other = "");
 
 // Why a PIC was not put in place.

@@ -33,10 +33,14 @@ std::string Find(std::string_view program) {
   std::string_view folders = path != nullptr ? path : "";
   while (!folders.empty()) {
     const size_t colon = folders.find(':');
-    std::string folder(folders.substr(0, colon));
+    const std::string_view folder = folders.substr(0, colon);
     folders = colon == std::string_view::npos ? "" : folders.substr(colon + 1);
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/" + std::string(program);
+    // Built up in place: g++ 12 at -O2 takes assigning "." to a string
+    // copied from a view for an overlapping copy (-Wrestrict), which it
+    // is not.
+    std::string candidate(folder.empty() ? std::string_view(".") : folder);
+    candidate += '/';
+    candidate += program;
     if (IsProgram(candidate)) return candidate;
   }
   return "";

@@ -318,4 +318,11 @@ Status MayWriteFile(const std::string& path, bool& allowed, Where where) {
   return StatusFromErrno(errno, where);
 }
 
+Status MayWriteInFolder(const std::string& path, bool& allowed, Where where) {
+  // A file is made in a folder by writing it and passing through it.
+  allowed = sys::Access(path.c_str(), W_OK | X_OK) == 0;
+  if (allowed || errno == EACCES || errno == EPERM) return Status::Ok();
+  return StatusFromErrno(errno, where);
+}
+
 }  // namespace psion

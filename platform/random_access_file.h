@@ -36,6 +36,10 @@ class RandomAccessFile {
   Status View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes,
               Where where = Where::Here());
 
+  // Closes the file; returns the close's failure, if any. A reader says
+  // it: the system may report there a fault of the reading.
+  Status Close(Where where = Where::Here()) { return file_.Close(where); }
+
   const SystemFile& system_file() const { return file_; }
 
  private:

@@ -125,5 +125,9 @@ Status LookAtFile(const std::string& path, FileFacts& facts, Where where);
 // (false where access is refused, or the file is marked read-only); a
 // failure to tell is a failure.
 Status MayWriteFile(const std::string& path, bool& allowed, Where where);
+// Sets `allowed` to whether the user may make files in the existing folder
+// `path` (false where access is refused); a failure to tell, a read-only
+// file system among them, is a failure.
+Status MayWriteInFolder(const std::string& path, bool& allowed, Where where);
 
 }  // namespace psion

@@ -398,4 +398,17 @@ Status MayWriteFile(const std::string& path, bool& allowed, Where where) {
   return WindowsError(error, where);
 }
 
+Status MayWriteInFolder(const std::string& path, bool& allowed, Where where) {
+  // The read-only mark means nothing on a folder: the folder is opened
+  // asking for the right to add a file, as making a PIC there needs.
+  const HANDLE folder = CreateFileW(WideFromUtf8(path).c_str(), FILE_ADD_FILE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const DWORD error = folder == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  allowed = error == ERROR_SUCCESS;
+  if (allowed || error == ERROR_ACCESS_DENIED) return Status::Ok();
+  return WindowsError(error, where);
+}
+
 }  // namespace psion

@@ -1,5 +1,6 @@
 #include "web/page_api.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/luma.h"
@@ -17,7 +19,9 @@
 #include "imaging/thresholds.h"
 #include "naming/names.h"
 #include "naming/output_names.h"
+#include "naming/palmtop_name.h"
 #include "web/pic_reading.h"
+#include "web/picture_structure.h"
 #include "web/tone_paint.h"
 
 struct PsionReading {
@@ -124,6 +128,27 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
 
 size_t psion_pic_name(const char* name, char* out, size_t capacity) {
   return CopyOut(psion::DeriveName(name, ".PIC", kPageSeparators).on_disk, out, capacity);
+}
+
+size_t psion_pic_name_warning(const char* pic, char* out, size_t capacity) {
+  if (psion::PalmtopTakes(pic)) return 0;
+  const std::string text = std::string(pic) + ": the palmtop takes no such name (" +
+                           std::string(psion::kPalmtopPicRule) + "); rename it " +
+                           psion::PalmtopNameFor(pic) + " before copying it.";
+  return CopyOut(text, out, capacity);
+}
+
+int psion_check_picture(const uint8_t* bytes, size_t size, char* why, size_t capacity) {
+  std::string reason;
+  if (psion::PictureLooksWhole({bytes, size}, &reason)) return 1;
+  const size_t kept = std::min(reason.size(), capacity - 1);
+  std::memcpy(why, reason.data(), kept);
+  why[kept] = '\0';
+  return 0;
+}
+
+int psion_is_pic(const uint8_t* bytes, size_t size) {
+  return psion::HasPicSignature({bytes, size}) ? 1 : 0;
 }
 
 PsionReading* psion_read_pic(const char* name, const uint8_t* bytes, size_t size, int mode) {

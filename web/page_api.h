@@ -67,6 +67,25 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
 // name's length, or 0 when it needs more than `capacity` bytes.
 size_t psion_pic_name(const char* name, char* out, size_t capacity);
 
+// Writes to `out`, ended by a 0 byte, the warning for a PIC file named
+// `pic` (UTF-8, ended by a 0 byte) that the palmtop cannot take, with a
+// name that it takes, as inkroad warns. Returns the warning's length: 0
+// when the palmtop takes the name, or when the warning needs more than
+// `capacity` bytes (the name's bytes + 160 are always enough).
+size_t psion_pic_name_warning(const char* pic, char* out, size_t capacity);
+
+// ---- A picture before the browser decodes it -----------------------------
+
+// 1 when nothing in the structure of the `size` bytes of a picture shows
+// damage (see web/picture_structure.h); else 0, with the damage in words
+// written to `why`, cut to `capacity` bytes with its ending 0 byte.
+// REQUIRES: capacity >= 1.
+int psion_check_picture(const uint8_t* bytes, size_t size, char* why, size_t capacity);
+
+// 1 when the `size` bytes begin as a PIC file does, else 0; the page hands
+// such a file dropped on it to the reader.
+int psion_is_pic(const uint8_t* bytes, size_t size);
+
 // ---- Reading a PIC file ---------------------------------------------------
 
 // A PIC file read as inkpeek reads it; see web/pic_reading.h.

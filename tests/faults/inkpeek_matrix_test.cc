@@ -98,7 +98,6 @@ class PeekMatrix : public ToolTest, public ::testing::WithParamInterface<PeekRoa
 };
 
 TEST_P(PeekMatrix, EveryCall) {
-  const std::string input = GetParam().arguments[0];
   size_t cases = 0;
   for (size_t number = 1; number <= clean_.trace.size(); ++number) {
     const Call& call = clean_.trace[number - 1];
@@ -111,10 +110,9 @@ TEST_P(PeekMatrix, EveryCall) {
     for (const std::string& plan : plans) {
       SCOPED_TRACE(plan + " (" + call.name + " " + file + ")");
       const PeekOutcome run = RunPeek(GetParam(), folder_, plan);
-      // A file only read has lost nothing when its close fails.
-      const bool harmless =
-          plan.find("errno=") == std::string::npos || (call.name == "close" && file == input);
-      if (harmless) {
+      // A failed close of the PIC file read stops the job as any failure
+      // does: the system may have found the file's reading at fault there.
+      if (plan.find("errno=") == std::string::npos) {
         ExpectAsClean(run);
       } else {
         ExpectStopped(run, file);

@@ -4,7 +4,9 @@
 // the clean run wrote it, and then its line is on standard output) or not
 // there (an older PIC as it was), nothing left beside it or in TMPDIR, the
 // pictures untouched. A failure on standard output, or of a picture's
-// close, loses no PIC; a cut or an interruption changes nothing.
+// close, loses no PIC; a cut or an interruption changes nothing. Where the
+// PIC goes to standard output (-o -), a failure there, to its close, is
+// the PIC's: said, status 1, and standard output holds a start of it.
 #include <algorithm>
 #include <regex>
 #include <sstream>
@@ -68,7 +70,8 @@ class InkroadMatrix : public ToolTest, public ::testing::WithParamInterface<Inkr
   // standard output or error, or the close of a file only read.
   bool LosesNoPic(size_t number) const {
     const Call& call = clean_.trace[number - 1];
-    if (call.fd == 1 || call.fd == 2) return true;
+    if (call.fd == 1) return !GetParam().pic_to_output;
+    if (call.fd == 2) return true;
     const std::string path = OpenedAs(clean_.trace, number);
     return call.name == "close" && path.ends_with(".pgm");
   }
@@ -99,7 +102,11 @@ class InkroadMatrix : public ToolTest, public ::testing::WithParamInterface<Inkr
     }
     const std::vector<std::string> clean_lines = Lines(clean_.out);
     const std::vector<std::string> lines = Lines(run.out);
-    for (const std::string& said : lines) EXPECT_TRUE(Holds(clean_lines, said)) << said;
+    if (GetParam().pic_to_output) {
+      EXPECT_EQ(clean_.out.compare(0, run.out.size(), run.out), 0) << run.out.size() << " bytes";
+    } else {
+      for (const std::string& said : lines) EXPECT_TRUE(Holds(clean_lines, said)) << said;
+    }
     EXPECT_TRUE(run.inputs_unchanged);
     EXPECT_EQ(run.scratch_left, std::vector<std::string>{});
     for (const auto& [name, bytes] : run.files) {

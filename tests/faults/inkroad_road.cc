@@ -37,12 +37,14 @@ bool IsPicture(const std::string& name) { return name != kOlderPic && Inputs().c
 
 const std::vector<InkroadRoad>& InkroadRoads() {
   static const std::vector<InkroadRoad> roads = {
-      {"RoadOne", {"-j", "1", "gray.pgm"}, {"GRAY.PIC"}},
-      {"RoadOverOlder", {"-j", "1", "gray.pgm", "wide.pgm"}, {"GRAY.PIC", kOlderPic}},
-      {"RoadJoin", {"-j", "1", "--join", "BOTH.PIC", "gray.pgm", "wide.pgm"}, {"BOTH.PIC"}},
+      {"RoadOne", {"-j", "1", "gray.pgm"}, {"GRAY.PIC"}, false},
+      {"RoadOverOlder", {"-j", "1", "gray.pgm", "wide.pgm"}, {"GRAY.PIC", kOlderPic}, false},
+      {"RoadJoin", {"-j", "1", "--join", "BOTH.PIC", "gray.pgm", "wide.pgm"}, {"BOTH.PIC"}, false},
       {"RoadOutput",
        {"-j", "1", "--dither", "--planes", "1", "-o", kOlderPic, "gray.pgm"},
-       {kOlderPic}},
+       {kOlderPic},
+       false},
+      {"RoadToStandardOutput", {"-j", "1", "-o", "-", "wide.pgm"}, {}, true},
   };
   return roads;
 }

@@ -18,6 +18,7 @@ struct InkroadRoad {
   std::string name;
   std::vector<std::string> arguments;
   std::vector<std::string> outputs;  // the PICs a clean run writes
+  bool pic_to_output = false;        // -o -: the PIC is standard output's
 };
 
 inline void PrintTo(const InkroadRoad& road, std::ostream* out) { *out << road.name; }

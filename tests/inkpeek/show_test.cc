@@ -3,6 +3,7 @@
 #include "inkpeek/show.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -272,15 +273,29 @@ TEST_F(Show, WhatATerminalWithoutColoursCanShow) {
   }
 }
 
-// A file of thousands of icons: the first 100 drawn, the rest counted, and
-// the drawings of one pixel each one cell.
+// The lines of `text` from the first that begins with `from`.
+std::vector<std::string> LinesFrom(const std::string& text, const std::string& from) {
+  std::vector<std::string> lines;
+  const size_t first = text.find(from);
+  if (first == std::string::npos) return lines;
+  for (size_t at = first; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A file of thousands of icons: the first 100 drawn, on shelves side by
+// side, the rest counted, and the drawings of one pixel each one cell,
+// black, under its number.
 TEST_F(Show, TheFirstHundredPicturesOfAFile) {
   struct Case {
     size_t count;
-    std::string last_line;
+    std::string last_line;  // after the shelves; empty for none
   };
   const Case cases[] = {
-      {100, "x.pic, picture 100:"},
+      {100, ""},
       {101, "x.pic: 1 more picture not drawn (--show draws the first 100 of a file)"},
       {65535, "x.pic: 65435 more pictures not drawn (--show draws the first 100 of a file)"},
   };
@@ -290,21 +305,104 @@ TEST_F(Show, TheFirstHundredPicturesOfAFile) {
                      c.count, MakeBitmap(1, 1, [](int, int) { return true; }))));
     const RunResult run = Run({"-s", "--pairs", "none", "x.pic"});
     ASSERT_EQ(run.status, kSound) << run.err;
-    const size_t drawings = run.out.find("x.pic, picture 1:\n");
-    ASSERT_NE(drawings, std::string::npos);
-    std::vector<std::string> lines;
-    for (size_t at = drawings; at < run.out.size();) {
-      const size_t end = run.out.find('\n', at);
-      lines.push_back(run.out.substr(at, end - at));
-      at = end + 1;
+    const std::vector<std::string> lines = LinesFrom(run.out, "x.pic, picture");
+    // Each shelf a caption, the numbers, and one line of cells.
+    size_t next = 1;
+    size_t at = 0;
+    for (; at + 2 < lines.size() && lines[at].rfind("x.pic, pictures ", 0) == 0; at += 3) {
+      size_t first = 0;
+      size_t last = 0;
+      ASSERT_EQ(std::sscanf(lines[at].c_str(), "x.pic, pictures %zu to %zu:", &first, &last), 2);
+      EXPECT_EQ(first, next);
+      next = last + 1;
+      const ReadDrawing cells = ReadDrawingText(lines[at + 2]);
+      ASSERT_EQ(cells.rows.size(), 1u);
+      ASSERT_EQ(cells.rows[0].size(), lines[at + 1].size());
+      // Each number where its drawing begins, and the cell there black.
+      const std::string& numbers = lines[at + 1];
+      size_t number = first;
+      for (size_t column = 0; column < numbers.size(); ++column) {
+        if (numbers[column] == ' ' || (column > 0 && numbers[column - 1] != ' ')) continue;
+        EXPECT_EQ(std::stoul(numbers.substr(column)), number);
+        EXPECT_EQ(ShownTone(cells.rows[0][column], 3, 3, 255, 0), 0) << number;
+        ++number;
+      }
+      EXPECT_EQ(number, last + 1);
     }
-    // A caption and one line of one cell for each picture drawn.
-    EXPECT_EQ(lines.size(), 200 + (c.count > 100 ? 1 : 0));
-    EXPECT_EQ(c.count > 100 ? lines.back() : lines[lines.size() - 2], c.last_line);
-    const ReadDrawing cell = ReadDrawingText(lines[1]);
-    ASSERT_EQ(cell.rows.size(), 1u);
-    ASSERT_EQ(cell.rows[0].size(), 1u);
-    EXPECT_EQ(ShownTone(cell.rows[0][0], 3, 3, 255, 0), 0);
+    EXPECT_EQ(next, 101u);
+    EXPECT_LE(at, 3 * size_t{10});  // 80 columns take 10 shelves at most
+    EXPECT_EQ(lines.size(), at + (c.last_line.empty() ? 0 : 1));
+    if (!c.last_line.empty()) {
+      EXPECT_EQ(lines.back(), c.last_line);
+    }
+  }
+}
+
+// 35 sprites of 24 x 30, each drawn 24 x 15 cells: as many side by side
+// as the width allows, two blanks apart, each under its number, and read
+// back cell by cell each in its place; a last one alone has a caption of
+// its own.
+TEST_F(Show, SmallPicturesSideBySide) {
+  constexpr int kSprites = 35;
+  // Sprite k (from 1) is black in its left 6 * (k % 4 + 1) columns.
+  const auto black_columns = [](int k) { return 6 * (k % 4 + 1); };
+  std::vector<FixtureBitmap> sprites;
+  for (int k = 1; k <= kSprites; ++k) {
+    const int black = black_columns(k);
+    sprites.push_back(MakeBitmap(24, 30, [black](int x, int) { return x < black; }));
+  }
+  Put("x.pic", BuildPic(sprites));
+  struct Case {
+    int width;
+    int across;  // sprites on a shelf
+  };
+  for (const Case c : {Case{80, 3}, Case{50, 2}, Case{49, 1}}) {
+    SCOPED_TRACE("width " + std::to_string(c.width));
+    const RunResult run = Run({"-s", "-w", std::to_string(c.width), "--pairs", "none", "x.pic"});
+    ASSERT_EQ(run.status, kSound) << run.err;
+    const std::vector<std::string> lines = LinesFrom(run.out, "x.pic, picture");
+    const int shelves = (kSprites + c.across - 1) / c.across;
+    // A caption, the numbers but where one stands alone, and 15 rows each.
+    const int alone = c.across == 1 ? kSprites : kSprites % c.across == 1 ? 1 : 0;
+    ASSERT_EQ(lines.size(), static_cast<size_t>(shelves * 17 - alone));
+    size_t at = 0;
+    for (int first = 1; first <= kSprites; first += c.across) {
+      const int count = std::min(c.across, kSprites - first + 1);
+      SCOPED_TRACE("shelf of picture " + std::to_string(first));
+      if (count == 1) {
+        EXPECT_EQ(lines[at++], "x.pic, picture " + std::to_string(first) + ":");
+      } else {
+        const int last = first + count - 1;
+        EXPECT_EQ(lines[at++],
+                  "x.pic, pictures " + std::to_string(first) + " to " + std::to_string(last) + ":");
+        std::string numbers;
+        for (int k = first; k <= last; ++k) {
+          numbers.resize(static_cast<size_t>(k - first) * 26, ' ');
+          numbers += std::to_string(k);
+        }
+        EXPECT_EQ(lines[at++], numbers);
+      }
+      std::string text;
+      for (int row = 0; row < 15; ++row) text += lines[at++] + "\n";
+      const ReadDrawing drawing = ReadDrawingText(text);
+      ASSERT_EQ(drawing.error, "");
+      ASSERT_EQ(drawing.rows.size(), 15u);
+      for (const std::vector<DrawnCell>& row : drawing.rows) {
+        ASSERT_EQ(row.size(), static_cast<size_t>(count * 26 - 2));
+        std::string shown;
+        for (const DrawnCell& cell : row) {
+          const int tone = ShownTone(cell, 4, 4, 0, 255);
+          shown += tone < 0 ? '?' : tone < 128 ? '#' : '.';
+        }
+        std::string expected;
+        for (int k = first; k < first + count; ++k) {
+          if (k > first) expected += "..";  // blanks, on a light default background
+          expected += std::string(static_cast<size_t>(black_columns(k)), '#') +
+                      std::string(static_cast<size_t>(24 - black_columns(k)), '.');
+        }
+        EXPECT_EQ(shown, expected);
+      }
+    }
   }
 }
 

@@ -16,6 +16,8 @@ namespace psion::testing {
 namespace {
 
 const std::vector<uint8_t> kOlder = {'o', 'l', 'd', 'e', 'r'};
+// A PIC file of no bitmap: its header alone.
+const std::vector<uint8_t> kEmptyPic = {'P', 'I', 'C', 0xDC, '0', '0', 0, 0};
 
 struct ErrorCase {
   const char* name;
@@ -114,7 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
                     std::filesystem::create_symlink("in.png", e.Path("IN.PIC"));
                   },
                   {},
-                  "would be overwritten by its own PIC file"}),
+                  "would be overwritten by its own PIC file"},
+        ErrorCase{"APicFile",
+                  [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", kEmptyPic); },
+                  {},
+                  "is a PIC file already; inkpeek reads it"},
+        ErrorCase{"ItsOwnPicAPicFile",
+                  [](RoadTest& t) {
+                    auto& e = static_cast<Errors&>(t);
+                    e.Put("in.png", kEmptyPic);
+                    std::filesystem::create_symlink("in.png", e.Path("IN.PIC"));
+                  },
+                  {},
+                  "is a PIC file already; inkpeek reads it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A huge picture is refused from its header: a 30000 x 30000 PNG whose

@@ -1,6 +1,9 @@
 // PIC names as inkpack makes them, -o and -d, and the warning for a name
 // the palmtop cannot take.
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "naming/palmtop_name.h"
 #include "tests/inkroad/road_fixture.h"
@@ -57,6 +60,46 @@ TEST(PalmtopName, Rule) {
   EXPECT_EQ(PalmtopNameFor("a.b.pic"), "A_B.PIC");
 }
 
+// Following the suggestions never overwrites a file on the palmtop: each
+// is free in the run and beside the PIC, numbered when the plain one is
+// taken, the number cut into the name's eight.
+TEST(PalmtopName, UntakenNumbersFromOne) {
+  const std::set<std::string> taken = {"CHATGPT_.PIC", "CHATGPT1.PIC", "SUPPRESS.PIC"};
+  const auto is_taken = [&](const std::string& name) { return taken.contains(name); };
+  EXPECT_EQ(UntakenPalmtopName("my rose.PIC", is_taken), "MY_ROSE.PIC");
+  EXPECT_EQ(UntakenPalmtopName("ChatGPT Image 1.PIC", is_taken), "CHATGPT2.PIC");
+  EXPECT_EQ(UntakenPalmtopName("suppressed-a.PIC", is_taken), "SUPPRES1.PIC");
+  std::set<std::string> many;
+  for (int i = 1; i <= 9; ++i) many.insert("A_B" + std::to_string(i) + ".PIC");
+  many.insert("A_B.PIC");
+  EXPECT_EQ(UntakenPalmtopName("a b.pic", [&](const std::string& n) { return many.contains(n); }),
+            "A_B10.PIC");
+  const std::set<std::string> long_run = {
+      "ABCDEFGH.PIC", "ABCDEFG1.PIC", "ABCDEFG2.PIC", "ABCDEFG3.PIC", "ABCDEFG4.PIC",
+      "ABCDEFG5.PIC", "ABCDEFG6.PIC", "ABCDEFG7.PIC", "ABCDEFG8.PIC", "ABCDEFG9.PIC"};
+  EXPECT_EQ(UntakenPalmtopName("abcdefghij.pic",
+                               [&](const std::string& n) { return long_run.contains(n); }),
+            "ABCDEF10.PIC");
+}
+
+TEST_F(RoadTest, SuggestionsUniqueInARunAndBesideThePics) {
+  Put("CHATGPT_.PIC", {'o', 'l', 'd'});  // on its way to the palmtop already
+  std::vector<std::string> arguments;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string picture = "ChatGPT Image " + std::to_string(i) + ".png";
+    Put(picture, EncodePng(Ramp(40, 20)));
+    arguments.push_back(Path(picture));
+  }
+  ASSERT_EQ(Run(arguments, 1), 0) << err_;
+  std::vector<std::string> suggested;
+  for (size_t at = err_.find("rename it "); at != std::string::npos;
+       at = err_.find("rename it ", at + 1)) {
+    suggested.push_back(err_.substr(at + 10, err_.find_first_of(" \n", at + 10) - at - 10));
+  }
+  EXPECT_EQ(suggested, (std::vector<std::string>{"CHATGPT1.PIC", "CHATGPT2.PIC", "CHATGPT3.PIC"}))
+      << err_;
+}
+
 TEST_F(RoadTest, OutputAndDirectory) {
   Put("photo.png", EncodePng(Ramp(40, 20)));
   ASSERT_EQ(Run({"-o", Path("ROSE.PIC"), Path("photo.png")}), 0) << err_;
@@ -68,9 +111,8 @@ TEST_F(RoadTest, OutputAndDirectory) {
   std::filesystem::create_directory(Path("pics"));
   ASSERT_EQ(Run({"-d", Path("pics"), Path("photo.png")}), 0) << err_;
   EXPECT_EQ(Get("pics/PHOTO.PIC"), Get("ROSE.PIC"));
-  EXPECT_EQ(Run({"-d", Path("none"), Path("photo.png")}), 1);
-  EXPECT_EQ(err_, "inkroad: " + Path("photo.png") + ": cannot write " + Path("none/PHOTO.PIC") +
-                      ": No such file or directory\n");
+  EXPECT_EQ(Run({"-d", Path("none"), Path("photo.png")}), 2);
+  EXPECT_EQ(err_, "inkroad: -d " + Path("none") + ": no such folder; no picture was read\n");
 }
 
 }  // namespace

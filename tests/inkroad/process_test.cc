@@ -107,6 +107,55 @@ TEST_F(RoadTest, ClosedPipeFailsNoPic) {
   EXPECT_EQ(ReadPic(Get("B.PIC")).size(), 2u);
 }
 
+// Runs inkroad with `arguments`, its standard output to `out` (a closed
+// pipe when empty) and its standard error to `err`; returns its status.
+int RunTo(const std::vector<std::string>& arguments, const std::string& out,
+          const std::string& err) {
+  int pipe_ends[2] = {-1, -1};
+  if (out.empty() && pipe(pipe_ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (out.empty()) close(pipe_ends[0]);
+    dup2(out.empty() ? pipe_ends[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv = {const_cast<char*>(INKROAD_PATH)};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(INKROAD_PATH, argv.data());
+    _exit(127);
+  }
+  if (out.empty()) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+  }
+  const int status = Wait(child);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// -o -: the PIC is on standard output whole, or the failure there is
+// said, to its close, and the picture counts as not made.
+TEST_F(RoadTest, PicToStandardOutputCheckedToItsClose) {
+  Put("a.png", EncodePng(Ramp(100, 50)));
+  ASSERT_EQ(Run({"-o", Path("A.PIC"), Path("a.png")}), 0) << err_;
+  EXPECT_EQ(RunTo({"-o", "-", Path("a.png")}, Path("pic"), Path("err")), 0);
+  EXPECT_EQ(Get("pic"), Get("A.PIC"));
+  EXPECT_TRUE(Get("err").empty());
+  const struct {
+    std::string out;
+    std::string reason;
+  } failures[] = {{"/dev/full", "No space left on device"}, {"", "Broken pipe"}};
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.reason);
+    EXPECT_EQ(RunTo({"-o", "-", Path("a.png")}, failure.out, Path("err")), 1);
+    const std::vector<uint8_t> err = Get("err");
+    EXPECT_EQ(
+        std::string(err.begin(), err.end()),
+        "inkroad: " + Path("a.png") + ": cannot write standard output: " + failure.reason + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("-")));
+}
+
 // A copy of inkroad beside a stand-in inkpeek that writes down how it was
 // called, run under script(1) for a terminal.
 class Drawing : public RoadTest {
@@ -149,6 +198,10 @@ TEST_F(Drawing, OnePictureAtATerminal) {
   EXPECT_FALSE(std::filesystem::exists(Path("peek.log")));
   AtTerminal("--show -q -- a.png b.png");
   EXPECT_EQ(Log(), "--show A.PIC\n--show B.PIC\n");
+  // The PIC of -o - is standard output's: there is no file to draw.
+  std::filesystem::remove(Path("peek.log"));
+  EXPECT_NE(AtTerminal("-o - a.png").find("PIC\xDC"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("peek.log")));
 }
 
 TEST_F(Drawing, NotWithoutATerminal) {

@@ -32,9 +32,14 @@ std::vector<std::string> RoadTest::Names() const {
 int RoadTest::Run(const std::vector<std::string>& arguments, unsigned processors) {
   out_.clear();
   err_.clear();
+  pic_out_.clear();
   RoadIo io;
   io.out = [this](std::string_view text) { out_ += text; };
   io.err = [this](std::string_view text) { err_ += text; };
+  io.pic_out = [this](std::span<const uint8_t> pic) {
+    pic_out_.insert(pic_out_.end(), pic.begin(), pic.end());
+    return Status::Ok();
+  };
   io.processors = processors;
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   return RunInkroad(views, io);

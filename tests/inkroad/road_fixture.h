@@ -30,6 +30,7 @@ class RoadTest : public ::testing::Test {
   std::string folder_;
   std::string out_;
   std::string err_;
+  std::vector<uint8_t> pic_out_;  // the PIC of -o -, as standard output got it
 };
 
 // A gray picture of `width` x `height` with a little of everything: a ramp

@@ -297,6 +297,53 @@ TEST_F(RoadTest, OnePlane) {
   EXPECT_NEAR(static_cast<double>(black) / (480 * 160), 1 - 64 / 255.0, 0.02);
 }
 
+// Dithered, a flat background within a few levels of white (a scan's
+// paper, 245 to 254) stays white and one within a few of black stays
+// black, on three tones and on two, while a ramp between them keeps its
+// shading: its tones mixed, each column about as light as the ramp.
+TEST_F(RoadTest, DitherLeavesNearWhiteAndNearBlackClean) {
+  constexpr int kWidth = 120;
+  constexpr int kHeight = 60;
+  // Columns 0-29 near black, 40-79 a ramp from 30 to 220, the rest near
+  // white; each flat area's levels vary from pixel to pixel.
+  const auto gray = [](int x, int y) {
+    if (x < 30) return 2 + (x * 7 + y * 3) % 10;
+    if (x >= 40 && x < 80) return 30 + (x - 40) * 190 / 39;
+    return 245 + (x * 7 + y * 3) % 10;
+  };
+  Put("paper.png", EncodePng(MakePicture(kWidth, kHeight, 1, [&](int x, int y, int) {
+        return static_cast<uint8_t>(gray(x, y));
+      })));
+  const std::vector<std::vector<std::string>> roads = {{}, {"--planes", "1"}};
+  for (const std::vector<std::string>& road : roads) {
+    SCOPED_TRACE(road.empty() ? "three tones" : "two tones");
+    std::vector<std::string> arguments = road;
+    arguments.insert(arguments.end(), {"--dither", "--keep", Path("paper.png")});
+    ASSERT_EQ(Run(arguments), 0) << err_;
+    const std::vector<PicBitmap> b = ReadPic(Get("PAPER.PIC"));
+    ASSERT_EQ(b.size(), road.empty() ? 2u : 1u);
+    const std::vector<uint8_t> tones = road.empty() ? Tones(b[0], b[1]) : b[0].pixels;
+    ASSERT_EQ(tones.size(), size_t{kWidth} * kHeight);
+    const auto at = [&tones](int x, int y) {
+      return tones[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+    };
+    int specks = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t tone = at(x, y);
+        if (x < 30) specks += tone != 0;
+        if (x >= 80) specks += tone != 255;
+      }
+    }
+    EXPECT_EQ(specks, 0);
+    for (int x = 44; x < 76; x += 4) {
+      double sum = 0;
+      for (int y = 0; y < kHeight; ++y) sum += at(x, y);
+      EXPECT_NEAR(sum / kHeight, gray(x, 0), 40) << x;
+    }
+  }
+}
+
 // --join: the bitmaps of every picture in one PIC, in order.
 TEST_F(RoadTest, JoinKeepsTheOrder) {
   std::vector<PicBitmap> alone;

@@ -2,7 +2,9 @@
 // inkroad: one PNG gives the same PIC bytes and the same lines, scaled or
 // not, dithered or not, and a name beyond ASCII on the command line reaches
 // the files whole (the UTF-16 command line); a batch on threads with a
-// folder in the way ends as on Linux.
+// folder in the way ends as on Linux; two names of one PIC by Windows'
+// rules are refused, -o - writes the PIC's bytes unchanged, and -d's
+// folder is looked at first.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -100,6 +102,56 @@ TEST_F(WineRoad, ABatchWithAFolderInTheWay) {
     EXPECT_EQ(Get("windows/" + pic), made);
   }
   EXPECT_TRUE(std::filesystem::is_directory(Path("windows/C.PIC")));
+}
+
+// Two pictures whose PICs are one file by Windows' way of naming are
+// refused, the first made and the second not: ".\\" before the name, and
+// names that differ in case alone (which Linux keeps apart). And -o - gives
+// standard output the PIC's bytes unchanged; -d's folder is looked at.
+TEST_F(WineRoad, OnePicByWindowsNamesAndThePicOnStandardOutput) {
+  const std::vector<std::string> cases[] = {{"a.png", ".\\a.gif"}, {"été.png", "ÉTÉ.gif"}};
+  int number = 0;
+  for (const std::vector<std::string>& pictures : cases) {
+    SCOPED_TRACE(pictures[1]);
+    const std::string folder = "case" + std::to_string(number++);
+    std::filesystem::create_directories(Path(folder));
+    Put(folder + "/" + pictures[0], EncodePng(Colours(90, 40)));
+    Put(folder + "/" + pictures[1].substr(pictures[1].find_last_of('\\') + 1),
+        EncodeGif(Ramp(30, 20)));
+    ASSERT_EQ(RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-o", "ALONE.PIC", pictures[0]},
+                                 Path(folder), "", {}, kWineSettings)
+                  .status,
+              0);
+    const PlainRun windows =
+        RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-j", "1", pictures[0], pictures[1]},
+                           Path(folder), "", {}, kWineSettings);
+    EXPECT_EQ(windows.status, 1);
+    // The first picture's line alone; the refusal is on standard error.
+    const size_t colon = windows.output.find(": ");
+    ASSERT_NE(colon, std::string::npos) << windows.output;
+    EXPECT_EQ(windows.output.substr(colon),
+              ": 360 x 160, black and gray, from " + pictures[0] + "\n");
+    EXPECT_EQ(Get(folder + "/" + windows.output.substr(0, colon)), Get(folder + "/ALONE.PIC"));
+  }
+  Put("a.png", EncodePng(Colours(90, 40)));
+  ASSERT_EQ(RunWithoutTerminal(INKROAD_PATH, {"-o", "A.PIC", "a.png"}, folder_, "").status, 0);
+  const PlainRun windows = RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-o", "-", "a.png"}, folder_,
+                                              "", {}, kWineSettings);
+  EXPECT_EQ(windows.status, 0);
+  const std::vector<uint8_t> pic = Get("A.PIC");
+  EXPECT_EQ(windows.output, std::string(pic.begin(), pic.end()));
+  // A folder of -d that may be written takes the PIC; one not there ends
+  // the run before any picture is read.
+  std::filesystem::create_directories(Path("pics"));
+  EXPECT_EQ(RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-q", "-d", "pics", "a.png"}, folder_, "",
+                               {}, kWineSettings)
+                .status,
+            0);
+  EXPECT_EQ(Get("pics/A.PIC"), pic);
+  EXPECT_EQ(RunWithoutTerminal(WINE_PATH, {INKROAD_EXE, "-d", "none", "a.png"}, folder_, "", {},
+                               kWineSettings)
+                .status,
+            2);
 }
 
 }  // namespace

@@ -27,6 +27,46 @@ TEST(PageApi, PicName) {
   EXPECT_EQ(psion_pic_name("photo.png", small, sizeof small), 0u);
 }
 
+TEST(PageApi, PicNameWarning) {
+  struct Case {
+    std::string pic, warning;
+  };
+  const Case cases[] = {
+      {"PHOTO.PIC", ""},
+      {"A_VERY_LONG_PICTURE_NAME.PIC",
+       "A_VERY_LONG_PICTURE_NAME.PIC: the palmtop takes no such name (1 to 8 letters, digits or "
+       "!#$%&'()-@^_`{}~, then .PIC); rename it A_VERY_L.PIC before copying it."},
+      {"MY ROSE.PIC",
+       "MY ROSE.PIC: the palmtop takes no such name (1 to 8 letters, digits or "
+       "!#$%&'()-@^_`{}~, then .PIC); rename it MY_ROSE.PIC before copying it."},
+  };
+  for (const Case& c : cases) {
+    char out[256] = "untouched";
+    EXPECT_EQ(psion_pic_name_warning(c.pic.c_str(), out, sizeof out), c.warning.size()) << c.pic;
+    if (!c.warning.empty()) {
+      EXPECT_EQ(std::string(out), c.warning);
+    }
+  }
+}
+
+TEST(PageApi, CheckPicture) {
+  const uint8_t cut_gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C};
+  char why[32];
+  EXPECT_EQ(psion_check_picture(cut_gif, sizeof cut_gif, why, sizeof why), 0);
+  EXPECT_EQ(std::string(why), "the GIF is cut short: its block");  // cut to the room given
+  const uint8_t text[] = {'h', 'e', 'l', 'l', 'o'};
+  EXPECT_EQ(psion_check_picture(text, sizeof text, why, sizeof why), 1);
+}
+
+TEST(PageApi, IsPic) {
+  const uint8_t pic[] = {'P', 'I', 'C', 0xDC, '0', '0', 0, 0};
+  const uint8_t png[] = {0x89, 'P', 'N', 'G'};
+  EXPECT_EQ(psion_is_pic(pic, sizeof pic), 1);
+  EXPECT_EQ(psion_is_pic(pic, 4), 1);  // the signature alone: the reader says what is missing
+  EXPECT_EQ(psion_is_pic(pic, 3), 0);
+  EXPECT_EQ(psion_is_pic(png, sizeof png), 0);
+}
+
 TEST(PageApi, ThresholdsAsTonesiftTakesThem) {
   struct Case {
     int lower, upper, fault;

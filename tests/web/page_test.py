@@ -90,11 +90,43 @@ def png_pixels(data):
     return width, height, rows
 
 
+def pgm(width, height, gray):
+    return b"P5 %d %d 255\n" % (width, height) + bytes(gray)
+
+
+def bmp(width, height, gray):
+    """A 24-bit BMP of gray pixels, bottom row first."""
+    row = (3 * width + 3) // 4 * 4
+    rows = b"".join(bytes(v for x in range(width) for v in [gray[y * width + x]] * 3).ljust(row, b"\0")
+                    for y in reversed(range(height)))
+    return (b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0) +
+            rows)
+
+
+def netpbm(tool, data, *options):
+    return subprocess.run([tool, *options], input=data, check=True, capture_output=True).stdout
+
+
+def scan_cut(jpeg, kept):
+    """The JPEG with `kept` bytes of its first scan's coded data, then its EOI marker."""
+    at = 2
+    while jpeg[at + 1] != 0xDA:
+        at += 2 + struct.unpack_from(">H", jpeg, at + 2)[0]
+    start = at + 2 + struct.unpack_from(">H", jpeg, at + 2)[0]
+    return jpeg[:start + kept] + b"\xff\xd9"
+
+
 def pic_shapes(pic):
     """(width, height) of each bitmap, from the descriptors."""
     count = struct.unpack_from("<H", pic, 6)[0]
     return [struct.unpack_from("<HH", pic, pic_layout.descriptor_at(k) + pic_layout.FIELD_WIDTH)
             for k in range(count)]
+
+
+def tool(name):
+    """The built tool `name`."""
+    return os.path.join(ARGS.tools, name)
 
 
 def inkpack_bitmaps(work, name, bitmaps):
@@ -104,7 +136,7 @@ def inkpack_bitmaps(work, name, bitmaps):
         for _, _, pixels in bitmaps:
             joined.write(bytes(pixels))
     answers = "%d\ny\n" % len(bitmaps) + "".join("%d\n%d\n" % (h, w) for w, h, _ in bitmaps)
-    subprocess.run(["setsid", "-w", os.path.join(ARGS.tools, "inkpack"), name + ".all"],
+    subprocess.run(["setsid", "-w", tool("inkpack"), name + ".all"],
                    input=answers.encode(), cwd=folder, check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(folder, name.upper() + ".PIC"), "rb") as pic:
         return pic.read()
@@ -227,17 +259,16 @@ def command_line_road(work, name, gray, width, height, lower, upper):
     folder = tempfile.mkdtemp(dir=work)
     with open(os.path.join(folder, name + ".raw"), "wb") as raw:
         raw.write(bytes(gray))
-    tools = ARGS.tools
     run = functools.partial(subprocess.run, cwd=folder, check=True, stdout=subprocess.DEVNULL,
                             stdin=None)
-    run(["setsid", "-w", os.path.join(tools, "tonesift"), name + ".raw"],
+    run(["setsid", "-w", tool("tonesift"), name + ".raw"],
         input=b"%d\n%d\n" % (lower, upper))
     upper_name = name.upper()
     with open(os.path.join(folder, name + ".all"), "wb") as joined:
         for plane in (".BLK", ".GRY"):
             with open(os.path.join(folder, upper_name + plane), "rb") as part:
                 joined.write(part.read())
-    run(["setsid", "-w", os.path.join(tools, "inkpack"), name + ".all"],
+    run(["setsid", "-w", tool("inkpack"), name + ".all"],
         input=b"2\nn\n%d\n" % height)
     with open(os.path.join(folder, upper_name + ".PIC"), "rb") as pic:
         return pic.read()
@@ -376,7 +407,7 @@ class PageTest(unittest.TestCase):
                 folder = tempfile.mkdtemp(dir=self.work)
                 shutil.copy(path, folder)
                 options = (["--fill"] if fit == "fill" else []) + (["--dither"] if dither else [])
-                subprocess.run([os.path.join(ARGS.tools, "inkroad"), "-q"] + options + ["scaled.png"],
+                subprocess.run([tool("inkroad"), "-q"] + options + ["scaled.png"],
                                cwd=folder, check=True)
                 with open(os.path.join(folder, "SCALED.PIC"), "rb") as road:
                     self.assertEqual(pic, road.read())
@@ -521,6 +552,54 @@ class PageTest(unittest.TestCase):
                 self.assertIn(words, self.message())
                 self.assertFalse(self.element("download-pic").is_displayed())
         self.shoot("writer-refusal")
+
+    def test_damaged_pictures_are_refused_and_sound_ones_made(self):
+        if not shutil.which("pnmtojpeg") or not shutil.which("ppmtogif"):
+            self.skipTest("netpbm is not installed")
+        width, height = 120, 80
+        gray = known_gray(width, height)
+        whole_png, whole_bmp = png(width, height, gray, 1), bmp(width, height, gray)
+        gif = netpbm("ppmtogif", pgm(width, height, gray))
+        jpeg = netpbm("pnmtojpeg", pgm(width, height, gray))
+        progressive = netpbm("pnmtojpeg", pgm(width, height, gray), "--progressive")
+        cases = [  # name, the whole picture, the damaged one, the damage named
+            ("cut.png", whole_png, whole_png[:-30],
+             "the PNG is cut short in its IDAT chunk, before IEND"),
+            ("cut.gif", gif, gif[:len(gif) // 2],
+             "the GIF is cut short: its blocks end before the trailer"),
+            ("cut.bmp", whole_bmp, whole_bmp[:54 + 360 * 41 + 7],
+             "the BMP is cut short: it holds 41 of its 80 rows"),
+            ("cut.jpg", progressive, progressive[:len(progressive) // 2],
+             "the JPEG is cut short: it ends before its end marker (EOI)"),
+            ("scan.jpg", jpeg, scan_cut(jpeg, 20),
+             "the JPEG's scan is cut: 20 bytes of coded data cannot hold the 120 × 80 pixels "
+             "(at least "),
+        ]
+        for name, whole, damaged, damage in cases:
+            with self.subTest(name=name):
+                self.choose(self.fixture(name, whole), "keep")  # one to forget
+                self.choose(self.fixture(name, damaged), "keep")
+                self.assertTrue(self.message().startswith(name + " is damaged: " + damage),
+                                self.message())
+                self.assertTrue(self.message().endswith(". No PIC is made of it."), self.message())
+                self.assertIn("fault", self.element("writer-message").get_attribute("class"))
+                self.assertFalse(self.element("download-pic").is_displayed())
+                if name == "scan.jpg":
+                    self.shoot("writer-damaged")
+                # inkroad refuses it too, and makes no PIC.
+                folder = tempfile.mkdtemp(dir=self.work)
+                shutil.copy(self.fixture(name, damaged), folder)
+                road = subprocess.run([tool("inkroad"), "-q", name], cwd=folder,
+                                      capture_output=True)
+                self.assertNotEqual(road.returncode, 0, road.stderr)
+                self.assertEqual(os.listdir(folder), [name])
+                self.choose(self.fixture(name, whole), "keep")
+                pic = self.download_pic()[1]
+                if name.endswith(".jpg"):  # lossy: the browser's decoder has the last word
+                    self.assertEqual(pic_shapes(pic), [(width, height)] * 2)
+                else:
+                    self.assertEqual(pic, command_line_road(self.work, "cut", gray, width, height,
+                                                            85, 170))
 
     # ---- PIC to pictures ---------------------------------------------------
 
@@ -732,6 +811,31 @@ class PageTest(unittest.TestCase):
         for id_, right in widths["inside"]:
             with self.subTest(id=id_):
                 self.assertLessEqual(right, min(widths["writer"], widths["reader"]))
+
+    def test_a_long_name_on_a_phone_neither_scrolls_sideways_nor_passes_unwarned(self):
+        name = "holiday_at_the_seaside_with_grandmother_2026.png"
+        pic = "HOLIDAY_AT_THE_SEASIDE_WITH_GRANDMOTHER_2026.PIC"
+        self.driver.set_window_size(400, 900)
+        sideways = """return {scroll: document.documentElement.scrollWidth, inner: innerWidth,
+                            x: scrollX};"""
+        try:
+            self.choose(self.fixture(name, png(480, 160, known_gray(480, 160), 1)), "fit")
+            before = self.driver.execute_script(sideways)
+            self.assertEqual(self.download_pic()[0], pic)
+            after = self.driver.execute_script(sideways)
+            self.driver.execute_script("document.getElementById('download-pic').scrollIntoView()")
+            self.shoot("page-phone-long-name")
+        finally:
+            self.driver.set_window_size(1000, 1300)
+        for when, widths in (("before", before), ("after", after)):
+            with self.subTest(when=when):
+                self.assertLessEqual(widths["scroll"], widths["inner"])
+                self.assertEqual(widths["x"], 0)
+        self.assertEqual(self.element("pic-name-warning").text,
+                         pic + ": the palmtop takes no such name (1 to 8 letters, digits or "
+                         "!#$%&'()-@^_`{}~, then .PIC); rename it HOLIDAY_.PIC before copying it.")
+        self.choose(self.fixture("rose.png", png(8, 8, [128] * 64, 1)), "keep")
+        self.assertFalse(self.element("pic-name-warning").is_displayed())
 
     def test_a_page_opened_as_a_file_says_to_serve_its_folder(self):
         self.driver.get("file://" + os.path.join(ARGS.site, "index.html"))

@@ -56,6 +56,13 @@ function picName(name) {
       (out, capacity) => psion._psion_pic_name(nameAt, out, capacity)));
 }
 
+// The warning for a PIC name that the palmtop cannot take, as inkroad gives
+// it, with a name that it takes; '' for a name that it takes.
+function picNameWarning(pic) {
+  return withText(pic, (picAt) => nameFrom(psion.lengthBytesUTF8(pic) + 160,
+      (out, capacity) => psion._psion_pic_name_warning(picAt, out, capacity)));
+}
+
 // ---- Messages -----------------------------------------------------------
 
 function say(element, text, isFault = false) {
@@ -130,15 +137,39 @@ function headerSize(head) {
   return null;
 }
 
+// Why a picture of the header's `size` is too large for the browser, or null.
+function tooLarge(name, size) {
+  if (size === null || size[0] * size[1] <= kDecodablePixels) return null;
+  return `${name} is ${size[0]} × ${size[1]} pixels, too large for this browser to ` +
+      `read. Make it smaller first: Chromium reads pictures of up to ${kDecodablePixels} ` +
+      'pixels (23170 × 23170), other browsers perhaps fewer.';
+}
+
 // Why the browser could not read the picture in `file`.
 async function unreadable(file) {
   const size = headerSize(new Uint8Array(await file.slice(0, 65536).arrayBuffer()));
-  if (size === null || size[0] * size[1] <= kDecodablePixels) {
-    return `${file.name} is no picture that this browser can read.`;
-  }
-  return `${file.name} is ${size[0]} × ${size[1]} pixels, too large for this browser to ` +
-      `read. Make it smaller first: Chromium reads pictures of up to ${kDecodablePixels} ` +
-      'pixels (23170 × 23170), other browsers perhaps fewer.';
+  return tooLarge(file.name, size) ?? `${file.name} is no picture that this browser can read.`;
+}
+
+// Why the picture in `bytes` cannot become a PIC, told before the browser
+// decodes it: its header's size, then its damage; or null.
+function refusalBeforeDecoding(name, bytes) {
+  const large = tooLarge(name, headerSize(bytes.subarray(0, 65536)));
+  if (large !== null) return large;
+  const damaged = damage(bytes);
+  return damaged === null ? null : `${name} is damaged: ${damaged}. No PIC is made of it.`;
+}
+
+// What damage the structure of a picture's bytes shows, in words, or null:
+// a browser fills in a cut or broken picture without a word, so the page
+// looks first (web/picture_structure.h).
+const kDamageRoom = 512;
+function damage(bytes) {
+  return withBuffers([bytes.length, kDamageRoom], (bytesAt, whyAt) => {
+    psion.HEAPU8.set(bytes, bytesAt);
+    const whole = psion._psion_check_picture(bytesAt, bytes.length, whyAt, kDamageRoom) === 1;
+    return whole ? null : psion.UTF8ToString(whyAt);
+  });
 }
 
 async function decodePicture(file) {
@@ -254,6 +285,9 @@ function offerPic(bytes) {
   link.href = writer.url;
   link.download = picName(writer.name);
   link.textContent = `Download ${link.download} (${bytes.length} bytes)`;
+  const warning = picNameWarning(link.download);
+  $('pic-name-warning').textContent = warning;
+  $('pic-name-warning').hidden = warning === '';
 }
 
 // Slices the gray picture by the thresholds and offers its PIC file.
@@ -298,23 +332,33 @@ function redraw() {
   }
 }
 
+// Forgets the picture shown, for one that cannot become a PIC, and says why.
+function dropPicture(why) {
+  Object.assign(writer, { source: null, gray: null });
+  $('result').hidden = true;
+  say($('writer-message'), why, true);
+}
+
 async function takePicture(file) {
   const turn = ++writer.turn;
   document.body.dataset.busy = 'yes';
   say($('writer-message'), `Reading ${file.name}…`);
   try {
-    const source = await decodePicture(file);
+    const refusal = refusalBeforeDecoding(file.name, new Uint8Array(await file.arrayBuffer()));
+    const source = refusal === null ? await decodePicture(file) : null;
     if (turn !== writer.turn) return;  // another picture came meanwhile
+    if (source === null) {
+      dropPicture(refusal);
+      return;
+    }
     Object.assign(writer, { source, name: file.name });
     $('picture-name').textContent = file.name;
     redraw();
   } catch {
     if (turn !== writer.turn) return;
-    Object.assign(writer, { source: null, gray: null });
-    $('result').hidden = true;
     const why = await unreadable(file);
     if (turn !== writer.turn) return;
-    say($('writer-message'), why, true);
+    dropPicture(why);
   } finally {
     if (turn === writer.turn) delete document.body.dataset.busy;
     document.body.dataset.done = ++turns;  // for the tests: this one is shown
@@ -503,9 +547,11 @@ async function takePic(file) {
 async function takeDropped(file, target) {
   if (target.closest('#reader')) return takePic(file);
   if (target.closest('#writer')) return takePicture(file);
-  const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
-  const isPic = head.length === 4 && head[0] === 0x50 && head[1] === 0x49 && head[2] === 0x43 &&
-      head[3] === 0xDC;
+  const head = new Uint8Array(await file.slice(0, 16).arrayBuffer());
+  const isPic = withBuffers([head.length], (headAt) => {
+    psion.HEAPU8.set(head, headAt);
+    return psion._psion_is_pic(headAt, head.length) === 1;
+  });
   return isPic ? takePic(file) : takePicture(file);
 }
 
