@@ -18,7 +18,7 @@
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/program_file.h"
-#include "inkpeek/replacing_file.h"
+#include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"
 
@@ -290,7 +290,7 @@ std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngM
 
 Status WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
                     const Options& options, PngMemory& memory, RunIo& io) {
-  ReplacingFile output;
+  ReplacingSink output;
   PSION_TRY(About(name, output.Create(name)));
   const std::unique_ptr<PictureSink> writer =
       MakeWriter(options.output_format.writer, output, memory);
