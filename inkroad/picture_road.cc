@@ -14,11 +14,12 @@ std::string Shape(PictureShape shape) {
   return std::to_string(shape.width) + " x " + std::to_string(shape.height);
 }
 
-std::string TooManyPixels(PictureShape stored, const RoadOptions& options) {
+Status CheckPixels(PictureShape stored, const RoadOptions& options) {
   const uint64_t pixels = uint64_t{stored.width} * stored.height;
-  if (pixels <= options.max_pixels) return "";
-  return "is " + Shape(stored) + ", " + std::to_string(pixels) + " pixels, over --max-pixels " +
-         std::to_string(options.max_pixels) + " (give a larger --max-pixels to take it)";
+  if (pixels <= options.max_pixels) return Status::Ok();
+  return Status::Refused("is " + Shape(stored) + ", " + std::to_string(pixels) +
+                         " pixels, over --max-pixels " + std::to_string(options.max_pixels) +
+                         " (give a larger --max-pixels to take it)");
 }
 
 RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
@@ -40,6 +41,26 @@ void Dither(GrayPicture& picture, const RoadOptions& options) {
   }
 }
 
+}  // namespace
+
+Status CheckPicLimits(PictureShape shape, size_t count) {
+  const BitmapShape bitmap{shape.width, shape.height};
+  std::vector<BitmapShape> shapes(count, bitmap);
+  switch (CheckPicShapes(shapes)) {
+    case PicRefusal::kNone:
+      return Status::Ok();
+    case PicRefusal::kTooManyBitmaps:
+      return Status::Refused(std::to_string(count) + " bitmaps; a PIC holds at most 32767");
+    default:
+      return Status::Refused("is " + Shape(shape) + ", " +
+                             std::to_string(PackedBitmapBytes(bitmap)) +
+                             " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or "
+                             "columns (try --size, such as --size 480x160)");
+  }
+}
+
+namespace {
+
 std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
   if (cut.columns_left == 0 && cut.rows_left == 0) return "";
   std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
@@ -50,84 +71,46 @@ std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frame
   return text + " are left out";
 }
 
-// The picture cut into its frames, each sliced; the fault when there is
-// no whole frame or the PIC cannot hold them.
-void CutTiles(GrayPicture& picture, const RoadOptions& options, RoadResult& result) {
+// The picture cut into its frames, each sliced; refused when there is no
+// whole frame or the PIC cannot hold them.
+Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made) {
   Frames cut = CutIntoFrames(picture, options.tiles);
   if (cut.frames.empty()) {
-    result.fault = "is " + Shape({picture.width, picture.height}) + ", smaller than one " +
-                   Shape(options.tiles) + " frame of --tiles";
-    return;
+    return Status::Refused("is " + Shape({picture.width, picture.height}) + ", smaller than one " +
+                           Shape(options.tiles) + " frame of --tiles");
   }
-  result.fault =
-      PicLimitFault(options.tiles, cut.frames.size() * static_cast<size_t>(options.planes));
-  if (!result.fault.empty()) return;
-  result.warning = LeftOver(picture, options.tiles, cut);
+  PSION_TRY(CheckPicLimits(options.tiles, cut.frames.size() * static_cast<size_t>(options.planes)));
+  made.frames = true;
+  made.left_over = LeftOver(picture, options.tiles, cut);
   picture = {};
   for (GrayPicture& frame : cut.frames) {
-    result.frames.push_back(Slice(frame.pixels, options.tiles, options));
+    made.pictures.push_back(Slice(frame.pixels, options.tiles, options));
   }
+  return Status::Ok();
 }
 
 }  // namespace
 
-std::span<const RoadPlanes> PicturesOf(const RoadResult& result) {
-  if (!result.frames.empty()) return result.frames;
-  return {&result.planes, 1};
-}
-
-std::string PicLimitFault(PictureShape shape, size_t count) {
-  const BitmapShape bitmap{shape.width, shape.height};
-  std::vector<BitmapShape> shapes(count, bitmap);
-  switch (CheckPicShapes(shapes)) {
-    case PicRefusal::kNone:
-      return "";
-    case PicRefusal::kTooManyBitmaps:
-      return std::to_string(count) + " bitmaps; a PIC holds at most 32767";
-    default:
-      return "is " + Shape(shape) + ", " + std::to_string(PackedBitmapBytes(bitmap)) +
-             " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or columns "
-             "(try --size, such as --size 480x160)";
-  }
-}
-
-RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options) {
-  RoadResult result;
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made) {
   // Known by its first bytes, whatever its name: the road's end, not its start.
-  if (HasPicSignature(bytes)) {
-    result.fault = kAlreadyPic;
-    return result;
-  }
+  if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
   const ProbeResult probe = ProbePicture(bytes);
-  if (probe.fault != DecodeFault::kNone) {
-    result.fault = probe.detail;
-    return result;
-  }
-  result.fault = TooManyPixels(probe.info.stored, options);
-  if (!result.fault.empty()) return result;
+  if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
+  PSION_TRY(CheckPixels(probe.info.stored, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
-  // Frames are checked against the PIC's limits once the picture is cut.
+  // Frames are held to the PIC's limits once the picture is cut.
   if (!CutsTiles(options))
-    result.fault = PicLimitFault(plan.kept, static_cast<size_t>(options.planes));
-  if (!result.fault.empty()) return result;
+    PSION_TRY(CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
   DecodeResult decoded = DecodePicture(
       bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
-  if (decoded.fault != DecodeFault::kNone) {
-    result.fault = decoded.detail;
-    return result;
-  }
+  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   Dither(picture, options);
-  if (CutsTiles(options)) {
-    CutTiles(picture, options, result);
-    result.ok = result.fault.empty();
-    return result;
-  }
-  result.planes = Slice(picture.pixels, plan.kept, options);
-  result.ok = true;
-  return result;
+  if (CutsTiles(options)) return CutTiles(picture, options, made);
+  made.pictures.push_back(Slice(picture.pixels, plan.kept, options));
+  return Status::Ok();
 }
 
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {

@@ -140,7 +140,7 @@ Status SystemFile::OpenReadOnly(const std::string& path, FileKind& kind, Where w
   BY_HANDLE_FILE_INFORMATION info;
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
   if (disk && !GetFileInformationByHandle(file, &info)) {
-    const Status failed = LastWindowsError(where);
+    Status failed = LastWindowsError(where);
     CloseHandle(file);
     return failed;
   }
