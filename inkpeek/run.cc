@@ -20,7 +20,7 @@
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/program_file.h"
-#include "inkpeek/replacing_file.h"
+#include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"
 
@@ -311,7 +311,7 @@ std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngM
 
 bool WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
                   const Options& options, PngMemory& memory, RunIo& io) {
-  ReplacingFile output;
+  ReplacingSink output;
   std::string error;
   if (!output.Create(name, error)) {
     Say(io, name, error);

@@ -19,7 +19,7 @@
 #include "platform/error_text.h"
 #include "platform/folder_separators.h"
 #include "platform/picture_file.h"
-#include "platform/signals.h"
+#include "platform/signal_cleanup.h"
 #include "platform/system_file.h"
 
 namespace psion {

@@ -1,18 +1,13 @@
-// inkroad's files over the platform's: SystemFile for the reads and the
-// writes, the temporary name beside the PIC (temporary_name.h), and the
-// slots that a signal reads (temporary_slots.h).
+// inkroad's files over the platform's: SystemFile for the reads, a
+// ReplacingFile for each PIC.
 #include "platform/picture_file.h"
 
 #include "platform/error_text.h"
+#include "platform/replacing_file.h"
 #include "platform/system_file.h"
-#include "platform/temporary_name.h"
-#include "platform/temporary_slots.h"
 
 namespace psion {
 namespace {
-
-// How many temporary names are tried beside one PIC.
-constexpr int kTemporaryTries = 100;
 
 // Reads the rest of `file`, whose size was `size` when it was opened.
 Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
@@ -38,38 +33,6 @@ void ReadFirst(SystemFile& file, std::vector<uint8_t>& bytes) {
     if (!file.Read(std::span(bytes).subspan(got), n, Where::Here()).ok()) n = 0;
   }
   bytes.resize(got);
-}
-
-// A new file under the first free temporary name beside `path`, marked in
-// `slot` as written once it exists; else why not, with the slot free again.
-std::string CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
-                            std::string& temporary) {
-  for (int n = 0; n < kTemporaryTries; ++n) {
-    temporary = TemporaryName(path, n);
-    slot.path.store(temporary.c_str());
-    slot.state.store(kCreating);
-    // Never a file that exists, so nothing of anyone's is overwritten.
-    bool exists = false;
-    const Status created = file.CreateNew(temporary, exists, Where::Here());
-    if (created.ok() && !exists) {
-      slot.state.store(kWritten);
-      return "";
-    }
-    slot.state.store(kFree);
-    if (!created.ok()) return ErrorText(created);
-  }
-  return "no temporary name is free beside it";
-}
-
-// Gives up the temporary: closed, removed, its slot free. `renaming` when
-// the slot is past kWritten.
-void Discard(SystemFile& file, const std::string& temporary, TemporarySlot& slot, bool renaming) {
-  // Held from here, so that a signal no longer removes the name.
-  if (!renaming) LeaveWritten(slot, kRenaming);
-  // Failures here leave nothing more to do.
-  [[maybe_unused]] const Status closed = file.Close(Where::Here());
-  [[maybe_unused]] const Status removed = RemoveFile(temporary, Where::Here());
-  slot.state.store(kFree);
 }
 
 // Why nothing may be written at `path`, or kNone.
@@ -122,26 +85,14 @@ FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
   return file;
 }
 
-Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot_number) {
+Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot) {
   if (Placed refused = Refusal(path); refused.fault != PlaceFault::kNone) return refused;
-  TemporarySlot& slot = SlotOf(slot_number);
-  SystemFile file;
-  std::string temporary;
-  if (std::string why = CreateTemporary(path, slot, file, temporary); !why.empty()) {
-    return {PlaceFault::kCannotWrite, why};
-  }
-  Status status = file.Write(bytes, Where::Here());
-  if (status.ok()) status = file.Close(Where::Here());
-  const bool renaming = status.ok();
-  if (renaming) {
-    LeaveWritten(slot, kRenaming);
-    status = RenameFile(temporary, path, Where::Here());
-  }
-  if (!status.ok()) {
-    Discard(file, temporary, slot, renaming);
-    return {PlaceFault::kCannotWrite, ErrorText(status)};
-  }
-  slot.state.store(kFree);
+  ReplacingFile file(slot);
+  Status status = file.Create(path, Where::Here());
+  if (file.no_name_free()) return {PlaceFault::kCannotWrite, "no temporary name is free beside it"};
+  if (status.ok()) status = file.Write(bytes, Where::Here());
+  if (status.ok()) status = file.Commit(Where::Here());
+  if (!status.ok()) return {PlaceFault::kCannotWrite, ErrorText(status)};
   return {};
 }
 
