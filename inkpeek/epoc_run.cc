@@ -9,7 +9,7 @@
 #include "codecs/png_encoder.h"
 #include "format/mbm_listing.h"
 #include "inkpeek/epoc_picture_rows.h"
-#include "inkpeek/replacing_file.h"
+#include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "naming/output_names.h"
 #include "platform/error_text.h"
@@ -164,7 +164,7 @@ std::optional<std::string> RefusalOf(EpocFile& epoc, const Options& options, std
 
 bool WriteOneFile(EpocFile& epoc, const EpocPicture& picture, const std::string& name,
                   const Options& options, PngMemory& memory, RunIo& io) {
-  ReplacingFile output;
+  ReplacingSink output;
   std::string error;
   if (!output.Create(name, error)) {
     Say(io, name, error);
