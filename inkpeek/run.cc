@@ -1,6 +1,7 @@
 #include "inkpeek/run.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,10 +12,13 @@
 #include "codecs/netpbm_writer.h"
 #include "codecs/png_encoder.h"
 #include "format/byte_window.h"
+#include "format/epoc_uids.h"
 #include "format/listing.h"
 #include "format/picture_rows.h"
 #include "inkpeek/arguments.h"
 #include "inkpeek/drawing_shelf.h"
+#include "inkpeek/epoc_run.h"
+#include "inkpeek/failure_words.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/program_file.h"
@@ -37,21 +41,15 @@ struct CheckedFile {
   std::optional<ByteWindow> window;
   PicCheck check;
   Pairing pairing;
+  // A file of the Series 5 family, which epoc_run.h takes over, open.
+  bool series5 = false;
 
   ByteSource& Pic() { return window ? static_cast<ByteSource&>(*window) : input; }
 };
 
-constexpr std::string_view kStandardOutput = "standard output";
-
-// Says a failure, as every failure of a file's job is said: in words, once,
-// in one write (standard error is unbuffered).
-void SayFailure(RunIo& io, const Status& failure) {
-  io.err << "inkpeek: " + StatusText(failure) + "\n";
-}
-
-// A failure about the file, or the output, named `name`.
-Status About(std::string_view name, const Status& failure) {
-  return failure.Within(std::string(name) + ": ");
+bool IsSeries5File(PicSource& input) {
+  std::array<uint8_t, 4> start = {};
+  return input.Size() >= start.size() && input.ReadAt(0, start) && HasEpocSignature(start);
 }
 
 Status ReadError(const CheckedFile& file) {
@@ -78,7 +76,12 @@ Status Examine(const std::string& name, PairingMode mode, CheckedFile& file) {
   }
   file.check = CheckPicLayout(file.Pic());
   if (file.check.read_failed) return ReadError(file);
-  if (!file.check.IsPic()) return About(name, Status::Refused("not a PIC file"));
+  if (!file.check.IsPic() && IsSeries5File(file.input)) {
+    file.series5 = true;
+    return Status::Ok();
+  }
+  if (!file.check.IsPic())
+    return About(name, Status::Refused("not a PIC, MBM, AIF or Sketch file"));
   std::vector<BitmapSize> sizes;
   sizes.reserve(file.check.bitmaps.size());
   for (const BitmapCheck& b : file.check.bitmaps) {
@@ -136,13 +139,6 @@ Status StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& sin
   file.check.bitmaps[picture.black].data_crc = rows.black_crc();
   if (picture.gray) file.check.bitmaps[*picture.gray].data_crc = rows.gray_crc();
   return sink.End() ? Status::Ok() : sink_failure();
-}
-
-// A failure of standard output, `why`: the run says it, and the end of the
-// output (EndOfOutput) need not say it again.
-Status OutputFailure(const Status& why, RunIo& io) {
-  io.out_failure_said = true;
-  return About(kStandardOutput, why);
 }
 
 // Says that standard output cannot be written.
@@ -224,6 +220,7 @@ int CloseInput(CheckedFile& file, int status, RunIo& io) {
 
 Status ListFile(const std::string& name, const Options& options, RunIo& io, CheckedFile& file) {
   PSION_TRY(Examine(name, options.pairing, file));
+  if (file.series5) return Status::Ok();
   PSION_TRY(ListAsChecked(file, io));
   ReportFindings(file, io);
   PSION_TRY(PairingRefusal(file));
@@ -236,6 +233,11 @@ int ListFiles(const Options& options, RunIo& io) {
     if (i > 0) io.out << "\n";
     CheckedFile file;
     const Status listed = ListFile(options.files[i], options, io, file);
+    if (listed.ok() && file.series5) {
+      status =
+          std::max(status, CloseInput(file, ListEpocFile(file.name, file.input, options, io), io));
+      continue;
+    }
     // A program file that ends or breaks before its PIC: its faults are
     // all that can be told of it, and that job is done.
     const int failed = BrokenBeforeItsPic(file.within) ? kFaults : kNotDone;
@@ -388,6 +390,9 @@ int WritePictures(const Options& options, RunIo& io) {
   Tally tally;
   // A file with no PIC to be found leaves nothing to write.
   Status written = Examine(options.files[0], options.pairing, file);
+  if (written.ok() && file.series5) {
+    return CloseInput(file, WriteEpocPictures(file.name, file.input, options, io), io);
+  }
   if (written.ok()) written = WriteAndCheck(file, options, io, tally);
   return CloseInput(file, Ended(written, kNotDone, file, tally.Status(), io), io);
 }
