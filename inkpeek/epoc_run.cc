@@ -235,7 +235,7 @@ Status WriteFiles(EpocFile& epoc, const Options& options, RunIo& io, Tally& tall
 // asked.
 Status Write(EpocFile& epoc, const Options& options, RunIo& io, Tally& tally) {
   PSION_TRY(Examine(epoc, options.pairing));
-  const Status refused = CheckOutputs(epoc, options);
+  Status refused = CheckOutputs(epoc, options);
   if (!refused.ok()) {
     ReportFindings(epoc, io);
     return refused;
