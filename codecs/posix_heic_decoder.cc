@@ -5,7 +5,6 @@
 #include <libheif/heif.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "codecs/posix_decoders.h"
@@ -48,18 +47,7 @@ bool FindAll(void* library, Heif& heif) {
          FindFunction(library, "heif_image_get_plane_readonly", heif.plane_readonly);
 }
 
-// The library, opened once for the whole run (pictures are read on
-// several threads); null when it is not installed. Never closed.
-const Heif* OpenHeif() {
-  static Heif heif;
-  static bool found = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* library = dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
-    found = library != nullptr && FindAll(library, heif);
-  });
-  return found ? &heif : nullptr;
-}
+const Heif* OpenHeif() { return OpenOnce<Heif, FindAll>("libheif.so.1"); }
 
 constexpr char kNoLibheif[] =
     "a HEIC picture, and libheif is not installed to read it (Debian's libheif1)";

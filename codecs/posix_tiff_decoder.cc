@@ -12,7 +12,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "codecs/exif_orientation.h"
@@ -56,18 +55,7 @@ bool FindAll(void* library, Tiff& tiff) {
          FindFunction(library, "TIFFRGBAImageEnd", tiff.rgba_end);
 }
 
-// The library, opened once for the whole run (pictures are read on
-// several threads); null when it is not installed. Never closed.
-const Tiff* OpenTiff() {
-  static Tiff tiff;
-  static bool found = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
-    found = library != nullptr && FindAll(library, tiff);
-  });
-  return found ? &tiff : nullptr;
-}
+const Tiff* OpenTiff() { return OpenOnce<Tiff, FindAll>("libtiff.so.6"); }
 
 constexpr char kNoLibtiff[] =
     "a TIFF picture, and libtiff is not installed to read it (Debian's libtiff6)";

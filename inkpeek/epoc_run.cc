@@ -1,6 +1,8 @@
 #include "inkpeek/epoc_run.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,19 +11,14 @@
 #include "codecs/png_encoder.h"
 #include "format/mbm_listing.h"
 #include "inkpeek/epoc_picture_rows.h"
-#include "inkpeek/replacing_file.h"
+#include "inkpeek/failure_words.h"
+#include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "naming/output_names.h"
 #include "platform/error_text.h"
 
 namespace psion {
 namespace {
-
-constexpr std::string_view kStandardOutput = "standard output";
-
-void Say(RunIo& io, std::string_view name, std::string_view message) {
-  io.err << "inkpeek: " + std::string(name) + ": " + std::string(message) + "\n";
-}
 
 struct EpocFile {
   std::string name;
@@ -36,26 +33,25 @@ std::string UidText(uint32_t uid) {
   return text;
 }
 
-// Reads and checks the file whole. Returns kNotDone, having said why, when
-// it cannot be read or is of a kind not read; else kSound.
-int Examine(EpocFile& epoc, PairingMode pairing, RunIo& io) {
+Status ReadError(const EpocFile& epoc) { return About(epoc.name, Status::Refused("read error")); }
+
+// Reads and checks the file whole. Fails when it cannot be read or is of a
+// kind not read.
+Status Examine(EpocFile& epoc, PairingMode pairing) {
   epoc.file = ReadMbmLayout(epoc.input);
   if (epoc.file.Readable()) CheckMbmData(epoc.input, epoc.file);
-  if (epoc.file.read_failed) {
-    Say(io, epoc.name, "read error");
-    return kNotDone;
-  }
+  if (epoc.file.read_failed) return ReadError(epoc);
   if (!epoc.file.header_cut_short && !epoc.file.Readable()) {
-    Say(io, epoc.name,
-        "a Series 5 file of a kind not read (UIDs " + UidText(epoc.file.uids.uid[0]) + " " +
-            UidText(epoc.file.uids.uid[1]) + " " + UidText(epoc.file.uids.uid[2]) +
-            "): not an MBM, AIF or Sketch file");
-    return kNotDone;
+    return About(epoc.name, Status::Refused("a Series 5 file of a kind not read (UIDs " +
+                                            UidText(epoc.file.uids.uid[0]) + " " +
+                                            UidText(epoc.file.uids.uid[1]) + " " +
+                                            UidText(epoc.file.uids.uid[2]) +
+                                            "): not an MBM, AIF or Sketch file"));
   }
   if (epoc.file.Readable()) {
     epoc.pictures = EpocPictures(epoc.file, pairing == PairingMode::kNone);
   }
-  return kSound;
+  return Status::Ok();
 }
 
 void ReportFindings(const EpocFile& epoc, RunIo& io) {
@@ -68,32 +64,32 @@ void ReportFindings(const EpocFile& epoc, RunIo& io) {
 
 int CheckedStatus(const EpocFile& epoc) { return epoc.file.Sound() ? kSound : kFaults; }
 
-enum class Streamed { kDone, kReadFailed, kSinkFailed };
+// Why a sink failed, in words, told when it has.
+using SinkFailure = std::function<Status()>;
 
-Streamed StreamPicture(EpocFile& epoc, const EpocPicture& picture, bool gray, PictureSink& sink) {
+// Streams one picture's rows from the file into `sink`, as gray when asked.
+Status StreamPicture(EpocFile& epoc, const EpocPicture& picture, bool gray, PictureSink& sink,
+                     const SinkFailure& sink_failure) {
   EpocPictureRows rows(epoc.input, epoc.file, picture, gray);
   const PixelLayout& layout = rows.layout();
   const bool begun = gray ? sink.Begin(static_cast<uint16_t>(layout.width),
                                        static_cast<uint16_t>(layout.height), true)
                           : sink.BeginLayout(layout);
-  if (!begun) return Streamed::kSinkFailed;
+  if (!begun) return sink_failure();
   std::vector<uint8_t> pixels(size_t{layout.width} * layout.PixelBytes());
   for (uint32_t y = 0; y < layout.height; ++y) {
-    if (!rows.Next(pixels)) return Streamed::kReadFailed;
-    if (!sink.Row(pixels)) return Streamed::kSinkFailed;
+    if (!rows.Next(pixels)) return ReadError(epoc);
+    if (!sink.Row(pixels)) return sink_failure();
   }
-  return sink.End() ? Streamed::kDone : Streamed::kSinkFailed;
+  return sink.End() ? Status::Ok() : sink_failure();
 }
 
-void SayFailure(Streamed streamed, const EpocFile& epoc, std::string_view sink_name,
-                std::string_view sink_error, RunIo& io) {
-  if (streamed == Streamed::kReadFailed) Say(io, epoc.name, "read error");
-  if (streamed != Streamed::kSinkFailed) return;
-  Say(io, sink_name, sink_error.empty() ? "cannot be written" : sink_error);
-  if (sink_name == kStandardOutput) io.out_failure_said = true;
+// The words of a sink that says none of its own.
+Status Unwritten(const std::string& said) {
+  return Status::Refused(said.empty() ? "cannot be written" : said);
 }
 
-int ShowPictures(EpocFile& epoc, const Options& options, RunIo& io) {
+Status ShowPictures(EpocFile& epoc, const Options& options, RunIo& io) {
   const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
   size_t drawn = 0;
   size_t left_out = 0;
@@ -105,27 +101,36 @@ int ShowPictures(EpocFile& epoc, const Options& options, RunIo& io) {
     }
     io.out << epoc.name << ", picture " << i + 1 << ":\n";
     std::unique_ptr<PictureSink> drawing = MakeDrawing(settings, io.out);
-    const Streamed streamed = StreamPicture(epoc, epoc.pictures[i], true, *drawing);
-    if (streamed != Streamed::kDone) {
-      SayFailure(streamed, epoc, kStandardOutput, drawing->error(), io);
-      return kNotDone;
-    }
+    PSION_TRY(StreamPicture(epoc, epoc.pictures[i], true, *drawing,
+                            [&] { return OutputFailure(Unwritten(drawing->error()), io); }));
     ++drawn;
   }
   if (left_out > 0) io.out << epoc.name << ": " << LeftOutText(left_out) << "\n";
-  return kSound;
+  return Status::Ok();
+}
+
+// The file listed, its faults said and its pictures drawn if asked.
+Status List(EpocFile& epoc, const Options& options, RunIo& io) {
+  PSION_TRY(Examine(epoc, options.pairing));
+  if (epoc.file.Readable()) WriteMbmListing(io.out, epoc.name, epoc.file, epoc.pictures);
+  ReportFindings(epoc, io);
+  return options.show ? ShowPictures(epoc, options, io) : Status::Ok();
+}
+
+// The one exit of a file's job: says its failure, if any, and gives its
+// exit status, the worse of the file's findings and `done` when it went.
+int Ended(const Status& failure, const EpocFile& epoc, int done, RunIo& io) {
+  if (failure.ok()) return std::max(CheckedStatus(epoc), done);
+  SayFailure(io, failure);
+  return kNotDone;
 }
 
 }  // namespace
 
 int ListEpocFile(const std::string& name, PicSource& input, const Options& options, RunIo& io) {
   EpocFile epoc{name, input, {}, {}};
-  if (Examine(epoc, options.pairing, io) == kNotDone) return kNotDone;
-  if (epoc.file.Readable()) WriteMbmListing(io.out, name, epoc.file, epoc.pictures);
-  ReportFindings(epoc, io);
-  int status = CheckedStatus(epoc);
-  if (options.show) status = std::max(status, ShowPictures(epoc, options, io));
-  return status;
+  const Status listed = List(epoc, options, io);
+  return Ended(listed, epoc, kSound, io);
 }
 
 namespace {
@@ -139,90 +144,111 @@ std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngM
   return std::make_unique<NetpbmWriter>(out, writer == OutputWriter::kNetpbmGray);
 }
 
-// Why nothing may be written: no picture to write, a kind the output cannot
-// hold, or an output that is the input.
-std::optional<std::string> RefusalOf(EpocFile& epoc, const Options& options, std::string& about) {
-  about = *options.output;
+// Refuses the job before anything is written: no picture to write, a kind
+// the output cannot hold, or an output that is the input.
+Status CheckOutputs(EpocFile& epoc, const Options& options) {
   if (epoc.pictures.empty()) {
-    about = epoc.name;
-    return "holds no picture; nothing written";
+    return About(epoc.name, Status::Refused("holds no picture; nothing written"));
   }
-  if (!options.output_format.three_tones)
-    return "a Series 5 picture needs " + ThreeToneFormatNames();
-  if (options.output_format.stream) return std::nullopt;
+  if (!options.output_format.three_tones) {
+    return About(*options.output,
+                 Status::Refused("a Series 5 picture needs " + ThreeToneFormatNames()));
+  }
+  if (options.output_format.stream) return Status::Ok();
   for (size_t i = 0; i < epoc.pictures.size(); ++i) {
-    about = OutputName(options, i + 1, epoc.pictures.size());
+    const std::string name = OutputName(options, i + 1, epoc.pictures.size());
     bool same = false;
-    const Status told = epoc.input.system_file().IsSameFileAs(about, same, Where::Here());
+    const Status told = epoc.input.system_file().IsSameFileAs(name, same, Where::Here());
     if (!told.ok()) {
-      return "cannot be told apart from the input (" + ErrorText(told) + "); nothing written";
+      return About(name,
+                   told.Within("cannot be told apart from the input (", "); nothing written"));
     }
-    if (same) return std::string("is the input; nothing written");
+    if (same) return About(name, Status::Refused("is the input; nothing written"));
   }
-  return std::nullopt;
+  return Status::Ok();
 }
 
-bool WriteOneFile(EpocFile& epoc, const EpocPicture& picture, const std::string& name,
-                  const Options& options, PngMemory& memory, RunIo& io) {
-  ReplacingFile output;
-  if (const Status created = output.Create(name); !created.ok()) {
-    Say(io, name, StatusText(created));
-    return false;
-  }
+Status WriteOneFile(EpocFile& epoc, const EpocPicture& picture, const std::string& name,
+                    const Options& options, PngMemory& memory, RunIo& io) {
+  ReplacingSink output;
+  PSION_TRY(About(name, output.Create(name)));
   const std::unique_ptr<PictureSink> writer =
       MakeWriter(options.output_format.writer, output, memory);
   if (!writer->TakesLayouts()) {
-    Say(io, name, "cannot hold a picture at its own depth on this system; nothing written");
-    return false;
+    return About(
+        name,
+        Status::Refused("cannot hold a picture at its own depth on this system; nothing written"));
   }
   const bool gray = options.output_format.writer == OutputWriter::kNetpbmGray &&
                     FormatOf(epoc.file.bitmaps[picture.bitmap].header)->form != PixelForm::kGray;
-  const Streamed streamed = StreamPicture(epoc, picture, gray, *writer);
-  if (streamed != Streamed::kDone) {
+  // On a failure the temporary file goes with `output`; the final name is
+  // untouched.
+  PSION_TRY(StreamPicture(epoc, picture, gray, *writer, [&] {
     const Status& wrote = output.write_failure();
-    SayFailure(streamed, epoc, name, wrote.ok() ? writer->error() : StatusText(wrote), io);
-    return false;
-  }
-  if (const Status committed = output.Commit(); !committed.ok()) {
-    Say(io, name, StatusText(committed));
-    return false;
-  }
+    return About(name, wrote.ok() ? Unwritten(writer->error()) : wrote);
+  }));
+  PSION_TRY(About(name, output.Commit()));
   io.out << name << ": " << PictureBitmaps(picture) << "\n";
-  return true;
+  return Status::Ok();
 }
 
-bool WriteStream(EpocFile& epoc, RunIo& io, size_t& written, std::vector<size_t>& skipped) {
+struct Tally {
+  size_t written = 0;
+  std::vector<size_t> skipped;  // pictures whose data is not whole
+
+  // When no picture could be written at all, the job is not done.
+  int Status() const { return written == 0 ? kNotDone : skipped.empty() ? kSound : kFaults; }
+};
+
+Status WriteStream(EpocFile& epoc, RunIo& io, Tally& tally) {
   StreamSink out(io.out);
   NetpbmWriter writer(out, false);
   for (size_t i = 0; i < epoc.pictures.size(); ++i) {
     if (!Drawable(epoc.file, epoc.pictures[i])) {
-      skipped.push_back(i);
+      tally.skipped.push_back(i);
       continue;
     }
-    const Streamed streamed = StreamPicture(epoc, epoc.pictures[i], false, writer);
-    if (streamed != Streamed::kDone) {
-      SayFailure(streamed, epoc, kStandardOutput, "cannot be written", io);
-      return false;
-    }
-    ++written;
+    PSION_TRY(StreamPicture(epoc, epoc.pictures[i], false, writer,
+                            [&] { return OutputFailure(Unwritten(""), io); }));
+    ++tally.written;
   }
   io.out.flush();
-  return io.out.good();
+  if (io.out.good()) return Status::Ok();
+  return OutputFailure(io.out_failure ? io.out_failure() : Unwritten(""), io);
 }
 
-bool WriteFiles(EpocFile& epoc, const Options& options, RunIo& io, size_t& written,
-                std::vector<size_t>& skipped) {
+Status WriteFiles(EpocFile& epoc, const Options& options, RunIo& io, Tally& tally) {
   PngMemory memory;
   for (size_t i = 0; i < epoc.pictures.size(); ++i) {
     if (!Drawable(epoc.file, epoc.pictures[i])) {
-      skipped.push_back(i);
+      tally.skipped.push_back(i);
       continue;
     }
     const std::string name = OutputName(options, i + 1, epoc.pictures.size());
-    if (!WriteOneFile(epoc, epoc.pictures[i], name, options, memory, io)) return false;
-    ++written;
+    PSION_TRY(WriteOneFile(epoc, epoc.pictures[i], name, options, memory, io));
+    ++tally.written;
   }
-  return true;
+  return Status::Ok();
+}
+
+// The pictures written, the faults said, the skipped named, and drawn if
+// asked.
+Status Write(EpocFile& epoc, const Options& options, RunIo& io, Tally& tally) {
+  PSION_TRY(Examine(epoc, options.pairing));
+  Status refused = CheckOutputs(epoc, options);
+  if (!refused.ok()) {
+    ReportFindings(epoc, io);
+    return refused;
+  }
+  PSION_TRY(options.output_format.stream ? WriteStream(epoc, io, tally)
+                                         : WriteFiles(epoc, options, io, tally));
+  ReportFindings(epoc, io);
+  for (const size_t index : tally.skipped) {
+    io.err << "inkpeek: " + epoc.name + ": picture " + std::to_string(index + 1) +
+                  " not written: its data is not whole\n";
+  }
+  if (tally.written == 0 || !options.show) return Status::Ok();
+  return ShowPictures(epoc, options, io);
 }
 
 }  // namespace
@@ -230,27 +256,9 @@ bool WriteFiles(EpocFile& epoc, const Options& options, RunIo& io, size_t& writt
 int WriteEpocPictures(const std::string& name, PicSource& input, const Options& options,
                       RunIo& io) {
   EpocFile epoc{name, input, {}, {}};
-  if (Examine(epoc, options.pairing, io) == kNotDone) return kNotDone;
-  std::string about;
-  const std::optional<std::string> refusal = RefusalOf(epoc, options, about);
-  if (refusal) {
-    ReportFindings(epoc, io);
-    Say(io, about, *refusal);
-    return kNotDone;
-  }
-  size_t written = 0;
-  std::vector<size_t> skipped;
-  const bool done = options.output_format.stream ? WriteStream(epoc, io, written, skipped)
-                                                 : WriteFiles(epoc, options, io, written, skipped);
-  if (!done) return kNotDone;
-  ReportFindings(epoc, io);
-  for (const size_t index : skipped) {
-    Say(io, name, "picture " + std::to_string(index + 1) + " not written: its data is not whole");
-  }
-  if (written == 0) return kNotDone;
-  int status = std::max(CheckedStatus(epoc), skipped.empty() ? kSound : kFaults);
-  if (options.show) status = std::max(status, ShowPictures(epoc, options, io));
-  return status;
+  Tally tally;
+  const Status written = Write(epoc, options, io, tally);
+  return Ended(written, epoc, tally.Status(), io);
 }
 
 }  // namespace psion

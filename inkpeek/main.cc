@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // in step with it.
   std::ios::sync_with_stdio(false);
   const psion::ConsoleOutput console;
-  psion::RemoveMarkedFileOnSignals();
+  psion::RemoveTemporariesOnSignals();
   // The listing and the netpbm stream of "-" go through the platform's
   // file, which keeps the first failure for the check at the end.
   psion::StandardOutput standard_output;

@@ -18,10 +18,11 @@
 #include "inkpeek/arguments.h"
 #include "inkpeek/drawing_shelf.h"
 #include "inkpeek/epoc_run.h"
+#include "inkpeek/failure_words.h"
 #include "inkpeek/help_text.h"
 #include "inkpeek/pic_source.h"
 #include "inkpeek/program_file.h"
-#include "inkpeek/replacing_file.h"
+#include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "platform/error_text.h"
 
@@ -40,27 +41,15 @@ struct CheckedFile {
   std::optional<ByteWindow> window;
   PicCheck check;
   Pairing pairing;
-  bool series5 = false;  // a file of the Series 5 family, not a PIC
+  // A file of the Series 5 family, which epoc_run.h takes over, open.
+  bool series5 = false;
 
   ByteSource& Pic() { return window ? static_cast<ByteSource&>(*window) : input; }
 };
 
-constexpr std::string_view kStandardOutput = "standard output";
-
 bool IsSeries5File(PicSource& input) {
   std::array<uint8_t, 4> start = {};
   return input.Size() >= start.size() && input.ReadAt(0, start) && HasEpocSignature(start);
-}
-
-// Says a failure, as every failure of a file's job is said: in words, once,
-// in one write (standard error is unbuffered).
-void SayFailure(RunIo& io, const Status& failure) {
-  io.err << "inkpeek: " + StatusText(failure) + "\n";
-}
-
-// A failure about the file, or the output, named `name`.
-Status About(std::string_view name, const Status& failure) {
-  return failure.Within(std::string(name) + ": ");
 }
 
 Status ReadError(const CheckedFile& file) {
@@ -88,7 +77,6 @@ Status Examine(const std::string& name, PairingMode mode, CheckedFile& file) {
   file.check = CheckPicLayout(file.Pic());
   if (file.check.read_failed) return ReadError(file);
   if (!file.check.IsPic() && IsSeries5File(file.input)) {
-    // epoc_run.h takes the file over, open.
     file.series5 = true;
     return Status::Ok();
   }
@@ -151,13 +139,6 @@ Status StreamPicture(CheckedFile& file, const Picture& picture, PictureSink& sin
   file.check.bitmaps[picture.black].data_crc = rows.black_crc();
   if (picture.gray) file.check.bitmaps[*picture.gray].data_crc = rows.gray_crc();
   return sink.End() ? Status::Ok() : sink_failure();
-}
-
-// A failure of standard output, `why`: the run says it, and the end of the
-// output (EndOfOutput) need not say it again.
-Status OutputFailure(const Status& why, RunIo& io) {
-  io.out_failure_said = true;
-  return About(kStandardOutput, why);
 }
 
 // Says that standard output cannot be written.
@@ -237,32 +218,30 @@ int CloseInput(CheckedFile& file, int status, RunIo& io) {
   return kNotDone;
 }
 
-// Lists a PIC file examined, says its faults and draws it if asked.
-Status ListExamined(CheckedFile& file, const Options& options, RunIo& io) {
+Status ListFile(const std::string& name, const Options& options, RunIo& io, CheckedFile& file) {
+  PSION_TRY(Examine(name, options.pairing, file));
+  if (file.series5) return Status::Ok();
   PSION_TRY(ListAsChecked(file, io));
   ReportFindings(file, io);
   PSION_TRY(PairingRefusal(file));
   return options.show ? ShowPictures(file, options, io) : Status::Ok();
 }
 
-int ListFile(const std::string& name, const Options& options, RunIo& io) {
-  CheckedFile file;
-  Status listed = Examine(name, options.pairing, file);
-  if (listed.ok() && file.series5) {
-    return CloseInput(file, ListEpocFile(name, file.input, options, io), io);
-  }
-  if (listed.ok()) listed = ListExamined(file, options, io);
-  // A program file that ends or breaks before its PIC: its faults are all
-  // that can be told of it, and that job is done.
-  const int failed = BrokenBeforeItsPic(file.within) ? kFaults : kNotDone;
-  return CloseInput(file, Ended(listed, failed, file, kSound, io), io);
-}
-
 int ListFiles(const Options& options, RunIo& io) {
   int status = kSound;
   for (size_t i = 0; i < options.files.size(); ++i) {
     if (i > 0) io.out << "\n";
-    status = std::max(status, ListFile(options.files[i], options, io));
+    CheckedFile file;
+    const Status listed = ListFile(options.files[i], options, io, file);
+    if (listed.ok() && file.series5) {
+      status =
+          std::max(status, CloseInput(file, ListEpocFile(file.name, file.input, options, io), io));
+      continue;
+    }
+    // A program file that ends or breaks before its PIC: its faults are
+    // all that can be told of it, and that job is done.
+    const int failed = BrokenBeforeItsPic(file.within) ? kFaults : kNotDone;
+    status = std::max(status, CloseInput(file, Ended(listed, failed, file, kSound, io), io));
   }
   return status;
 }
@@ -313,7 +292,7 @@ std::unique_ptr<PictureSink> MakeWriter(OutputWriter writer, ByteSink& out, PngM
 
 Status WriteOneFile(CheckedFile& file, const Picture& picture, const std::string& name,
                     const Options& options, PngMemory& memory, RunIo& io) {
-  ReplacingFile output;
+  ReplacingSink output;
   PSION_TRY(About(name, output.Create(name)));
   const std::unique_ptr<PictureSink> writer =
       MakeWriter(options.output_format.writer, output, memory);
@@ -412,7 +391,7 @@ int WritePictures(const Options& options, RunIo& io) {
   // A file with no PIC to be found leaves nothing to write.
   Status written = Examine(options.files[0], options.pairing, file);
   if (written.ok() && file.series5) {
-    return CloseInput(file, WriteEpocPictures(options.files[0], file.input, options, io), io);
+    return CloseInput(file, WriteEpocPictures(file.name, file.input, options, io), io);
   }
   if (written.ok()) written = WriteAndCheck(file, options, io, tally);
   return CloseInput(file, Ended(written, kNotDone, file, tally.Status(), io), io);

@@ -24,6 +24,7 @@ enum Id {
   kShow,
   kNoShow,
   kJoin,
+  kTiles,
   kPlanes,
   kFor,
   kGrays,
@@ -44,6 +45,7 @@ constexpr OptionForm kOptionForms[] = {
     {"show", 0, Id::kShow},
     {"no-show", 0, Id::kNoShow},
     {"join", 0, Id::kJoin, true},
+    {"tiles", 0, Id::kTiles, true},
     {"planes", 0, Id::kPlanes, true},
     {"for", 0, Id::kFor, true},
     {"grays", 0, Id::kGrays, true},
@@ -64,19 +66,23 @@ std::optional<uint64_t> WholeNumber(std::string_view text, uint64_t max) {
   return value;
 }
 
-Status SetSize(std::string_view text, RoadOptions& options) {
+// A WxH value of `option` (--size, --tiles) into `shape`; the refusal else.
+Status SetShape(std::string_view option, std::string_view example, std::string_view text,
+                PictureShape& shape) {
   const size_t x = text.find('x');
   const auto w = x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(0, x), 99999);
   const auto h =
       x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1), 99999);
   if (!w || !h || x > 5 || text.size() - x - 1 > 5) {
-    return Status::Refused("--size wants WxH, such as 480x160, not '" + std::string(text) + "'");
+    return Status::Refused(std::string(option) + " wants WxH, such as " + std::string(example) +
+                           ", not '" + std::string(text) + "'");
   }
   if (*w < 1 || *w > kMaxSide || *h < 1 || *h > kMaxSide) {
-    return Status::Refused("--size wants a width and a height from 1 to 32767, not '" +
+    return Status::Refused(std::string(option) +
+                           " wants a width and a height from 1 to 32767, not '" +
                            std::string(text) + "'");
   }
-  options.target = {static_cast<size_t>(*w), static_cast<size_t>(*h)};
+  shape = {static_cast<size_t>(*w), static_cast<size_t>(*h)};
   return Status::Ok();
 }
 
@@ -99,6 +105,17 @@ Status SetMachine(std::string_view name, RoadOptions& options) {
   return Status::Ok();
 }
 
+// Frames and joined sprites are never enlarged unless a size is asked for:
+// --tiles cuts the picture at its own size, --join fits each picture to
+// the screen only where it is larger. Alone a picture is fitted, up or down.
+ScaleMode ModeOf(const RoadOptions& options, const Seen& seen) {
+  if (seen.keep) return ScaleMode::kKeep;
+  if (seen.fill) return ScaleMode::kFill;
+  if (seen.size) return ScaleMode::kFit;
+  if (CutsTiles(options)) return ScaleMode::kKeep;
+  return options.join.empty() ? ScaleMode::kFit : ScaleMode::kShrinkToFit;
+}
+
 // A name that may not be empty: -o's, -d's, --join's.
 Status SetName(std::string_view value, std::string& name, std::string_view wanted) {
   name = value;
@@ -109,7 +126,9 @@ Status SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen)
   switch (id) {
     case Id::kSize:
       seen.size = true;
-      return SetSize(value, options);
+      return SetShape("--size", "480x160", value, options.target);
+    case Id::kTiles:
+      return SetShape("--tiles", "64x64", value, options.tiles);
     case Id::kOutput:
       return SetName(value, options.output, "-o wants a file name");
     case Id::kDirectory:
@@ -312,9 +331,7 @@ Status ParseRoadArguments(const std::vector<std::string_view>& arguments, Parsed
   PSION_TRY(SortOperands({line.operands.begin(), line.operands.end()}, parsed.options, seen));
   PSION_TRY(CheckTogether(parsed.options, seen));
   PSION_TRY(ApplyMachine(parsed.options, seen));
-  parsed.options.mode = seen.keep   ? ScaleMode::kKeep
-                        : seen.fill ? ScaleMode::kFill
-                                    : ScaleMode::kFit;
+  parsed.options.mode = ModeOf(parsed.options, seen);
   return Status::Ok();
 }
 

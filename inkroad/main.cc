@@ -9,7 +9,7 @@
 #include "inkroad/run.h"
 #include "platform/command_line.h"
 #include "platform/road_streams.h"
-#include "platform/signals.h"
+#include "platform/signal_cleanup.h"
 #include "platform/standard_output.h"
 
 namespace {
@@ -34,7 +34,8 @@ psion::Status ShowWithInkpeek(const std::string& pic) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  psion::InstallRoadSignals();
+  psion::RemoveTemporariesOnSignals();
+  psion::LetFailedCallsReturn();
   const std::vector<std::string> words = psion::CommandLineArguments(argc, argv);
   const std::vector<std::string_view> arguments(words.begin(), words.end());
   psion::StandardOutput out(psion::StandardStream::kOutput);

@@ -32,16 +32,20 @@ struct RoadOptions {
   // The machine the files are made for; its screen is the target unless
   // --size is given, and it says whether they are PICs or MBMs.
   const Machine* machine = &DefaultMachine();
-  int planes = 2;         // 2: black and gray; 1: black at LOWER alone
-  unsigned grays = 16;    // an MBM's even levels of gray: 16 or 4
-  std::string output;     // -o: the one picture's PIC; "-": standard output
-  std::string directory;  // -d: where the PICs go
-  std::string join;       // --join: one PIC of every picture's bitmaps
-  int jobs = 0;           // pictures at once; 0: the processors
+  int planes = 2;            // 2: black and gray; 1: black at LOWER alone
+  unsigned grays = 16;       // an MBM's even levels of gray: 16 or 4
+  std::string output;        // -o: the one picture's PIC; "-": standard output
+  std::string directory;     // -d: where the PICs go
+  std::string join;          // --join: one PIC of every picture's bitmaps
+  PictureShape tiles{0, 0};  // --tiles: each picture cut into frames of this size; 0: none
+  int jobs = 0;              // pictures at once; 0: the processors
   bool quiet = false;
   ShowChoice show = ShowChoice::kDefault;
   uint64_t max_pixels = kDefaultMaxPixels;
 };
+
+// Whether each picture is cut into frames (--tiles).
+inline bool CutsTiles(const RoadOptions& options) { return options.tiles.width > 0; }
 
 // Whether the PIC goes to standard output (-o -), where no file is named.
 inline bool ToStandardOutput(const RoadOptions& options) { return options.output == "-"; }

@@ -10,6 +10,7 @@
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
+#include "imaging/frames.h"
 #include "imaging/gray_levels.h"
 #include "imaging/scale.h"
 
@@ -78,12 +79,55 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
   }
 }
 
+namespace {
+
 // The bits a pixel of the road's MBM: the palette's 8 for a colour machine,
 // else those of its levels.
 uint32_t MbmBits(const RoadOptions& options) {
   if (options.machine->color) return 8;
   return options.grays == 4 ? 2 : 4;
 }
+
+// One picture's bitmaps for the machine: planes for a PIC, levels for an MBM.
+RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
+  return MakesMbm(options) ? Quantize(gray, shape, options) : Slice(gray, shape, options);
+}
+
+// Refuses `count` pictures of `shape` that the machine's file cannot hold.
+Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options) {
+  return MakesMbm(options) ? CheckMbmLimits(shape, count, options)
+                           : CheckPicLimits(shape, count * static_cast<size_t>(options.planes));
+}
+
+std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
+  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
+  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
+                     Shape(frame) + " frames: ";
+  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
+  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
+  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
+  return text + " are left out";
+}
+
+// The picture cut into its frames, each sliced (or quantised); refused when
+// there is no whole frame or the file cannot hold them.
+Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made) {
+  Frames cut = CutIntoFrames(picture, options.tiles);
+  if (cut.frames.empty()) {
+    return Status::Refused("is " + Shape({picture.width, picture.height}) + ", smaller than one " +
+                           Shape(options.tiles) + " frame of --tiles");
+  }
+  PSION_TRY(CheckLimits(options.tiles, cut.frames.size(), options));
+  made.frames = true;
+  made.left_over = LeftOver(picture, options.tiles, cut);
+  picture = {};
+  for (GrayPicture& frame : cut.frames) {
+    made.pictures.push_back(Bitmaps(frame.pixels, options.tiles, options));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
 
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
   const MbmImage image{static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX)),
@@ -108,7 +152,7 @@ Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& optio
   }
 }
 
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes) {
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made) {
   // Known by its first bytes, whatever its name: the road's end, not its start.
   if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
   if (HasEpocSignature(bytes)) return Status::Refused(std::string(kAlreadyMbm));
@@ -117,16 +161,16 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   PSION_TRY(CheckPixels(probe.info.stored, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
-  PSION_TRY(MakesMbm(options) ? CheckMbmLimits(plan.kept, 1, options)
-                              : CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
+  // Frames are held to the file's limits once the picture is cut.
+  if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
   DecodeResult decoded = DecodePicture(
       bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   Dither(picture, options);
-  planes = MakesMbm(options) ? Quantize(picture.pixels, plan.kept, options)
-                             : Slice(picture.pixels, plan.kept, options);
+  if (CutsTiles(options)) return CutTiles(picture, options, made);
+  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options));
   return Status::Ok();
 }
 

@@ -30,11 +30,19 @@ struct RoadPlanes {
 inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek reads it";
 inline constexpr std::string_view kAlreadyMbm = "is an MBM file already; inkpeek reads it";
 
-// Takes the picture of `bytes` the whole road into `planes`; a failure says
+// What the road made of one picture: its planes, or with --tiles each
+// frame's, in reading order.
+struct RoadMade {
+  std::vector<RoadPlanes> pictures;
+  bool frames = false;    // the pictures are frames of --tiles
+  std::string left_over;  // what no frame of --tiles took, in words; empty if nothing
+};
+
+// Takes the picture of `bytes` the whole road into `made`; a failure says
 // why in words, for the user, after the picture's name. A PIC file (by its
 // first bytes) is refused with kAlreadyPic, a file of the Series 5 family
 // with kAlreadyMbm.
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadPlanes& planes);
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.

@@ -20,7 +20,7 @@
 #include "platform/error_text.h"
 #include "platform/folder_separators.h"
 #include "platform/picture_file.h"
-#include "platform/signals.h"
+#include "platform/signal_cleanup.h"
 #include "platform/system_file.h"
 
 namespace psion {
@@ -36,7 +36,10 @@ struct Job {
   // Why the job cannot be done, known before its road or on it: said
   // after the picture's name.
   Status failure;
-  RoadPlanes planes;  // kept for --join
+  std::vector<RoadPlanes> pictures;  // kept for --join: the picture's, or its frames
+  PictureShape shape;                // of the picture made, or of each frame
+  size_t frames = 0;                 // with --tiles
+  std::string left_over;             // what --tiles left out, in words
   bool done = false;
 };
 
@@ -172,23 +175,30 @@ Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind
 // One picture to its PIC (or, for --join, to its planes).
 Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
   const bool to_out = ToStandardOutput(options);
-  RoadPlanes planes;
+  RoadMade made;
   {
     FileBytes file;
     PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "",
                           FileKindName(options), file));
-    PSION_TRY(TakeTheRoad(file.bytes, options, planes));
+    PSION_TRY(TakeTheRoad(file.bytes, options, made));
   }
+  job.shape = made.pictures.front().shape;
+  job.frames = made.frames ? made.pictures.size() : 0;
+  job.left_over = std::move(made.left_over);
   if (!options.join.empty()) {
-    job.planes = std::move(planes);
+    job.pictures = std::move(made.pictures);
     return Status::Ok();
   }
-  const std::vector<uint8_t> pic = FileOf({&planes, 1}, options);
-  const PictureShape shape = planes.shape;
-  planes = {};
-  PSION_TRY(to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot));
-  job.planes.shape = shape;
-  return Status::Ok();
+  const std::vector<uint8_t> pic = FileOf(made.pictures, options);
+  made = {};
+  return to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot);
+}
+
+// What a job made, as its line says: "213 x 160", or "6 frames of 64 x 64".
+std::string MadeOf(const Job& job) {
+  std::string shape = std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
+  if (job.frames == 0) return shape;
+  return std::to_string(job.frames) + (job.frames == 1 ? " frame of " : " frames of ") + shape;
 }
 
 // What a file made shows, for the line that says it is made.
@@ -226,11 +236,13 @@ class Road {
     const std::string_view clear = progress_ ? kClearLine : "";
     if (!job.done) {
       SayFailure(io_, clear, job.failure.Within(job.picture + ": "));
-    } else if (!options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
-      if (progress_) io_.err(kClearLine);
-      io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
-              std::to_string(job.planes.shape.height) + Shows(options_) + ", from " + job.picture +
+    } else if (!job.left_over.empty()) {
+      io_.err(std::string(clear) + "inkroad: warning: " + job.picture + ": " + job.left_over +
               "\n");
+    }
+    if (job.done && !options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
+      if (progress_) io_.err(kClearLine);
+      io_.out(job.pic + ": " + MadeOf(job) + Shows(options_) + ", from " + job.picture + "\n");
     }
     if (progress_) {
       io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +
@@ -293,8 +305,10 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
       io.err("inkroad: " + options.join + " not made: not every picture could be read\n");
       return false;
     }
-    bitmaps += job.planes.planes.size();
-    pictures.push_back(std::move(job.planes));
+    for (RoadPlanes& picture : job.pictures) {
+      bitmaps += picture.planes.size();
+      pictures.push_back(std::move(picture));
+    }
   }
   const Status placed = PlaceJoin(jobs, pictures, bitmaps, options);
   if (!placed.ok()) {

@@ -29,7 +29,7 @@ struct RoadIo {
 // Runs inkroad on `arguments` (without the program's name); returns the
 // exit status: 0 when every PIC was made, 1 when some were not, 2 for a
 // wrong command line or a folder of -d that cannot take the PICs. Call from a thread started by
-// StartWorker (platform/signals.h): a signal's handler may wait for its workers.
+// StartWorker (platform/signal_cleanup.h): a signal's handler may wait for its workers.
 int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io);
 
 }  // namespace psion

@@ -1,17 +1,12 @@
-// inkroad's files over the platform's: SystemFile for the reads and the
-// writes, the temporary name beside the PIC (temporary_name.h), and the
-// slots that a signal reads (temporary_slots.h).
+// inkroad's files over the platform's: SystemFile for the reads, a
+// ReplacingFile for each PIC.
 #include "platform/picture_file.h"
 
+#include "platform/replacing_file.h"
 #include "platform/system_file.h"
-#include "platform/temporary_name.h"
-#include "platform/temporary_slots.h"
 
 namespace psion {
 namespace {
-
-// How many temporary names are tried beside one PIC.
-constexpr int kTemporaryTries = 100;
 
 // Reads the rest of `file`, whose size was `size` when it was opened.
 Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
@@ -37,38 +32,6 @@ void ReadFirst(SystemFile& file, std::vector<uint8_t>& bytes) {
     if (!file.Read(std::span(bytes).subspan(got), n, Where::Here()).ok()) n = 0;
   }
   bytes.resize(got);
-}
-
-// A new file under the first free temporary name beside `path`, marked in
-// `slot` as written once it exists; else why not, with the slot free again.
-Status CreateTemporary(const std::string& path, TemporarySlot& slot, SystemFile& file,
-                       std::string& temporary) {
-  for (int n = 0; n < kTemporaryTries; ++n) {
-    temporary = TemporaryName(path, n);
-    slot.path.store(temporary.c_str());
-    slot.state.store(kCreating);
-    // Never a file that exists, so nothing of anyone's is overwritten.
-    bool exists = false;
-    Status created = file.CreateNew(temporary, exists, Where::Here());
-    if (created.ok() && !exists) {
-      slot.state.store(kWritten);
-      return Status::Ok();
-    }
-    slot.state.store(kFree);
-    if (!created.ok()) return created;
-  }
-  return Status::Refused("no temporary name is free beside it");
-}
-
-// Gives up the temporary: closed, removed, its slot free. `renaming` when
-// the slot is past kWritten.
-void Discard(SystemFile& file, const std::string& temporary, TemporarySlot& slot, bool renaming) {
-  // Held from here, so that a signal no longer removes the name.
-  if (!renaming) LeaveWritten(slot, kRenaming);
-  // Failures here leave nothing more to do.
-  [[maybe_unused]] const Status closed = file.Close(Where::Here());
-  [[maybe_unused]] const Status removed = RemoveFile(temporary, Where::Here());
-  slot.state.store(kFree);
 }
 
 // Why nothing may be written at `path`, or Ok.
@@ -102,25 +65,14 @@ Status OpenPicture(SystemFile& input, const std::string& path) {
   return Status::Ok();
 }
 
-// Writes `bytes` to the temporary in `slot` and renames it to `path`.
-Status WriteAndRename(const std::string& path, std::span<const uint8_t> bytes,
-                      TemporarySlot& slot) {
-  SystemFile file;
-  std::string temporary;
-  PSION_TRY(CreateTemporary(path, slot, file, temporary));
-  Status status = file.Write(bytes, Where::Here());
-  if (status.ok()) status = file.Close(Where::Here());
-  const bool renaming = status.ok();
-  if (renaming) {
-    LeaveWritten(slot, kRenaming);
-    status = RenameFile(temporary, path, Where::Here());
-  }
-  if (!status.ok()) {
-    Discard(file, temporary, slot, renaming);
-    return status;
-  }
-  slot.state.store(kFree);
-  return Status::Ok();
+// Writes `bytes` as a replacing file in `slot` and renames it to `path`.
+Status WriteAndRename(const std::string& path, std::span<const uint8_t> bytes, int slot) {
+  ReplacingFile file(slot);
+  Status status = file.Create(path, Where::Here());
+  if (file.no_name_free()) return Status::Refused("no temporary name is free beside it");
+  if (status.ok()) status = file.Write(bytes, Where::Here());
+  if (status.ok()) status = file.Commit(Where::Here());
+  return status;
 }
 
 }  // namespace
@@ -148,9 +100,9 @@ Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string
   return Status::Ok();
 }
 
-Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot_number) {
+Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot) {
   PSION_TRY(Refusal(path));
-  return WriteAndRename(path, bytes, SlotOf(slot_number)).Within("cannot write " + path + ": ");
+  return WriteAndRename(path, bytes, slot).Within("cannot write " + path + ": ");
 }
 
 }  // namespace psion

@@ -1,7 +1,7 @@
 // The files of inkroad's road, over the platform's files (system_file.h):
-// a picture read whole, and each PIC written under a temporary name beside
-// its final one (temporary_name.h) and renamed into place, so that a PIC is
-// whole or not there, however the run ends (signals.h).
+// a picture read whole, and each PIC written as a replacing file
+// (replacing_file.h), so that a PIC is whole or not there, however the run
+// ends (signal_cleanup.h).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/status.h"
+#include "platform/temporary_slots.h"
 
 namespace psion {
 
@@ -42,7 +43,6 @@ Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string
 // failure nothing is left: the temporary is removed and an older file at
 // `path` stays as it was. `slot` (0 <= slot < kMaxWriters) is the caller's
 // own: one writer at a time per slot.
-inline constexpr int kMaxWriters = 64;
 Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot);
 
 }  // namespace psion

@@ -2,18 +2,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include "platform/signal_cleanup.h"
+#include "platform/temporary_slots.h"
 
 namespace psion {
 namespace {
-
-// The handler reads the name through a lock-free atomic: a signal sees
-// either a whole name or none.
-static_assert(std::atomic<const char*>::is_always_lock_free);
-
-std::atomic<const char*> g_marked{nullptr};
 
 // SIGQUIT is the terminal's quit key (Ctrl-\\), which the other tools take
 // as a break.
@@ -26,13 +19,15 @@ sigset_t Handled() {
   return set;
 }
 
+// unlink(2) is async-signal-safe, std::remove need not be; it goes past
+// the fault seam: the process is ending.
+void Unlink(const char* path) { unlink(path); }
+
 void OnSignal(int signal_number) {
-  // unlink(2) is async-signal-safe; std::remove need not be.
-  const char* path = g_marked.load();
-  if (path != nullptr) unlink(path);
+  RemoveEveryTemporary(Unlink);
   // Only now the default action, which SA_RESETHAND would have put back
   // before this ran: a second signal in between would then have ended the
-  // process before the unlink. Every handled signal is blocked while this
+  // process before the removals. Every handled signal is blocked while this
   // runs, so one raised here, or sent meanwhile, ends the process with the
   // usual status as soon as this returns.
   struct sigaction default_action = {};
@@ -43,10 +38,10 @@ void OnSignal(int signal_number) {
 
 }  // namespace
 
-void RemoveMarkedFileOnSignals() {
+void RemoveTemporariesOnSignals() {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
-  // One removal at a time: the other signals wait for the first handler.
+  // One handler at a time: the other signals wait for the first.
   action.sa_mask = Handled();
   for (const int signal_number : kSignals) {
     struct sigaction was = {};
@@ -59,16 +54,24 @@ void RemoveMarkedFileOnSignals() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-void MarkForRemoval(const char* path) { g_marked.store(path); }
+void LetFailedCallsReturn() { signal(SIGPIPE, SIG_IGN); }
 
-void UnmarkForRemoval(const char* path) { g_marked.compare_exchange_strong(path, nullptr); }
+std::thread StartWorker(std::function<void()> work) {
+  const sigset_t held = Handled();
+  sigset_t was;
+  pthread_sigmask(SIG_BLOCK, &held, &was);
+  std::thread thread(std::move(work));
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  return thread;
+}
 
 void WithSignalsHeld(const std::function<void()>& step) {
   const sigset_t held = Handled();
   sigset_t was;
-  sigprocmask(SIG_BLOCK, &held, &was);
+  pthread_sigmask(SIG_BLOCK, &held, &was);
   step();
-  // A signal that came meanwhile is handled here, with the file marked.
-  sigprocmask(SIG_SETMASK, &was, nullptr);
+  // A signal that came meanwhile is handled here, with the slot settled.
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
 }
+
 }  // namespace psion

@@ -1,32 +1,38 @@
-// The temporary file of an output being written, removed when a signal
-// ends the process: a break (SIGINT, SIGQUIT), SIGTERM or SIGHUP between
-// the file's creation and its rename would otherwise leave it beside the
-// final name.
+// The temporaries of the outputs being written (replacing_file.h), removed
+// when a signal ends the process: a break (SIGINT, SIGQUIT), SIGTERM or
+// SIGHUP, or on Windows Ctrl-C, Ctrl-Break and the console's closing,
+// while a temporary exists would otherwise leave it beside its final name.
 // The portable part of a tool that ends at a signal rather than noting a
-// break (inkpeek); posix_signal_cleanup.cc, windows_signal_cleanup.cc.
+// break (inkpeek, inkroad); posix_signal_cleanup.cc, windows_signal_cleanup.cc.
 #pragma once
 
 #include <functional>
+#include <thread>
 
 namespace psion {
 
-// Installs the handlers. Each removes the marked file, if any, and then
-// ends the process by its signal as the default action does, however many
-// signals come at once. A signal ignored at the start stays ignored (SIGHUP
-// under nohup). A write past a limit on a file's size fails instead of
-// ending the process (SIGXFSZ is ignored). Call once, before anything is
-// written.
-void RemoveMarkedFileOnSignals();
+// Installs the handlers. Each removes every temporary being written and
+// then ends the process by its signal, as the default action does, however
+// many signals come at once; a rename under way ends first, so the output
+// is whole. No temporary is created once a handler has begun. A signal
+// ignored at the start stays ignored (SIGHUP under nohup). A write past a
+// limit on a file's size fails instead of ending the process (SIGXFSZ is
+// ignored). Call once, before anything is written.
+void RemoveTemporariesOnSignals();
 
-// Marks `path` as the one file a signal removes, in place of any other.
-// REQUIRES: `path` stays valid and unchanged until UnmarkForRemoval(path).
-void MarkForRemoval(const char* path);
+// For a tool that goes on after one output fails (inkroad): a write to a
+// closed pipe fails that write alone (SIGPIPE is ignored), and a drive that
+// is not ready fails the call at once rather than asking in a message box.
+void LetFailedCallsReturn();
 
-// Forgets `path` if it is the marked file.
-void UnmarkForRemoval(const char* path);
+// Starts `work` on a new thread with the handled signals blocked there, so
+// that they arrive on the starting thread alone, whose handler may wait for
+// a writer's step to end.
+std::thread StartWorker(std::function<void()> work);
 
-// Runs `step` with the signals held back until it returns, so that a file
-// that `step` creates and marks is never left between the two.
+// Runs `step` with the handled signals held back on this thread until it
+// returns, so that a handler never interrupts the step of a writer that it
+// would wait for (temporary_slots.h).
 void WithSignalsHeld(const std::function<void()>& step);
 
 }  // namespace psion

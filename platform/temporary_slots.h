@@ -1,14 +1,16 @@
-// The slots of the temporary PICs being written, one per writer, shared by
-// the file layer (picture_file.cc) and what ends the process at a signal or
-// a console break (posix_signals_road.cc, windows_signals_road.cc), which
-// reads them without a lock: each slot's state says whether its name may be
-// removed.
+// The slots of the temporaries being written, one per writer, shared by
+// the replacing files (replacing_file.cc) and the signal cleanup
+// (posix_signal_cleanup.cc, windows_signal_cleanup.cc), whose handler reads
+// them without a lock: each slot's state says whether its name may be
+// removed. Once the handler has begun, no temporary is created any more.
 #pragma once
 
 #include <atomic>
-#include <thread>
 
 namespace psion {
+
+// The most writers at once: inkroad's workers, each with a slot of its own.
+inline constexpr int kMaxWriters = 64;
 
 enum SlotState : int {
   kFree = 0,
@@ -24,28 +26,30 @@ struct TemporarySlot {
   std::atomic<const char*> path{nullptr};
 };
 
-// REQUIRES: 0 <= slot < kMaxWriters (picture_file.h).
+// REQUIRES: 0 <= slot < kMaxWriters.
 TemporarySlot& SlotOf(int slot);
 
-// The writer's step out of kWritten to `to`. A signal may have taken the
-// slot first (kWritten to kRemoving), and then its name must stay as it is
-// until the process ends, which it does at once: the writer waits for it.
-inline void LeaveWritten(TemporarySlot& slot, int to) {
-  int written = kWritten;
-  if (slot.state.compare_exchange_strong(written, to)) return;
-  for (;;) std::this_thread::yield();
-}
+// The writer's steps. Each step that sets kCreating or kRenaming, and the
+// step that ends it, runs with the signals held on the writer's thread
+// (signal_cleanup.h's WithSignalsHeld), so that a handler that runs there
+// never waits for the writer it interrupted.
+//
+// Sets `path` as the name about to be created in `slot`. Once a signal's
+// handler has begun, this never returns: the process is ending, and the
+// handler may already have looked at the slot.
+// REQUIRES: `path` stays valid and unchanged until the slot is free again.
+void BeginCreating(TemporarySlot& slot, const char* path);
+// Ends the creation: kWritten when the file was made, else kFree.
+void EndCreating(TemporarySlot& slot, bool created);
+// The step out of kWritten to kRenaming. A signal may have taken the slot
+// first (kWritten to kRemoving), and then its name must stay as it is
+// until the process ends, which it does at once: this never returns.
+void LeaveWritten(TemporarySlot& slot);
+void FreeSlot(TemporarySlot& slot);
 
-// The signal's step: takes the slot if it holds a written file, once any
-// creation or rename under way has ended; true when it did, and then the
-// name is the signal's to remove.
-inline bool TakeWritten(TemporarySlot& slot) {
-  for (;;) {
-    int state = slot.state.load();
-    if (state == kCreating || state == kRenaming) continue;
-    if (state != kWritten) return false;
-    if (slot.state.compare_exchange_strong(state, kRemoving)) return true;
-  }
-}
+// The handler's step: stops every creation yet to begin, then removes, by
+// `remove`, each temporary that exists, once any creation or rename under
+// way has ended. Async-signal-safe, as `remove` must be.
+void RemoveEveryTemporary(void (*remove)(const char* path));
 
 }  // namespace psion

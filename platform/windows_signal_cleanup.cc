@@ -1,41 +1,35 @@
 // The signal cleanup on Windows: Ctrl-C, Ctrl-Break and the console's
-// closing come to a handler on a thread of their own, which removes the
-// marked file (created open for deletion by others, it goes when the
-// process's handle closes) and lets the default handler end the process.
+// closing come to a handler on a thread of its own, which removes every
+// temporary being written (each was created open for deletion by others,
+// and goes when the process's handle closes) and lets the system's handler
+// end the process. A closed pipe fails that write alone: Windows raises no
+// signal for it.
 #include <windows.h>
 
-#include <atomic>
-#include <mutex>
-
 #include "platform/signal_cleanup.h"
+#include "platform/temporary_slots.h"
 #include "platform/windows_text.h"
 
 namespace psion {
 namespace {
 
-std::atomic<const char*> g_marked{nullptr};
-// Held while a file is created and marked, and by the handler while it
-// removes one, so that the two never meet half-way.
-std::mutex g_marking;
+void Delete(const char* path) { DeleteFileW(WideFromUtf8(path).c_str()); }
 
 BOOL WINAPI OnControl(DWORD) {
-  const std::lock_guard<std::mutex> lock(g_marking);
-  const char* path = g_marked.load();
-  if (path != nullptr) DeleteFileW(WideFromUtf8(path).c_str());
+  RemoveEveryTemporary(Delete);
   return FALSE;  // the next handler, the system's, ends the process
 }
 
 }  // namespace
 
-void RemoveMarkedFileOnSignals() { SetConsoleCtrlHandler(OnControl, TRUE); }
+void RemoveTemporariesOnSignals() { SetConsoleCtrlHandler(OnControl, TRUE); }
 
-void MarkForRemoval(const char* path) { g_marked.store(path); }
+void LetFailedCallsReturn() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
 
-void UnmarkForRemoval(const char* path) { g_marked.compare_exchange_strong(path, nullptr); }
+// The handler runs on a thread of its own: the workers need no mask, and
+// no writer's step is ever interrupted by it.
+std::thread StartWorker(std::function<void()> work) { return std::thread(std::move(work)); }
 
-void WithSignalsHeld(const std::function<void()>& step) {
-  const std::lock_guard<std::mutex> lock(g_marking);
-  step();
-}
+void WithSignalsHeld(const std::function<void()>& step) { step(); }
 
 }  // namespace psion

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "tests/faults/plan_loop.h"
 #include "tests/faults/road.h"
 #include "tests/support/tool_test.h"
 
@@ -27,22 +28,35 @@ constexpr Errno kEnospc = {"ENOSPC", 101};
 constexpr Errno kEacces = {"EACCES", 5};
 constexpr Errno kErofs = {"EROFS", 150};
 
-bool Moves(const Call& call) {
-  return call.name == "read" || call.name == "write" || call.name == "copy_file_range";
-}
-
 constexpr Errno kEbadf = {"EBADF", 162};
 
 // The errnos that `call` can meet.
 std::vector<Errno> ErrorsOf(const Call& call) {
   if (call.name == "fcntl") return {kEbadf};
   std::vector<Errno> errors = {kEio};
-  if (call.name == "write" || call.name == "copy_file_range") errors.push_back(kEnospc);
+  if (call.name == "write" || call.name == "pwrite" || call.name == "copy_file_range") {
+    errors.push_back(kEnospc);
+  }
   if (call.name == "open" || call.name == "mkostemp" || call.name == "access") {
     errors.push_back(kEacces);
     errors.push_back(kErofs);
   }
   return errors;
+}
+
+std::vector<std::string> ErrorNamesOf(const Call& call) {
+  std::vector<std::string> names;
+  for (const Errno& error : ErrorsOf(call)) names.push_back(error.name);
+  return names;
+}
+
+// The error stop of the errno named `name`.
+Errno ErrnoNamed(const std::string& name) {
+  for (const Errno& error : {kEio, kEnospc, kEacces, kErofs, kEbadf}) {
+    if (name == error.name) return error;
+  }
+  ADD_FAILURE() << "no error stop for " << name;
+  return kEio;
 }
 
 class FaultMatrix : public ToolTest, public ::testing::WithParamInterface<Road> {
@@ -182,30 +196,17 @@ class FaultMatrix : public ToolTest, public ::testing::WithParamInterface<Road> 
 };
 
 TEST_P(FaultMatrix, EveryCall) {
-  size_t cases = 0;
-  for (size_t number = 1; number <= clean_.trace.size(); ++number) {
-    if (IsForced(number)) continue;
-    const Call& call = clean_.trace[number - 1];
-    const std::string prefix = "call=" + std::to_string(number) + ",";
-    for (const Errno& error : ErrorsOf(call)) {
-      SCOPED_TRACE(prefix + "errno=" + error.name + " (" + call.name + " " + call.path + ")");
-      const Outcome run = Run(prefix + "errno=" + error.name);
-      ExpectFailed(run, number, error);
-      ExpectNothingElse(run, call);
-      ++cases;
-    }
-    std::vector<std::string> harmless = {"eintr"};
-    if (Moves(call)) harmless.push_back("short");
-    for (const std::string& what : harmless) {
-      SCOPED_TRACE(prefix + what + " (" + call.name + " " + call.path + ")");
-      const Outcome run = Run(prefix + what);
+  const Matrix matrix{GetParam().name, ErrorNamesOf,
+                      [this](size_t number) { return IsForced(number); }};
+  ForEveryPlan(matrix, clean_.trace, [this](const PlannedRun& planned) {
+    const Outcome run = Run(planned.plan);
+    if (planned.error.empty()) {
       ExpectAsClean(run);
-      ExpectNothingElse(run, call);
-      ++cases;
+    } else {
+      ExpectFailed(run, planned.number, ErrnoNamed(planned.error));
     }
-  }
-  std::printf("%s: K = %zu calls, %zu cases\n", GetParam().name.c_str(), clean_.trace.size(),
-              cases);
+    ExpectNothingElse(run, *planned.call);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FaultMatrix, ::testing::ValuesIn(Roads()),

@@ -6,16 +6,13 @@
 #include <regex>
 
 #include "tests/faults/peek_road.h"
+#include "tests/faults/plan_loop.h"
 #include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 constexpr int kNotDone = 2;
-
-bool Moves(const Call& call) {
-  return call.name == "read" || call.name == "pread" || call.name == "write";
-}
 
 // The errnos that `call` can meet.
 std::vector<std::string> ErrorsOf(const Call& call) {
@@ -98,30 +95,18 @@ class PeekMatrix : public ToolTest, public ::testing::WithParamInterface<PeekRoa
 };
 
 TEST_P(PeekMatrix, EveryCall) {
-  size_t cases = 0;
-  for (size_t number = 1; number <= clean_.trace.size(); ++number) {
-    const Call& call = clean_.trace[number - 1];
-    const std::string file = FileOf(clean_.trace, number);
-    const std::string prefix = "call=" + std::to_string(number) + ",";
-    std::vector<std::string> plans;
-    for (const std::string& error : ErrorsOf(call)) plans.push_back(prefix + "errno=" + error);
-    plans.push_back(prefix + "eintr");
-    if (Moves(call)) plans.push_back(prefix + "short");
-    for (const std::string& plan : plans) {
-      SCOPED_TRACE(plan + " (" + call.name + " " + file + ")");
-      const PeekOutcome run = RunPeek(GetParam(), folder_, plan);
-      // A failed close of the PIC file read stops the job as any failure
-      // does: the system may have found the file's reading at fault there.
-      if (plan.find("errno=") == std::string::npos) {
-        ExpectAsClean(run);
-      } else {
-        ExpectStopped(run, file);
-      }
-      ++cases;
+  ForEveryPlan({GetParam().name, ErrorsOf}, clean_.trace, [&](const PlannedRun& planned) {
+    const std::string file = FileOf(clean_.trace, planned.number);
+    SCOPED_TRACE("on " + file);
+    const PeekOutcome run = RunPeek(GetParam(), folder_, planned.plan);
+    // A failed close of the PIC file read stops the job as any failure
+    // does: the system may have found the file's reading at fault there.
+    if (planned.error.empty()) {
+      ExpectAsClean(run);
+    } else {
+      ExpectStopped(run, file);
     }
-  }
-  std::printf("%s: K = %zu calls, %zu cases\n", GetParam().name.c_str(), clean_.trace.size(),
-              cases);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PeekMatrix, ::testing::ValuesIn(PeekRoads()),

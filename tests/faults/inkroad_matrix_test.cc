@@ -12,14 +12,13 @@
 #include <sstream>
 
 #include "tests/faults/inkroad_road.h"
+#include "tests/faults/plan_loop.h"
 #include "tests/support/tool_test.h"
 
 namespace psion::testing {
 namespace {
 
 constexpr int kSomeNotMade = 1;
-
-bool Moves(const Call& call) { return call.name == "read" || call.name == "write"; }
 
 // The errnos that `call` can meet.
 std::vector<std::string> ErrorsOf(const Call& call) {
@@ -133,30 +132,16 @@ class InkroadMatrix : public ToolTest, public ::testing::WithParamInterface<Inkr
 };
 
 TEST_P(InkroadMatrix, EveryCall) {
-  size_t cases = 0;
-  for (size_t number = 1; number <= clean_.trace.size(); ++number) {
-    const Call& call = clean_.trace[number - 1];
-    const std::string prefix = "call=" + std::to_string(number) + ",";
-    std::vector<std::string> plans;
-    for (const std::string& error : ErrorsOf(call)) plans.push_back(prefix + "errno=" + error);
-    plans.push_back(prefix + "eintr");
-    if (Moves(call)) plans.push_back(prefix + "short");
-    for (const std::string& plan : plans) {
-      SCOPED_TRACE(plan + " (" + call.name + " " + call.path + " fd " + std::to_string(call.fd) +
-                   ")");
-      const InkroadOutcome run = RunInkroad(GetParam(), folder_, plan);
-      if (plan.find("errno=") == std::string::npos) {
-        ExpectAsClean(run);
-      } else if (LosesNoPic(number)) {
-        ExpectPicsAsClean(run);
-      } else {
-        ExpectSomeNotMade(run);
-      }
-      ++cases;
+  ForEveryPlan({GetParam().name, ErrorsOf}, clean_.trace, [this](const PlannedRun& planned) {
+    const InkroadOutcome run = RunInkroad(GetParam(), folder_, planned.plan);
+    if (planned.error.empty()) {
+      ExpectAsClean(run);
+    } else if (LosesNoPic(planned.number)) {
+      ExpectPicsAsClean(run);
+    } else {
+      ExpectSomeNotMade(run);
     }
-  }
-  std::printf("%s: K = %zu calls, %zu cases\n", GetParam().name.c_str(), clean_.trace.size(),
-              cases);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, InkroadMatrix, ::testing::ValuesIn(InkroadRoads()),

@@ -6,7 +6,7 @@
 
 #include "codecs/png_writer.h"
 #include "format/unpack_row.h"
-#include "inkpeek/replacing_file.h"
+#include "inkpeek/replacing_sink.h"
 #include "inkpeek/run.h"
 #include "tests/inkpeek/inkpeek_fixture.h"
 #include "tests/inkpeek/png_reader.h"
@@ -318,14 +318,14 @@ TEST(PngWriter, SaysWhenItsSinkFails) {
 
 TEST_F(Write, AnUncommittedFileLeavesNothing) {
   {
-    ReplacingFile file;
+    ReplacingSink file;
     ASSERT_TRUE(file.Create("x.png").ok());
     const uint8_t bytes[] = {1, 2, 3};
     EXPECT_TRUE(file.Write(bytes));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"x.png.0.tmp"}));
   }
   EXPECT_TRUE(Listing().empty());
-  ReplacingFile file;
+  ReplacingSink file;
   ASSERT_TRUE(file.Create("x.png").ok());
   EXPECT_TRUE(file.Commit().ok());
   EXPECT_EQ(Listing(), (std::vector<std::string>{"x.png"}));

@@ -149,6 +149,24 @@ TEST_F(RoadTest, JoinMakesOneMbm) {
   EXPECT_EQ(joined.pixels[1], b.pixels[0]);
 }
 
+// --tiles for the Series 5: a bitmap a frame, in reading order, each the
+// frame's own pixels quantised.
+TEST_F(RoadTest, TilesMakeAnMbmOfFrames) {
+  Put("sheet.png", EncodePng(MakePicture(64, 32, 1, [](int x, int y, int) {
+        return static_cast<uint8_t>((x / 32 + 2 * (y / 16)) * 68);  // frame n: gray 68 n
+      })));
+  ASSERT_EQ(Run({"--for", "series5", "--tiles", "32x16", Path("sheet.png")}), 0) << err_;
+  EXPECT_EQ(out_, Path("sheet.mbm") + ": 4 frames of 32 x 16, 16 grays, from " + Path("sheet.png") +
+                      "\n");
+  const ReadBack back = ReadBackMbm(Get("sheet.mbm"));
+  ASSERT_TRUE(back.file.Sound());
+  ASSERT_EQ(back.pixels.size(), 4u);
+  for (size_t n = 0; n < 4; ++n) {
+    EXPECT_EQ(back.file.bitmaps[n].header.width, 32u);
+    EXPECT_EQ(back.pixels[n], std::vector<uint8_t>(32 * 16, static_cast<uint8_t>(4 * n))) << n;
+  }
+}
+
 // -o - gives the MBM's bytes on standard output, and nothing else there.
 TEST_F(RoadTest, AnMbmToStandardOutput) {
   Put("a.png", EncodePng(Ramp(64, 24)));

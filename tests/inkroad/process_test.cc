@@ -3,6 +3,7 @@
 // a single picture at a terminal, and progress shows there.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +20,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Starts `program` with `arguments`, its standard output and error to
-// `out` (or, for an empty name, to a pipe whose reading end is closed).
+// `out` (or, for an empty name, to a pipe whose reading end is closed),
+// its signals at their default actions, and each file it writes limited
+// to `size_limit` bytes when that is not 0. Nothing is allocated after the
+// fork, so that a test may start several at once from its threads.
 pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
-            const std::string& out) {
+            const std::string& out, rlim_t size_limit = 0) {
   int pipe_ends[2] = {-1, -1};
   if (out.empty() && pipe(pipe_ends) != 0) return -1;
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child != 0) {
     if (out.empty()) {
@@ -32,15 +41,20 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
     }
     return child;
   }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) signal(s, SIG_DFL);
+  const rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  if (size_limit != 0) {
+    const rlimit size = {size_limit, size_limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+  }
   const int fd = out.empty() ? pipe_ends[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (out.empty()) close(pipe_ends[0]);
   dup2(fd, 1);
   if (!out.empty()) dup2(fd, 2);
-  std::vector<char*> argv;
-  std::vector<std::string> copies = arguments;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
   _exit(127);
 }
@@ -96,6 +110,114 @@ TEST_P(Signals, EndItAtOnceWithEveryPicWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM));
+
+// How one batch ended that a signal came to in its middle.
+struct BatchEnd {
+  int status = 0;                // its wait status
+  bool caught = false;           // a PIC was made before the signal
+  bool temporary = false;        // a temporary was left
+  std::vector<std::string> cut;  // PICs that are not whole
+  int made = 0;                  // the PICs there
+};
+
+// One signal in the middle of a -j 8 batch of 96 small pictures, again
+// and again, four batches at once: the workers are making temporaries as
+// fast as they can while the handler removes them. No batch may leave one,
+// every PIC there is whole, and each ends by its signal.
+class BatchSignals : public RoadTest, public ::testing::WithParamInterface<int> {
+ protected:
+  static constexpr int kPictures = 96;
+  static constexpr int kRuns = 60;
+  static constexpr int kAtOnce = 4;
+
+  void SetUp() override {
+    RoadTest::SetUp();
+    Put("p.png", EncodePng(Ramp(320, 160)));
+    for (int i = 0; i < kPictures; ++i) {
+      std::filesystem::copy_file(Path("p.png"), Path("p" + std::to_string(i) + ".png"));
+    }
+    ASSERT_EQ(Run({"-q", Path("p.png")}), 0) << err_;
+    whole_ = Get("P.PIC");
+  }
+
+  BatchEnd RunOnce(int run) const {
+    const std::string folder = Path("run" + std::to_string(run));
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> arguments = {"-q", "-j", "8", "-d", folder};
+    for (int i = 0; i < kPictures; ++i) arguments.push_back(Path("p" + std::to_string(i) + ".png"));
+    BatchEnd end;
+    const pid_t child = Start(INKROAD_PATH, arguments, folder + ".log");
+    // The signal comes once the first PIC is there, with others under way.
+    while (!end.caught && waitpid(child, &end.status, WNOHANG) == 0) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        end.caught = end.caught || entry.path().extension() == ".PIC";
+      }
+      usleep(100);
+    }
+    if (end.caught) {
+      kill(child, GetParam());
+      waitpid(child, &end.status, 0);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".tmp")) end.temporary = true;
+      if (!name.ends_with(".PIC")) continue;
+      ++end.made;
+      if (ReadBytes(entry.path().string()) != whole_) end.cut.push_back(name);
+    }
+    return end;
+  }
+
+  std::vector<uint8_t> whole_;
+};
+
+TEST_P(BatchSignals, NeverLeaveATemporary) {
+  std::vector<BatchEnd> ends(kRuns);
+  for (int first = 0; first < kRuns; first += kAtOnce) {
+    std::vector<std::thread> runs;
+    for (int i = first; i < first + kAtOnce; ++i) {
+      runs.emplace_back([this, &ends, i] { ends[i] = RunOnce(i); });
+    }
+    for (std::thread& run : runs) run.join();
+  }
+  int left = 0;
+  int caught = 0;
+  for (const BatchEnd& end : ends) {
+    // The batch was through first, before a PIC was seen or the signal came.
+    const bool through = WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0;
+    if (!end.caught || (through && end.made == kPictures && !end.temporary)) continue;
+    ++caught;
+    left += end.temporary ? 1 : 0;
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == GetParam())
+        << "wait status " << end.status;
+    EXPECT_EQ(end.cut, std::vector<std::string>{});
+  }
+  EXPECT_GT(caught, kRuns / 2);
+  EXPECT_EQ(left, 0) << "of " << caught << " batches";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEndingSignal, BatchSignals,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A limit on the size of a file (ulimit -f) fails each PIC's write, as a
+// full disk does, rather than killing the batch with a temporary left.
+TEST_F(RoadTest, AFileSizeLimitFailsEachPic) {
+  Put("a.png", EncodePng(Ramp(100, 50)));
+  Put("b.png", EncodePng(Ramp(100, 50)));
+  const int status =
+      Wait(Start(INKROAD_PATH, {"-j", "1", Path("a.png"), Path("b.png")}, Path("log.txt"), 4000));
+  ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::vector<uint8_t> log = Get("log.txt");
+  EXPECT_EQ(std::string(log.begin(), log.end()),
+            "inkroad: " + Path("a.png") + ": cannot write " + Path("A.PIC") + ": File too large\n" +
+                "inkroad: " + Path("b.png") + ": cannot write " + Path("B.PIC") +
+                ": File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("A.PIC")));
+  EXPECT_FALSE(std::filesystem::exists(Path("B.PIC")));
+  EXPECT_TRUE(NoTemporaries(folder_));
+}
 
 TEST_F(RoadTest, ClosedPipeFailsNoPic) {
   Put("a.png", EncodePng(Ramp(100, 50)));

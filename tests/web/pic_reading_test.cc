@@ -141,7 +141,7 @@ TEST(PicReading, Series5FilesInTheirColours) {
   EXPECT_EQ(reading.listing().substr(0, 42), "car.mbm: an MBM file, 1 bitmap, 440 bytes\n");
   ASSERT_EQ(reading.picture_count(), 1u);
   ASSERT_TRUE(reading.Drawable(0));
-  std::vector<uint8_t> rgba(4 * 100 * 40);
+  std::vector<uint8_t> rgba(size_t{4} * 100 * 40);
   reading.DrawRgba(0, rgba);
   size_t histogram[4] = {};
   for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -159,7 +159,7 @@ TEST(PicReading, Series5FilesInTheirColours) {
   PicReading aif("x.aif", MakeAif({{4, 2, 2, 0, 0, icon}, {4, 2, 1, 0, 0, mask}}),
                  PairingMode::kAuto);
   ASSERT_EQ(aif.picture_count(), 1u);
-  std::vector<uint8_t> pixels(4 * 8);
+  std::vector<uint8_t> pixels(size_t{4} * 8);
   aif.DrawRgba(0, pixels);
   const uint8_t seen[8] = {0, 255, 255, 0, 255, 255, 255, 255};
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(pixels[4 * i + 3], seen[i]) << i;
