@@ -163,7 +163,8 @@ TEST_F(RoadTest, TilesMakeAnMbmOfFrames) {
   ASSERT_EQ(back.pixels.size(), 4u);
   for (size_t n = 0; n < 4; ++n) {
     EXPECT_EQ(back.file.bitmaps[n].header.width, 32u);
-    EXPECT_EQ(back.pixels[n], std::vector<uint8_t>(32 * 16, static_cast<uint8_t>(4 * n))) << n;
+    EXPECT_EQ(back.pixels[n], std::vector<uint8_t>(size_t{32} * 16, static_cast<uint8_t>(4 * n)))
+        << n;
   }
 }
 
