@@ -26,9 +26,11 @@ struct RoadPlanes {
   std::vector<std::vector<uint8_t>> planes;
 };
 
-// What is said of a picture that is a PIC or MBM file already.
+// What is said of a picture that is a PIC file, or one of the Series 5
+// family, already.
 inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek reads it";
-inline constexpr std::string_view kAlreadyMbm = "is an MBM file already; inkpeek reads it";
+inline constexpr std::string_view kAlreadyMbm =
+    "is a Series 5 file already (MBM, AIF or Sketch); inkpeek reads it";
 
 // What the road made of one picture: its planes, or with --tiles each
 // frame's, in reading order.

@@ -184,7 +184,8 @@ TEST_F(RoadTest, AnMbmGivenAsAPicture) {
   Put("a.png", EncodePng(Ramp(30, 20)));
   ASSERT_EQ(Run({"--for", "series5", Path("a.png")}), 0);
   EXPECT_EQ(Run({"-o", Path("B.PIC"), Path("a.mbm")}), 1);
-  EXPECT_EQ(err_, "inkroad: " + Path("a.mbm") + ": is an MBM file already; inkpeek reads it\n");
+  EXPECT_EQ(err_, "inkroad: " + Path("a.mbm") +
+                      ": is a Series 5 file already (MBM, AIF or Sketch); inkpeek reads it\n");
 }
 
 }  // namespace
