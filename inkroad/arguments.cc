@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "naming/colour_name.h"
 #include "options/option_table.h"
 
 namespace psion {
@@ -25,6 +26,8 @@ enum Id {
   kNoShow,
   kJoin,
   kTiles,
+  kBackground,
+  kKey,
   kPlanes,
   kMaxPixels,
   kHelp,
@@ -44,6 +47,8 @@ constexpr OptionForm kOptionForms[] = {
     {"no-show", 0, Id::kNoShow},
     {"join", 0, Id::kJoin, true},
     {"tiles", 0, Id::kTiles, true},
+    {"background", 0, Id::kBackground, true},
+    {"key", 0, Id::kKey, true},
     {"planes", 0, Id::kPlanes, true},
     {"max-pixels", 0, Id::kMaxPixels, true},
     {"help", 'h', Id::kHelp, false, true},
@@ -82,6 +87,17 @@ Status SetShape(std::string_view option, std::string_view example, std::string_v
   return Status::Ok();
 }
 
+// A colour of `option` (--background, --key) into `rgb`; the refusal else.
+Status SetColour(std::string_view option, std::string_view text, Rgb& rgb) {
+  const std::optional<Rgb> named = ColourNamed(text);
+  if (!named) {
+    return Status::Refused(std::string(option) + " wants a colour (" + std::string(kColourForms) +
+                           "), not '" + std::string(text) + "'");
+  }
+  rgb = *named;
+  return Status::Ok();
+}
+
 // What the parse has seen beyond the options themselves.
 struct Seen {
   bool fill = false;
@@ -113,6 +129,10 @@ Status SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen)
       return SetShape("--size", "480x160", value, options.target);
     case Id::kTiles:
       return SetShape("--tiles", "64x64", value, options.tiles);
+    case Id::kBackground:
+      return SetColour("--background", value, options.backdrop.background);
+    case Id::kKey:
+      return SetColour("--key", value, options.backdrop.key.emplace());
     case Id::kOutput:
       return SetName(value, options.output, "-o wants a file name");
     case Id::kDirectory:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/backdrop.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
 
@@ -32,6 +33,7 @@ struct RoadOptions {
   std::string directory;     // -d: where the PICs go
   std::string join;          // --join: one PIC of every picture's bitmaps
   PictureShape tiles{0, 0};  // --tiles: each picture cut into frames of this size; 0: none
+  Backdrop backdrop;         // --background, --key
   int jobs = 0;              // pictures at once; 0: the processors
   bool quiet = false;
   ShowChoice show = ShowChoice::kDefault;

@@ -103,7 +103,8 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   if (!CutsTiles(options))
     PSION_TRY(CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
   DecodeResult decoded = DecodePicture(
-      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
+      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode),
+      options.backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
