@@ -23,6 +23,7 @@ uint32_t BigEndian32(const uint8_t* p) {
 // The reader's state; it lives in the caller, outside the setjmp.
 struct Reading {
   std::span<const uint8_t> bytes;
+  Backdrop backdrop;
   size_t at = 0;
   char message[160] = "";
   std::vector<uint8_t> rows;  // one row, or all of an interlaced picture
@@ -78,7 +79,8 @@ void ReadRows(png_structp png, png_infop info, Reading& reading) {
       uint8_t* row = reading.rows.data() + (passes > 1 ? y * row_bytes : 0);
       png_read_row(png, row, nullptr);
       if (pass == passes - 1) {
-        GrayFromRow({row, row_bytes}, layout, {reading.picture.pixels.data() + y * width, width});
+        GrayFromRow({row, row_bytes}, layout, {reading.picture.pixels.data() + y * width, width},
+                    reading.backdrop);
       }
     }
   }
@@ -135,8 +137,9 @@ ProbeResult ProbePng(std::span<const uint8_t> bytes) {
   return result;
 }
 
-DecodeResult DecodePng(std::span<const uint8_t> bytes) {
+DecodeResult DecodePng(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   Reading reading;
+  reading.backdrop = backdrop;
   reading.bytes = bytes;
   if (!Decode(reading)) {
     return DecodeFailure(DecodeFault::kDamaged, std::string("damaged PNG: ") + reading.message);

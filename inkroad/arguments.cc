@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "naming/colour_name.h"
 #include "options/option_table.h"
 
 namespace psion {
@@ -25,6 +26,10 @@ enum Id {
   kNoShow,
   kJoin,
   kTiles,
+  kBackground,
+  kKey,
+  kIcon,
+  kIconBoth,
   kPlanes,
   kFor,
   kGrays,
@@ -46,6 +51,10 @@ constexpr OptionForm kOptionForms[] = {
     {"no-show", 0, Id::kNoShow},
     {"join", 0, Id::kJoin, true},
     {"tiles", 0, Id::kTiles, true},
+    {"background", 0, Id::kBackground, true},
+    {"key", 0, Id::kKey, true},
+    {"icon", 0, Id::kIcon},
+    {"icon-both", 0, Id::kIconBoth},
     {"planes", 0, Id::kPlanes, true},
     {"for", 0, Id::kFor, true},
     {"grays", 0, Id::kGrays, true},
@@ -86,6 +95,17 @@ Status SetShape(std::string_view option, std::string_view example, std::string_v
   return Status::Ok();
 }
 
+// A colour of `option` (--background, --key) into `rgb`; the refusal else.
+Status SetColour(std::string_view option, std::string_view text, Rgb& rgb) {
+  const std::optional<Rgb> named = ColourNamed(text);
+  if (!named) {
+    return Status::Refused(std::string(option) + " wants a colour (" + std::string(kColourForms) +
+                           "), not '" + std::string(text) + "'");
+  }
+  rgb = *named;
+  return Status::Ok();
+}
+
 // What the parse has seen beyond the options themselves.
 struct Seen {
   bool fill = false;
@@ -109,6 +129,7 @@ Status SetMachine(std::string_view name, RoadOptions& options) {
 // --tiles cuts the picture at its own size, --join fits each picture to
 // the screen only where it is larger. Alone a picture is fitted, up or down.
 ScaleMode ModeOf(const RoadOptions& options, const Seen& seen) {
+  if (options.icon != IconKind::kNone) return seen.fill ? ScaleMode::kFill : ScaleMode::kFit;
   if (seen.keep) return ScaleMode::kKeep;
   if (seen.fill) return ScaleMode::kFill;
   if (seen.size) return ScaleMode::kFit;
@@ -129,6 +150,10 @@ Status SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen)
       return SetShape("--size", "480x160", value, options.target);
     case Id::kTiles:
       return SetShape("--tiles", "64x64", value, options.tiles);
+    case Id::kBackground:
+      return SetColour("--background", value, options.backdrop.background);
+    case Id::kKey:
+      return SetColour("--key", value, options.backdrop.key.emplace());
     case Id::kOutput:
       return SetName(value, options.output, "-o wants a file name");
     case Id::kDirectory:
@@ -186,6 +211,12 @@ std::optional<ParsedRoad::Action> SetFlag(Id id, RoadOptions& options, Seen& see
     case Id::kDither:
       options.dither = true;
       break;
+    case Id::kIcon:
+      options.icon = IconKind::kMachine;
+      break;
+    case Id::kIconBoth:
+      options.icon = IconKind::kBoth;
+      break;
     case Id::kQuiet:
       options.quiet = true;
       break;
@@ -239,6 +270,23 @@ Status SortOperands(std::vector<std::string> operands, RoadOptions& options, See
   return Status::Ok();
 }
 
+// An icon is the square of its machine: no other size, no frames.
+Status CheckIcon(const RoadOptions& options, const Seen& seen) {
+  if (options.icon == IconKind::kNone) return Status::Ok();
+  const std::string_view name = options.icon == IconKind::kBoth ? "--icon-both" : "--icon";
+  if (seen.size || seen.keep || CutsTiles(options)) {
+    return Status::Refused(std::string(name) +
+                           " makes the icon's own squares: it goes with neither --size, --keep "
+                           "nor --tiles");
+  }
+  if (options.icon == IconKind::kBoth && seen.planes) {
+    return Status::Refused(
+        "--icon-both makes a bitmap of one plane and two of two: it goes not "
+        "with --planes");
+  }
+  return Status::Ok();
+}
+
 Status CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (seen.keep && (seen.fill || seen.size)) {
     return Status::Refused("--keep goes with neither --fill nor --size");
@@ -255,7 +303,7 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (!options.output.empty() && options.pictures.size() > 1) {
     return Status::Refused("-o names one PIC: give one picture, or -d for a folder of PICs");
   }
-  return Status::Ok();
+  return CheckIcon(options, seen);
 }
 
 // The Series 3 family's PICs: the machine's planes unless --planes asks for
@@ -281,6 +329,10 @@ Status ApplyPicMachine(RoadOptions& options, const Seen& seen) {
 Status ApplyMbmMachine(const RoadOptions& options, const Seen& seen) {
   const Machine& machine = *options.machine;
   const std::string title(machine.title);
+  if (options.icon != IconKind::kNone) {
+    return Status::Refused("--icon makes the Series 3 family's icons, in a PIC; the " + title +
+                           "'s, an MBM of icons and their masks, is not made here");
+  }
   if (seen.planes) {
     return Status::Refused("--planes is for the Series 3 family's PICs; the " + title +
                            " reads MBMs" + (machine.color ? "" : " (--grays 4 for 2-bit bitmaps)"));
@@ -332,6 +384,12 @@ Status ParseRoadArguments(const std::vector<std::string_view>& arguments, Parsed
   PSION_TRY(CheckTogether(parsed.options, seen));
   PSION_TRY(ApplyMachine(parsed.options, seen));
   parsed.options.mode = ModeOf(parsed.options, seen);
+  // An icon is loaded for its largest square.
+  if (parsed.options.icon == IconKind::kBoth) parsed.options.target = {48, 48};
+  if (parsed.options.icon == IconKind::kMachine) {
+    const size_t side = parsed.options.planes == 1 ? 24 : 48;
+    parsed.options.target = {side, side};
+  }
   return Status::Ok();
 }
 

@@ -9,6 +9,7 @@
 #include "format/palette_grays.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
+#include "imaging/canvas.h"
 #include "imaging/dither.h"
 #include "imaging/frames.h"
 #include "imaging/gray_levels.h"
@@ -29,14 +30,20 @@ Status CheckPixels(PictureShape stored, const RoadOptions& options) {
                          " (give a larger --max-pixels to take it)");
 }
 
-RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
+// Sliced into `planes` bitmaps: black, and unless 1 gray.
+RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options,
+                 int planes) {
   RoadPlanes result{shape, {}};
   std::vector<uint8_t> black(gray.size());
   std::vector<uint8_t> middle(gray.size());
   SlicePixels(gray, options.thresholds, black, middle);
   result.planes.push_back(std::move(black));
-  if (options.planes == 2) result.planes.push_back(std::move(middle));
+  if (planes == 2) result.planes.push_back(std::move(middle));
   return result;
+}
+
+RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
+  return Slice(gray, shape, options, options.planes);
 }
 
 // The MBM's one bitmap: each pixel's level, or its gray's palette index.
@@ -50,11 +57,12 @@ RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const Roa
   return result;
 }
 
-void Dither(GrayPicture& picture, const RoadOptions& options) {
+// Dithered, if asked, to what `planes` bitmaps show, or an MBM's grays.
+void Dither(GrayPicture& picture, const RoadOptions& options, int planes) {
   if (!options.dither) return;
   if (MakesMbm(options)) {
     DitherLevels(picture.pixels, picture.width, options.grays);
-  } else if (options.planes == 2) {
+  } else if (planes == 2) {
     DitherThreeTones(picture.pixels, picture.width, options.thresholds);
   } else {
     DitherTwoTones(picture.pixels, picture.width, options.thresholds.lower);
@@ -127,6 +135,29 @@ Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made
   return Status::Ok();
 }
 
+// An icon's squares, the largest last: 24 x 24 of one plane, 48 x 48 of two.
+struct IconSquare {
+  size_t side;
+  int planes;
+};
+
+std::vector<IconSquare> IconSquares(const RoadOptions& options) {
+  if (options.icon == IconKind::kBoth) return {{24, 1}, {48, 2}};
+  return {options.planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
+}
+
+// The upright picture, fitted (or with --fill cut) to each square and set
+// in its middle on the backdrop.
+void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& made) {
+  for (const IconSquare& square : IconSquares(options)) {
+    const PictureShape shape{square.side, square.side};
+    const ScalePlan plan = PlanScale({upright.width, upright.height}, options.mode, shape);
+    GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, options.backdrop.Gray());
+    Dither(picture, options, square.planes);
+    made.pictures.push_back(Slice(picture.pixels, shape, options, square.planes));
+  }
+}
+
 }  // namespace
 
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
@@ -160,15 +191,21 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info.stored, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
+  // An icon is loaded for its largest square, the target.
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
   // Frames are held to the file's limits once the picture is cut.
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
   DecodeResult decoded = DecodePicture(
-      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
+      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode),
+      options.backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  if (options.icon != IconKind::kNone) {
+    MakeIcon(TurnUpright(std::move(decoded.picture), probe.info.orientation), options, made);
+    return Status::Ok();
+  }
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
-  Dither(picture, options);
+  Dither(picture, options, options.planes);
   if (CutsTiles(options)) return CutTiles(picture, options, made);
   made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options));
   return Status::Ok();

@@ -37,8 +37,7 @@ struct Job {
   // after the picture's name.
   Status failure;
   std::vector<RoadPlanes> pictures;  // kept for --join: the picture's, or its frames
-  PictureShape shape;                // of the picture made, or of each frame
-  size_t frames = 0;                 // with --tiles
+  std::string made;                  // what its line says it made: "213 x 160, black and gray"
   std::string left_over;             // what --tiles left out, in words
   bool done = false;
 };
@@ -172,6 +171,30 @@ Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind
   return Status::Refused("would be overwritten by its own " + std::string(kind) + " file");
 }
 
+// What one picture's bitmaps show, as a job's line says it.
+std::string Shows(const RoadPlanes& picture, const RoadOptions& options) {
+  if (!MakesMbm(options)) return picture.planes.size() == 2 ? ", black and gray" : ", black";
+  const std::string grays = ", " + std::to_string(options.grays) + " grays";
+  return options.machine->color ? grays + " of the 256-colour palette" : grays;
+}
+
+// What a road made, as a job's line says it: "213 x 160, black and gray",
+// "6 frames of 64 x 64, black", "24 x 24, black, and 48 x 48, black and gray",
+// "640 x 240, 16 grays".
+std::string MadeOf(const RoadMade& made, const RoadOptions& options) {
+  const auto one = [&options](const RoadPlanes& picture) {
+    return std::to_string(picture.shape.width) + " x " + std::to_string(picture.shape.height) +
+           Shows(picture, options);
+  };
+  const size_t count = made.pictures.size();
+  if (made.frames)
+    return std::to_string(count) + (count == 1 ? " frame of " : " frames of ") +
+           one(made.pictures.front());
+  std::string said = one(made.pictures.front());
+  for (size_t i = 1; i < count; ++i) said += ", and " + one(made.pictures[i]);
+  return said;
+}
+
 // One picture to its PIC (or, for --join, to its planes).
 Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
   const bool to_out = ToStandardOutput(options);
@@ -182,8 +205,7 @@ Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io)
                           FileKindName(options), file));
     PSION_TRY(TakeTheRoad(file.bytes, options, made));
   }
-  job.shape = made.pictures.front().shape;
-  job.frames = made.frames ? made.pictures.size() : 0;
+  job.made = MadeOf(made, options);
   job.left_over = std::move(made.left_over);
   if (!options.join.empty()) {
     job.pictures = std::move(made.pictures);
@@ -192,20 +214,6 @@ Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io)
   const std::vector<uint8_t> pic = FileOf(made.pictures, options);
   made = {};
   return to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot);
-}
-
-// What a job made, as its line says: "213 x 160", or "6 frames of 64 x 64".
-std::string MadeOf(const Job& job) {
-  std::string shape = std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
-  if (job.frames == 0) return shape;
-  return std::to_string(job.frames) + (job.frames == 1 ? " frame of " : " frames of ") + shape;
-}
-
-// What a file made shows, for the line that says it is made.
-std::string Shows(const RoadOptions& options) {
-  if (!MakesMbm(options)) return options.planes == 2 ? ", black and gray" : ", black";
-  const std::string grays = ", " + std::to_string(options.grays) + " grays";
-  return options.machine->color ? grays + " of the 256-colour palette" : grays;
 }
 
 // What the workers share: the next job to take and the messages.
@@ -242,7 +250,7 @@ class Road {
     }
     if (job.done && !options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
-      io_.out(job.pic + ": " + MadeOf(job) + Shows(options_) + ", from " + job.picture + "\n");
+      io_.out(job.pic + ": " + job.made + ", from " + job.picture + "\n");
     }
     if (progress_) {
       io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +

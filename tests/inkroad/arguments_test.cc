@@ -99,8 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"--for", "netbook", "--grays", "16", "a.png"},
                   "--grays is for the Series 5 family's grays (--for series5, series5mx or revo); "
                   "the netBook shows 256 colours"},
-        WrongCase{{"--for", "series5", "--grays", "8", "a.png"},
-                  "--grays wants 4 or 16, not '8'"}));
+        WrongCase{{"--for", "series5", "--grays", "8", "a.png"}, "--grays wants 4 or 16, not '8'"},
+        WrongCase{{"--for", "series5", "--icon", "a.png"},
+                  "--icon makes the Series 3 family's icons, in a PIC; the Series 5's, an MBM of "
+                  "icons and their masks, is not made here"}));
 
 struct RightCase {
   std::vector<std::string_view> arguments;
@@ -161,6 +163,9 @@ TEST(RoadArguments, TheMachinesScreenAndFile) {
       {{"--for", "series5", "a.png"}, "series5", 640, 240, 2, 16},
       {{"--grays", "4", "--for", "revo", "a.png"}, "revo", 480, 160, 2, 4},
       {{"--size", "64x64", "--for", "netbook", "a.png"}, "netbook", 64, 64, 2, 16},
+      // The Series 3's icon is its own: 24 x 24 of one plane.
+      {{"--for", "series3", "--icon", "a.png"}, "series3", 24, 24, 1, 16},
+      {{"--for", "siena", "--icon", "a.png"}, "siena", 48, 48, 2, 16},
   };
   for (const Case& c : cases) {
     const ParsedRoad parsed = Parse(c.arguments);
