@@ -80,6 +80,20 @@ TEST(MbmWriter, ReadsBackPixelForPixel) {
   }
 }
 
+// The UIDs and their checksum, "constant for all MBM's", and the first
+// bitmap at 0x14, as the Epoc32 file formats of koeniglich.de and
+// newlc.com's "The MBM file format" give them.
+TEST(MbmWriter, StartsAsPublished) {
+  const std::vector<uint8_t> pixels(4, 1);
+  const MbmImage image = {2, 2, 1, false, pixels};
+  const std::vector<uint8_t> file = WriteMbmFile({&image, 1});
+  const std::vector<uint8_t> start(file.begin(), file.begin() + 16);
+  EXPECT_EQ(start, (std::vector<uint8_t>{0x37, 0, 0, 0x10, 0x42, 0, 0, 0x10, 0, 0, 0, 0, 0x39, 0x64,
+                                         0x39, 0x47}));
+  const std::vector<uint8_t> trailer(file.end() - 8, file.end());
+  EXPECT_EQ(trailer, (std::vector<uint8_t>{1, 0, 0, 0, 0x14, 0, 0, 0}));
+}
+
 TEST(MbmWriter, KeepsBitmapsInOrder) {
   const std::vector<uint8_t> first = Pixels(24, 24, 4, Pattern::kNoise);
   const std::vector<uint8_t> second = Pixels(48, 10, 1, Pattern::kStripes);
