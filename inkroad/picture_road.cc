@@ -13,11 +13,19 @@ std::string Shape(PictureShape shape) {
   return std::to_string(shape.width) + " x " + std::to_string(shape.height);
 }
 
-std::string TooManyPixels(PictureShape stored, const RoadOptions& options) {
-  const uint64_t pixels = uint64_t{stored.width} * stored.height;
-  if (pixels <= options.max_pixels) return "";
-  return "is " + Shape(stored) + ", " + std::to_string(pixels) + " pixels, over --max-pixels " +
-         std::to_string(options.max_pixels) + " (give a larger --max-pixels to take it)";
+// --max-pixels bounds a picture's memory at about a byte a pixel: a
+// picture held whole by its decoder weighs the bytes it holds.
+std::string TooManyPixels(const PictureInfo& info, const RoadOptions& options) {
+  const uint64_t pixels = uint64_t{info.stored.width} * info.stored.height;
+  const std::string over = " over --max-pixels " + std::to_string(options.max_pixels);
+  const std::string larger = " (give a larger --max-pixels to take it)";
+  if (pixels > options.max_pixels) {
+    return "is " + Shape(info.stored) + ", " + std::to_string(pixels) + " pixels," + over + larger;
+  }
+  if (info.whole_bytes <= options.max_pixels) return "";
+  return "is " + Shape(info.stored) + ", a " + KindName(info.kind) +
+         " of several scans (progressive), decoded whole in " + std::to_string(info.whole_bytes) +
+         " bytes," + over + " at a byte a pixel" + larger;
 }
 
 RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
@@ -68,7 +76,7 @@ RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& option
     result.fault = probe.detail;
     return result;
   }
-  result.fault = TooManyPixels(probe.info.stored, options);
+  result.fault = TooManyPixels(probe.info, options);
   if (!result.fault.empty()) return result;
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
