@@ -1,10 +1,12 @@
 #include "inkroad/picture_road.h"
 
 #include "codecs/picture_decoder.h"
+#include "format/pack_row.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
 #include "imaging/scale.h"
+#include "imaging/slice.h"
 
 namespace psion {
 namespace {
@@ -28,13 +30,24 @@ std::string TooManyPixels(const PictureInfo& info, const RoadOptions& options) {
          " bytes," + over + " at a byte a pixel" + larger;
 }
 
-RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
+// Sliced and packed a row at a time, so that no plane is ever held a
+// byte a pixel.
+RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
+                        const RoadOptions& options) {
+  const size_t width = shape.width;
+  const size_t row_bytes = PackedRowBytes(width);
+  std::vector<uint8_t> black(width);
+  std::vector<uint8_t> middle(width);
   RoadPlanes result{shape, {}};
-  std::vector<uint8_t> black(gray.size());
-  std::vector<uint8_t> middle(gray.size());
-  SlicePixels(gray, options.thresholds, black, middle);
-  result.planes.push_back(std::move(black));
-  if (options.planes == 2) result.planes.push_back(std::move(middle));
+  result.planes.assign(static_cast<size_t>(options.planes),
+                       std::vector<uint8_t>(row_bytes * shape.height));
+  for (size_t y = 0; y < shape.height; ++y) {
+    SlicePixels(gray.subspan(y * width, width), options.thresholds, black, middle);
+    PackRow(black, std::span(result.planes[0]).subspan(y * row_bytes, row_bytes));
+    if (options.planes == 2) {
+      PackRow(middle, std::span(result.planes[1]).subspan(y * row_bytes, row_bytes));
+    }
+  }
   return result;
 }
 
@@ -91,13 +104,13 @@ RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& option
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   Dither(picture, options);
-  result.planes = Slice(picture.pixels, plan.kept, options);
+  result.planes = SliceAndPack(picture.pixels, plan.kept, options);
   result.ok = true;
   return result;
 }
 
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
-  std::vector<RawBitmap> bitmaps;
+  std::vector<PackedBitmap> bitmaps;
   std::vector<BitmapShape> shapes;
   for (const RoadPlanes& picture : pictures) {
     const BitmapShape shape{picture.shape.width, picture.shape.height};
@@ -107,8 +120,28 @@ std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
     }
   }
   std::vector<uint8_t> pic(PicFileBytes(shapes));
-  WritePicFile(bitmaps, pic);
+  WritePackedPicFile(bitmaps, pic);
   return pic;
+}
+
+PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
+  size_t count = 0;
+  for (const RoadPlanes& picture : pictures) count += picture.planes.size();
+  PicWriter writer(count);
+  const auto header = writer.Header();
+  PicPieces result;
+  result.head.assign(header.begin(), header.end());
+  result.pieces.emplace_back();
+  for (const RoadPlanes& picture : pictures) {
+    const BitmapShape shape{picture.shape.width, picture.shape.height};
+    for (const std::vector<uint8_t>& plane : picture.planes) {
+      const auto descriptor = writer.NextDescriptor(shape, BitmapCrc(plane));
+      result.head.insert(result.head.end(), descriptor.begin(), descriptor.end());
+      result.pieces.emplace_back(plane);
+    }
+  }
+  result.pieces.front() = result.head;
+  return result;
 }
 
 }  // namespace psion

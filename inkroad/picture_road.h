@@ -15,11 +15,13 @@
 
 namespace psion {
 
-// A picture's bitmaps as RAW planes (0 marks a pixel of the plane): the
-// black plane, then the gray plane unless options.planes is 1.
+// A picture's bitmaps packed as its PIC holds them, a bit a pixel
+// (format/pic_writer.h's PackedBitmap): the black plane, then the gray
+// plane unless options.planes is 1. --join keeps every picture's so, an
+// eighth of their pixels.
 struct RoadPlanes {
   PictureShape shape;
-  std::vector<std::vector<uint8_t>> planes;
+  std::vector<std::vector<uint8_t>> planes;  // PackedBitmapBytes(shape) bytes each
 };
 
 struct RoadResult {
@@ -38,6 +40,16 @@ RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& option
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures);
+
+// The same file in pieces, so that the bitmaps are not copied: `head`, the
+// header and the descriptors, then each bitmap's packed rows in order,
+// the pictures' own bytes.
+// REQUIRES: as PicOf's; `pictures` outlive the pieces.
+struct PicPieces {
+  std::vector<uint8_t> head;
+  std::vector<std::span<const uint8_t>> pieces;  // head first
+};
+PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures);
 
 // Why `count` bitmaps of `shape` cannot go into a PIC, or empty.
 std::string PicLimitFault(PictureShape shape, size_t count);

@@ -280,7 +280,10 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
   std::string fault =
       bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
   if (fault.empty()) fault = JoinNameFault(jobs, options.join);
-  if (fault.empty()) fault = PlaceFault(PlaceFile(options.join, PicOf(pictures), 0), options.join);
+  if (fault.empty()) {
+    const PicPieces pic = PicPiecesOf(pictures);
+    fault = PlaceFault(PlacePieces(options.join, pic.pieces, 0), options.join);
+  }
   if (!fault.empty()) {
     io.err("inkroad: " + options.join + ": " + fault + "\n");
     return false;

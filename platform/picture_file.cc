@@ -86,11 +86,19 @@ FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
 }
 
 Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot) {
+  const std::span<const uint8_t> pieces[] = {bytes};
+  return PlacePieces(path, pieces, slot);
+}
+
+Placed PlacePieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                   int slot) {
   if (Placed refused = Refusal(path); refused.fault != PlaceFault::kNone) return refused;
   ReplacingFile file(slot);
   Status status = file.Create(path, Where::Here());
   if (file.no_name_free()) return {PlaceFault::kCannotWrite, "no temporary name is free beside it"};
-  if (status.ok()) status = file.Write(bytes, Where::Here());
+  for (size_t i = 0; status.ok() && i < pieces.size(); ++i) {
+    status = file.Write(pieces[i], Where::Here());
+  }
   if (status.ok()) status = file.Commit(Where::Here());
   if (!status.ok()) return {PlaceFault::kCannotWrite, ErrorText(status)};
   return {};

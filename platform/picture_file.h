@@ -52,4 +52,9 @@ struct Placed {
 // is the caller's own: one writer at a time per slot.
 Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot);
 
+// The same for a file given in pieces, written one after another: a PIC
+// whose bitmaps are held apart is never copied whole.
+Placed PlacePieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                   int slot);
+
 }  // namespace psion
