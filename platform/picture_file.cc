@@ -2,6 +2,9 @@
 // ReplacingFile for each PIC.
 #include "platform/picture_file.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/error_text.h"
 #include "platform/replacing_file.h"
 #include "platform/system_file.h"
@@ -9,15 +12,24 @@
 namespace psion {
 namespace {
 
-// Reads the rest of `file`, whose size was `size` when it was opened.
+// Reads the rest of `file`, whose size was `size` when it was opened. Its
+// end is told by a read of a few bytes beside the buffer: growing the
+// buffer to look past the end would double it, for a file that did not
+// grow, before it shrinks back.
 Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
   bytes.resize(static_cast<size_t>(size));
   size_t got = 0;
+  std::array<uint8_t, 16> beyond{};
   for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() + 65536);  // a file that grew
+    const bool full = got == bytes.size();
     size_t n = 0;
-    PSION_TRY(file.Read(std::span(bytes).subspan(got), n, Where::Here()));
+    PSION_TRY(file.Read(full ? std::span<uint8_t>(beyond) : std::span(bytes).subspan(got), n,
+                        Where::Here()));
     if (n == 0) break;
+    if (full) {  // a file that grew
+      bytes.resize(bytes.size() + 65536);
+      std::copy_n(beyond.begin(), n, bytes.begin() + static_cast<std::ptrdiff_t>(got));
+    }
     got += n;
   }
   bytes.resize(got);
