@@ -61,6 +61,12 @@ def timed(launcher, argv, cwd, stdin_path=None, shell=False, input_path=None):
     return float(seconds), float(cpu), int(peak_kib) / 1024
 
 
+def program(build, name):
+    """A tool of the build: in its folder's own subfolder, or at the top."""
+    nested = os.path.join(build, name, name)
+    return nested if os.path.isfile(nested) else os.path.join(build, name)
+
+
 def commands(build, folder, size):
     gray, bw = make_inputs(folder, size)
     ink_answers = os.path.join(folder, "inkpack.answers")
@@ -71,10 +77,10 @@ def commands(build, folder, size):
         f.write("85\n170\n")
     same_io = (f"cat {bw} > /dev/null; head -c {size // 8} {bw} > S; cat S > OUT; rm S")
     runs = {
-        "inkpack": ([os.path.join(build, "inkpack"), bw], ink_answers, False, bw),
+        "inkpack": ([program(build, "inkpack"), bw], ink_answers, False, bw),
         "  same I/O (cat, head, cat)": (same_io, None, True, bw),
         "  cat IN > /dev/null": (f"cat {bw} > /dev/null", None, True, bw),
-        "tonesift": ([os.path.join(build, "tonesift"), gray], tone_answers, False, gray),
+        "tonesift": ([program(build, "tonesift"), gray], tone_answers, False, gray),
         "  tee BLACK < IN > GRAY": (f"tee BLACK < {gray} > GRAY", None, True, gray),
     }
     if shutil.which("rawtopgm") and shutil.which("pgmtopbm"):

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "codecs/pixel_layout.h"
+
 namespace psion {
 
 class PictureSink {
@@ -16,6 +18,13 @@ class PictureSink {
   // Each returns false when the picture could not be written; error() then
   // says why.
   virtual bool Begin(uint16_t width, uint16_t height, bool three_tones) = 0;
+  // Begins a picture at its own depth instead; its rows then hold pixels of
+  // layout.PixelBytes() each. Only a sink that TakesLayouts() takes one.
+  virtual bool BeginLayout(const PixelLayout& layout) {
+    static_cast<void>(layout);
+    return false;
+  }
+  virtual bool TakesLayouts() const { return false; }
   // `pixels` holds kBlack and kWhite, and for three tones kGray too.
   // REQUIRES: pixels.size() is the width, or a whole number of rows in the
   // room RowRoom() gave; no more than height rows in all.

@@ -1,8 +1,11 @@
 // Pictures as PNG files through libpng: 1-bit grayscale for two tones,
-// 8-bit grayscale with the values 0, 128 and 255 for three tones.
+// 8-bit grayscale with the values 0, 128 and 255 for three tones; a
+// picture at its own depth as grayscale of its bits, a palette, or RGB, with
+// its mask as an alpha channel.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ class PngWriter : public PictureSink {
   ~PngWriter() override;
 
   bool Begin(uint16_t width, uint16_t height, bool three_tones) override;
+  bool BeginLayout(const PixelLayout& layout) override;
+  bool TakesLayouts() const override { return true; }
   bool Row(std::span<const uint8_t> pixels) override;
   bool End() override;
   std::string error() const override { return error_; }
@@ -32,7 +37,11 @@ class PngWriter : public PictureSink {
   ByteSink& out_;
   PngMemory& memory_;
   std::unique_ptr<Png> png_;
+  bool Start();
+  bool LayoutRow(std::span<const uint8_t> pixels);
+
   bool three_tones_ = false;
+  std::optional<PixelLayout> layout_;
   std::vector<uint8_t> row_;
   std::string error_;
 };

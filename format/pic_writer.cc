@@ -42,6 +42,12 @@ size_t PicFileBytes(std::span<const BitmapShape> shapes) {
 }
 
 void PackRows(std::span<const uint8_t> pixels, size_t width, size_t rows, std::span<uint8_t> out) {
+  // Rows of whole 16-pixel words have no pad bits: packed one after another
+  // they are the packing of one long row, which goes without a call per row.
+  if (width % 16 == 0 && width > 0 && rows > 0) {
+    PackRow(pixels.first(width * rows), out);
+    return;
+  }
   const size_t row_bytes = PackedRowBytes(width);
   for (size_t row = 0; row < rows; ++row) {
     PackRow(pixels.subspan(row * width, width), out.subspan(row * row_bytes, row_bytes));

@@ -22,9 +22,12 @@ ScalePlan PlanScale(PictureShape picture, ScaleMode mode, PictureShape target) {
   }
   const double across = static_cast<double>(target.width) / static_cast<double>(picture.width);
   const double down = static_cast<double>(target.height) / static_cast<double>(picture.height);
-  const double factor = mode == ScaleMode::kFit ? std::min(across, down) : std::max(across, down);
+  const double fit = std::min(across, down);
+  const double factor = mode == ScaleMode::kFill          ? std::max(across, down)
+                        : mode == ScaleMode::kShrinkToFit ? std::min(1.0, fit)
+                                                          : fit;
   plan.scaled = {ScaledSide(picture.width, factor), ScaledSide(picture.height, factor)};
-  if (mode == ScaleMode::kFit) {
+  if (mode != ScaleMode::kFill) {
     plan.kept = plan.scaled;
     return plan;
   }

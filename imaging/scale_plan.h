@@ -10,9 +10,10 @@
 namespace psion {
 
 enum class ScaleMode {
-  kFit,   // as large as fits inside the target, proportions kept (up or down)
-  kFill,  // as small as covers the target, proportions kept, the rest cut off centred
-  kKeep,  // the picture's own size
+  kFit,          // as large as fits inside the target, proportions kept (up or down)
+  kFill,         // as small as covers the target, proportions kept, the rest cut off centred
+  kKeep,         // the picture's own size
+  kShrinkToFit,  // as kFit, but never larger than the picture (sprites stay sharp)
 };
 
 struct ScalePlan {

@@ -1,6 +1,7 @@
 #include "inkpack/converter.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -24,6 +25,10 @@ struct Shape {
   }
 };
 
+// Descriptors wait for their write this many at a time, so that a file of
+// many small bitmaps does not cost a call to the system for each.
+constexpr size_t kDescriptorsAtOnce = 512;
+
 // The values of one run, passed from step to step.
 struct ConverterRun {
   explicit ConverterRun(Console& c) : console(c) {}
@@ -32,20 +37,22 @@ struct ConverterRun {
   std::string shown_input;   // upper-cased
   std::string shown_output;  // upper-cased
   InputFile input;
-  OutputFile output;
+  PlacedOutputFile output;
   uint16_t bitmap_count = 0;
   bool varying_sizes = false;
-  Shape uniform;  // uniform mode: the shape of every bitmap
-  PicWriter pic;  // the header and the descriptors, in file order
-  int64_t input_size = 0;
-  int64_t pixels_asked = 0;  // varying sizes: input bytes of the shapes given so far
+  Shape uniform;          // uniform mode: the shape of every bitmap
+  PicWriter pic;          // the header and the descriptors, in file order
+  int64_t described = 0;  // bitmaps whose descriptors are in the file
+  // The descriptors of the bitmaps after those, done and not yet written.
+  std::array<uint8_t, kDescriptorsAtOnce* kDescriptorBytes> waiting = {};
+  size_t waiting_count = 0;
 };
 
 // Ends the run after a message that refused the input's division: the
 // output stays empty and both files are closed.
 Status Refuse(ConverterRun& run, std::initializer_list<std::string_view> message) {
   PSION_TRY(run.console.WriteLine(message));
-  PSION_TRY(run.output.Truncate());
+  PSION_TRY(run.output.CutAt(0));
   PSION_TRY(run.input.Close());
   PSION_TRY(run.output.Close());
   return run.console.FinishAndWait();
@@ -76,13 +83,6 @@ Status OpenFiles(ConverterRun& run, const std::string& typed) {
   return run.console.WriteLine({kReport, "Output file is: ", run.shown_output});
 }
 
-// An empty input holds no bitmap to convert; it would give one of 0 columns.
-Status RefuseEmptyInput(ConverterRun& run) {
-  PSION_TRY(run.input.Size(run.input_size));
-  if (run.input_size > 0) return Status::Ok();
-  return Refuse(run, {kError, "INKPACK: the input file is empty."});
-}
-
 // ---- Dialogue -----------------------------------------------------------
 
 Status AskCount(ConverterRun& run, std::string_view prompt, uint16_t& count,
@@ -104,10 +104,6 @@ Status AskMode(ConverterRun& run) {
   char key = 0;
   PSION_TRY(run.console.PromptKey(" >>> Are the bitmaps of different sizes? [Y/N]:  ", key));
   run.varying_sizes = key == 'Y' || key == 'J' || key == 'O';
-  // No bitmap would take any of the input, which is not empty.
-  if (run.varying_sizes && run.bitmap_count == 0) {
-    return Refuse(run, {kError, "INKPACK: the number of bitmaps is 0."});
-  }
   return Status::Ok();
 }
 
@@ -140,7 +136,9 @@ Status AskUniformShape(ConverterRun& run) {
   PSION_TRY(AskCount(run, prompt, rows));
   if (run.bitmap_count == 0) return Refuse(run, {kError, "INKPACK: the number of bitmaps is 0."});
   if (rows == 0) return Refuse(run, {kError, "INKPACK: the number of rows is 0."});
-  const int64_t size = run.input_size;
+  // An empty input passes with 0 columns, whose rows pack to their pad.
+  int64_t size = 0;
+  PSION_TRY(run.input.Size(size));
   const int64_t n = run.bitmap_count;
   const int64_t columns = size / n / rows;
   const int64_t product = rows * columns * n;
@@ -159,20 +157,6 @@ Status AskUniformShape(ConverterRun& run) {
                                 n == 1 ? run.shown_input + "." : "each bitmap."});
 }
 
-// Refuses the shape of bitmap `index` when the bitmaps so far need more than
-// the input holds, or, at the last bitmap, when they leave some of it over:
-// the input is refused before a bitmap is read from it.
-Status CheckVaryingSize(ConverterRun& run, int64_t index, const Shape& shape) {
-  run.pixels_asked += shape.row_count * shape.column_count;
-  const bool last = index == run.bitmap_count;
-  const bool fits = last ? run.pixels_asked == run.input_size : run.pixels_asked <= run.input_size;
-  if (fits) return Status::Ok();
-  const std::string which = index == 1 ? "bitmap no. 1" : "bitmaps 1 to " + Decimal(index);
-  PSION_TRY(run.console.WriteLine({kError, "INKPACK: wrong file size: "}));
-  return Refuse(run, {kContinuation, "FileSize = ", Decimal(run.input_size), ", rows * columns of ",
-                      which, " = ", Decimal(run.pixels_asked), "."});
-}
-
 Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
   const std::string number = Decimal(index) + ": ";
   uint16_t rows = 0;
@@ -183,21 +167,32 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
   const std::optional<std::string> problem =
       ShapeProblem(run, shape, "bitmap no. " + Decimal(index));
   if (problem) return Refuse(run, {kError, *problem});
-  return CheckVaryingSize(run, index, shape);
+  // The bitmaps need not take the whole input: bytes after the last are
+  // left unread, and an input that ends before a bitmap does is an error
+  // stop when its end is read.
+  return Status::Ok();
 }
 
 // ---- Conversion ---------------------------------------------------------
+//
+// Each byte goes once to its place: the count fixes where the data area
+// starts, each bitmap's packed rows follow the ones before, and the
+// descriptors go to their places in the table as the bitmaps are done (a
+// few hundred at a time, and all that are done when the run stops). The
+// header goes last: until every descriptor is there the file bears no
+// PIC file's mark, so that no reader takes a file that a kill has cut off
+// for a whole one.
 
-// Packs the bitmap's rows straight into the scratch file's buffer, which
-// holds a whole bitmap (the shape check has made sure of its size). Rows are
-// taken from the input as many at a time as one piece holds.
-Status PackBitmap(InputFile& input, ScratchFile& scratch, const Shape& shape, uint16_t& crc) {
+// Packs the bitmap's rows straight into the output's buffer, which holds a
+// whole bitmap (the shape check has made sure of its size). Rows are taken
+// from the input as many at a time as one piece holds.
+Status PackBitmap(InputFile& input, PlacedOutputFile& output, const Shape& shape, uint16_t& crc) {
   const size_t width = static_cast<size_t>(shape.column_count);
   const size_t row_bytes = PackedRowBytes(width);
   const size_t row_count = static_cast<size_t>(shape.row_count);
   const size_t rows_per_piece = width == 0 ? kMaxPiece : kMaxPiece / width;
   std::span<uint8_t> packed;
-  PSION_TRY(scratch.Reserve(row_bytes * row_count, packed));
+  PSION_TRY(output.Reserve(row_bytes * row_count, packed));
   size_t used = 0;
   for (size_t row = 0; row < row_count;) {
     const size_t rows = std::min(rows_per_piece, row_count - row);
@@ -208,7 +203,7 @@ Status PackBitmap(InputFile& input, ScratchFile& scratch, const Shape& shape, ui
     row += rows;
   }
   crc = BitmapCrc(packed);
-  scratch.Commit(packed.size());
+  output.Commit(packed.size());
   return Status::Ok();
 }
 
@@ -225,39 +220,67 @@ Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_
         " bytes long."}});
 }
 
-Status ConvertBitmap(ConverterRun& run, ScratchFile& scratch, int64_t index) {
+// Writes the descriptors that wait to their place in the table. On failure
+// they are dropped: the run ends anyway.
+Status WriteDescriptors(ConverterRun& run) {
+  const size_t count = run.waiting_count;
+  run.waiting_count = 0;
+  if (count == 0) return Status::Ok();
+  const size_t at = DescriptorAt(static_cast<size_t>(run.described));
+  PSION_TRY(run.output.WriteAt(at, std::span(run.waiting).first(count * kDescriptorBytes)));
+  run.described += static_cast<int64_t>(count);
+  return Status::Ok();
+}
+
+Status ConvertBitmap(ConverterRun& run, int64_t index) {
   Shape shape = run.uniform;
   if (run.varying_sizes) PSION_TRY(AskVaryingShape(run, index, shape));
   uint16_t crc = 0;
-  PSION_TRY(PackBitmap(run.input, scratch, shape, crc));
+  PSION_TRY(PackBitmap(run.input, run.output, shape, crc));
   PSION_TRY(
       ReportBitmap(run, index, shape, static_cast<int64_t>(PackedBitmapBytes(shape.bitmap()))));
-  return run.output.Write(run.pic.NextDescriptor(shape.bitmap(), crc));
+  const auto descriptor = run.pic.NextDescriptor(shape.bitmap(), crc);
+  std::copy(descriptor.begin(), descriptor.end(),
+            run.waiting.begin() + static_cast<ptrdiff_t>(run.waiting_count * kDescriptorBytes));
+  if (++run.waiting_count == kDescriptorsAtOnce) return WriteDescriptors(run);
+  return Status::Ok();
 }
 
-Status WriteDataArea(ConverterRun& run, ScratchFile& scratch) {
+// The header once the table is whole, then the rest of the data.
+Status WriteHeaderAndRest(ConverterRun& run) {
+  PSION_TRY(WriteDescriptors(run));
+  PSION_TRY(run.output.WriteAt(0, run.pic.Header()));
+  PSION_TRY(run.console.WriteLine({kReport, "Header written."}));
   PSION_TRY(run.input.Close());
-  PSION_TRY(scratch.AppendTo(run.output));
-  if (run.bitmap_count == 1) {
-    PSION_TRY(run.console.WriteLine({kReport, "Bitmap written."}));
-  } else {
-    PSION_TRY(run.console.WriteLine({kReport, Decimal(run.bitmap_count), " bitmaps written."}));
+  PSION_TRY(run.output.Close());
+  if (run.bitmap_count == 1) return run.console.WriteLine({kReport, "Bitmap written."});
+  return run.console.WriteLine({kReport, Decimal(run.bitmap_count), " bitmaps written."});
+}
+
+// After a failure the file holds a beginning of the whole one, as far as it
+// could be written: the header and the descriptors written, and the data
+// only where the table before it is whole. What cannot be done here has
+// nowhere to go but the failure that is reported.
+Status KeepWhatWasWritten(ConverterRun& run, const Status& failure) {
+  [[maybe_unused]] const Status descriptors = WriteDescriptors(run);
+  if (run.described < run.bitmap_count) {
+    [[maybe_unused]] const Status cut =
+        run.output.CutAt(DescriptorAt(static_cast<size_t>(run.described)));
   }
-  PSION_TRY(scratch.Close());
-  return run.output.Close();
+  [[maybe_unused]] const Status header = run.output.WriteAt(0, run.pic.Header());
+  return failure;
 }
 
 Status Convert(ConverterRun& run) {
-  // The packed rows wait in the scratch file until every descriptor, which
-  // needs its bitmap's checksum, has been written.
-  ScratchFile scratch;
-  PSION_TRY(scratch.Create("inkpack"));
-  PSION_TRY(run.output.Write(run.pic.Header()));
-  for (int64_t index = 1; index <= run.bitmap_count; ++index) {
-    PSION_TRY(ConvertBitmap(run, scratch, index));
+  run.output.StartRunAt(DataAreaAt(run.bitmap_count));
+  Status status = Status::Ok();
+  for (int64_t index = 1; index <= run.bitmap_count && status.ok(); ++index) {
+    status = ConvertBitmap(run, index);
   }
-  PSION_TRY(run.console.WriteLine({kReport, "Header written."}));
-  return WriteDataArea(run, scratch);
+  if (status.ok()) status = WriteHeaderAndRest(run);
+  // A refusal has emptied and closed the file already.
+  if (status.ok() || status.is_finished()) return status;
+  return KeepWhatWasWritten(run, status);
 }
 
 }  // namespace
@@ -268,7 +291,6 @@ Status RunConverter(Console& console, const std::optional<std::string>& argument
   if (!argument) return console.ShowHelp(kInkpackHelp);
   ConverterRun run(console);
   PSION_TRY(OpenFiles(run, *argument));
-  PSION_TRY(RefuseEmptyInput(run));
   PSION_TRY(AskMode(run));
   if (!run.varying_sizes) PSION_TRY(AskUniformShape(run));
   PSION_TRY(Convert(run));

@@ -10,6 +10,7 @@
 
 #include "format/pairing.h"
 #include "naming/output_names.h"
+#include "platform/status.h"
 
 namespace psion {
 
@@ -23,16 +24,16 @@ struct Options {
 };
 
 struct ParsedArguments {
-  enum class Action { kRun, kHelp, kVersion, kRefused };
+  enum class Action { kRun, kHelp, kVersion };
   Action action = Action::kRun;
   Options options;
-  std::string error;  // kRefused: what is wrong, for "inkpeek: ..."
 };
 
-// `arguments` excludes the program's name. A last operand that names one of
+// `arguments` excludes the program's name; they are read as every batch
+// tool's are (options/option_table.h). A last operand that names one of
 // kOutputFormats (.png, .pbm, .pgm or .pnm in any case, or "-") is the
-// OUTPUT, and then
-// there must be exactly one FILE; otherwise every operand is a FILE.
-ParsedArguments ParseArguments(std::span<const std::string_view> arguments);
+// OUTPUT, and then there must be exactly one FILE; otherwise every operand
+// is a FILE. A wrong command line is refused in words, for "inkpeek: ...".
+Status ParseArguments(std::span<const std::string_view> arguments, ParsedArguments& parsed);
 
 }  // namespace psion

@@ -7,7 +7,8 @@ namespace psion {
 
 inline constexpr std::string_view kInkpeekHelp =
     R"(Usage: inkpeek [OPTION]... FILE [OUTPUT]
-Check and list Psion Series 3 PIC files, or write their pictures out.
+Check and list Psion PIC files (Series 3) and MBM, AIF and Sketch files
+(Series 5), or write their pictures out.
 
 Without an OUTPUT, every FILE is checked to its last byte and listed: its
 bitmaps, where their data lies, whether their CRCs match, and the pictures
@@ -34,7 +35,7 @@ every pair is of one size, or, for an odd count whose bitmap 1 is 24 x 24
 bitmap alone. none: every bitmap alone. all: pairs from bitmap 1, or refuses.
 
 Exit status: 0 for sound files, 1 when a file has faults, 2 when the job
-could not be done (no such file, not a PIC file, an output that cannot be
+could not be done (no such file, not a PIC, MBM, AIF or Sketch file, an output that cannot be
 written, a bad option).
 )";
 

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   std::ostream out(&standard_output);
   const std::vector<std::string> given = psion::CommandLineArguments(argc, argv);
   const std::vector<std::string_view> arguments(given.begin(), given.end());
-  psion::RunIo io{out, std::cerr, psion::QueryTerminal()};
+  psion::RunIo io{out, std::cerr, psion::QueryTerminal(),
+                  [&standard_output] { return standard_output.failure(); }};
   const int status = psion::RunInkpeek(arguments, io);
   return psion::EndOfOutput(status, standard_output.Close(), io);
 }

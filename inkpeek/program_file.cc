@@ -1,32 +1,32 @@
 #include "inkpeek/program_file.h"
 
 #include "format/listing.h"
-#include "inkpeek/run.h"
 
 namespace psion {
 
-int LocatePicWithin(ByteSource& input, EmbeddedPic& within, std::string& why) {
+Status LocatePicWithin(ByteSource& input, EmbeddedPic& within) {
   within = LocateEmbeddedPic(input);
   if (within.kind == ContainerKind::kNone && within.search != PicSearch::kReadFailed) {
-    return kSound;
+    return Status::Ok();
   }
   switch (within.search) {
     case PicSearch::kFound:
-      return kSound;
+      return Status::Ok();
     case PicSearch::kNone:
       // A sound file, but nothing in it for inkpeek to read, as a file
       // that is no PIC file.
-      why = NoPicText(within);
-      return kNotDone;
     case PicSearch::kCutShort:
     case PicSearch::kChainBroken:
-      why = NoPicText(within);
-      return kFaults;
+      return Status::Refused(NoPicText(within));
     case PicSearch::kReadFailed:
       break;
   }
-  why = "read error";
-  return kNotDone;
+  return Status::Refused("read error");
+}
+
+bool BrokenBeforeItsPic(const EmbeddedPic& within) {
+  return within.kind != ContainerKind::kNone &&
+         (within.search == PicSearch::kCutShort || within.search == PicSearch::kChainBroken);
 }
 
 }  // namespace psion

@@ -1,7 +1,5 @@
 #include "inkpeek/replacing_sink.h"
 
-#include "platform/error_text.h"
-
 namespace psion {
 namespace {
 
@@ -13,15 +11,11 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-bool ReplacingSink::Create(const std::string& path, std::string& error) {
+Status ReplacingSink::Create(const std::string& path) {
   path_ = path;
-  const Status created = file_.Create(path);
-  if (file_.no_name_free()) {
-    error = "no temporary name is free";
-  } else if (!created.ok()) {
-    error = ErrorText(created);
-  }
-  return created.ok();
+  Status created = file_.Create(path);
+  if (file_.no_name_free()) return Status::Refused("no temporary name is free");
+  return created;
 }
 
 bool ReplacingSink::Write(std::span<const uint8_t> bytes) {
@@ -29,22 +23,14 @@ bool ReplacingSink::Write(std::span<const uint8_t> bytes) {
   return write_failure_.ok();
 }
 
-bool ReplacingSink::Commit(std::string& error) {
+Status ReplacingSink::Commit() {
   if (write_failure_.ok()) write_failure_ = file_.Close();
-  if (!write_failure_.ok()) {
-    error = ErrorText(write_failure_);
-    return false;
-  }
-  const Status committed = file_.Commit();
-  if (committed.ok()) return true;
+  if (!write_failure_.ok()) return write_failure_;
+  Status committed = file_.Commit();
+  if (committed.ok()) return committed;
   // A folder in the way is said in the words the input's own folder is,
   // on every system: Windows would say no more than "access denied".
-  error = IsFolder(path_) ? "is a folder" : ErrorText(committed);
-  return false;
-}
-
-std::string ReplacingSink::WriteError() const {
-  return write_failure_.ok() ? std::string() : ErrorText(write_failure_);
+  return IsFolder(path_) ? Status::Refused("is a folder") : committed;
 }
 
 }  // namespace psion

@@ -10,21 +10,21 @@
 
 #include "codecs/byte_sink.h"
 #include "platform/replacing_file.h"
+#include "platform/status.h"
 
 namespace psion {
 
 class ReplacingSink : public ByteSink {
  public:
-  // Creates a new temporary file beside `path`; returns false, with
-  // `error` saying why, when it cannot.
-  bool Create(const std::string& path, std::string& error);
+  // Creates a new temporary file beside `path`.
+  Status Create(const std::string& path);
   bool Write(std::span<const uint8_t> bytes) override;
   // Closes the temporary file and renames it to the final name, replacing
-  // what was there. Returns false, with `error` saying why, when any write
-  // or this fails; the temporary file is then removed.
-  bool Commit(std::string& error);
-  // Why a write failed, or empty when none has.
-  std::string WriteError() const;
+  // what was there. Fails when any write or this fails; the temporary file
+  // is then removed.
+  Status Commit();
+  // The first write that failed, or Ok.
+  const Status& write_failure() const { return write_failure_; }
 
  private:
   ReplacingFile file_;

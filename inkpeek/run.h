@@ -1,6 +1,7 @@
 // One run of inkpeek: list, write or show the pictures of PIC files.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -19,6 +20,9 @@ struct RunIo {
   std::ostream& out;  // the listing, or the netpbm stream of "-"
   std::ostream& err;  // messages: "inkpeek: FILE: ..."
   TerminalInfo terminal;
+  // The first failure of `out`'s writes, where `out` can tell it; empty
+  // where it cannot.
+  std::function<Status()> out_failure;
   // Set once the run has said that `out` cannot be written.
   bool out_failure_said = false;
   // Set once the run has warned that the drawing is not libchafa's.

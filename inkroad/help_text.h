@@ -25,7 +25,10 @@ say "< 255", as they always have, but it asks again for 254.
                     for the Series 3
   -o, --output FILE the PIC's name (one PICTURE); -: standard output
   -d, --directory DIR  put the PICs in DIR
-  --join FILE.PIC   one PIC of every picture's bitmaps, in order
+  --join FILE.PIC   one PIC of every picture's bitmaps, in order; each fitted
+                    to the screen only where it is larger
+  --tiles WxH       cut each picture, at its own size, into frames of WxH,
+                    left to right, top to bottom: a bitmap (pair) a frame
   -j, --jobs N      N pictures at once (default: the processors)
   --max-pixels N    refuse larger pictures (default 200000000)
   --show, --no-show draw the PICs with inkpeek, or not (default: one

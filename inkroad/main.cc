@@ -23,13 +23,12 @@ void WriteNow(psion::StandardOutput& stream, std::string_view text) {
 }
 
 // Draws `pic` with inkpeek, which is beside inkroad or on PATH.
-bool ShowWithInkpeek(const std::string& pic, std::string& why) {
+psion::Status ShowWithInkpeek(const std::string& pic) {
   const std::string name = pic.starts_with("-") ? "./" + pic : pic;
   const int status = psion::RunProgramBeside("inkpeek", {"--show", name});
-  if (status == 0) return true;
-  why = status < 0 ? "inkpeek is not beside inkroad nor on PATH"
-                   : "inkpeek ended with status " + std::to_string(status);
-  return false;
+  if (status == 0) return psion::Status::Ok();
+  return psion::Status::Refused(status < 0 ? "inkpeek is not beside inkroad nor on PATH"
+                                           : "inkpeek ended with status " + std::to_string(status));
 }
 
 }  // namespace

@@ -27,15 +27,19 @@ struct RoadOptions {
   ScaleMode mode = ScaleMode::kFit;
   PictureShape target{480, 160};
   bool dither = false;
-  int planes = 2;         // 2: black and gray; 1: black at LOWER alone
-  std::string output;     // -o: the one picture's PIC; "-": standard output
-  std::string directory;  // -d: where the PICs go
-  std::string join;       // --join: one PIC of every picture's bitmaps
-  int jobs = 0;           // pictures at once; 0: the processors
+  int planes = 2;            // 2: black and gray; 1: black at LOWER alone
+  std::string output;        // -o: the one picture's PIC; "-": standard output
+  std::string directory;     // -d: where the PICs go
+  std::string join;          // --join: one PIC of every picture's bitmaps
+  PictureShape tiles{0, 0};  // --tiles: each picture cut into frames of this size; 0: none
+  int jobs = 0;              // pictures at once; 0: the processors
   bool quiet = false;
   ShowChoice show = ShowChoice::kDefault;
   uint64_t max_pixels = kDefaultMaxPixels;
 };
+
+// Whether each picture is cut into frames (--tiles).
+inline bool CutsTiles(const RoadOptions& options) { return options.tiles.width > 0; }
 
 // Whether the PIC goes to standard output (-o -), where no file is named.
 inline bool ToStandardOutput(const RoadOptions& options) { return options.output == "-"; }

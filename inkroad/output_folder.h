@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 namespace psion {
 
-// Why no PIC can be made in `folder`: it is not there, is not a folder, or
-// the user may not make files in it; or the reason it cannot be looked at.
-// Empty when it can take them.
-std::string OutputFolderFault(const std::string& folder);
+// Refuses, in words, a `folder` that cannot take the PICs: it is not there,
+// is not a folder, or the user may not make files in it; or it cannot be
+// looked at.
+Status CheckOutputFolder(const std::string& folder);
 
 }  // namespace psion

@@ -5,6 +5,7 @@
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
+#include "imaging/frames.h"
 #include "imaging/scale.h"
 #include "imaging/slice.h"
 
@@ -17,17 +18,19 @@ std::string Shape(PictureShape shape) {
 
 // --max-pixels bounds a picture's memory at about a byte a pixel: a
 // picture held whole by its decoder weighs the bytes it holds.
-std::string TooManyPixels(const PictureInfo& info, const RoadOptions& options) {
+Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
   const uint64_t pixels = uint64_t{info.stored.width} * info.stored.height;
   const std::string over = " over --max-pixels " + std::to_string(options.max_pixels);
   const std::string larger = " (give a larger --max-pixels to take it)";
   if (pixels > options.max_pixels) {
-    return "is " + Shape(info.stored) + ", " + std::to_string(pixels) + " pixels," + over + larger;
+    return Status::Refused("is " + Shape(info.stored) + ", " + std::to_string(pixels) + " pixels," +
+                           over + larger);
   }
-  if (info.whole_bytes <= options.max_pixels) return "";
-  return "is " + Shape(info.stored) + ", a " + KindName(info.kind) +
-         " of several scans (progressive), decoded whole in " + std::to_string(info.whole_bytes) +
-         " bytes," + over + " at a byte a pixel" + larger;
+  if (info.whole_bytes <= options.max_pixels) return Status::Ok();
+  return Status::Refused("is " + Shape(info.stored) + ", a " + KindName(info.kind) +
+                         " of several scans (progressive), decoded whole in " +
+                         std::to_string(info.whole_bytes) + " bytes," + over +
+                         " at a byte a pixel" + larger);
 }
 
 // Sliced and packed a row at a time, so that no plane is ever held a
@@ -62,51 +65,74 @@ void Dither(GrayPicture& picture, const RoadOptions& options) {
 
 }  // namespace
 
-std::string PicLimitFault(PictureShape shape, size_t count) {
+Status CheckPicLimits(PictureShape shape, size_t count) {
   const BitmapShape bitmap{shape.width, shape.height};
   std::vector<BitmapShape> shapes(count, bitmap);
   switch (CheckPicShapes(shapes)) {
     case PicRefusal::kNone:
-      return "";
+      return Status::Ok();
     case PicRefusal::kTooManyBitmaps:
-      return std::to_string(count) + " bitmaps; a PIC holds at most 32767";
+      return Status::Refused(std::to_string(count) + " bitmaps; a PIC holds at most 32767");
     default:
-      return "is " + Shape(shape) + ", " + std::to_string(PackedBitmapBytes(bitmap)) +
-             " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or columns "
-             "(try --size, such as --size 480x160)";
+      return Status::Refused("is " + Shape(shape) + ", " +
+                             std::to_string(PackedBitmapBytes(bitmap)) +
+                             " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or "
+                             "columns (try --size, such as --size 480x160)");
   }
 }
 
-RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options) {
-  RoadResult result;
+namespace {
+
+std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
+  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
+  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
+                     Shape(frame) + " frames: ";
+  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
+  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
+  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
+  return text + " are left out";
+}
+
+// The picture cut into its frames, each sliced; refused when there is no
+// whole frame or the PIC cannot hold them.
+Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made) {
+  Frames cut = CutIntoFrames(picture, options.tiles);
+  if (cut.frames.empty()) {
+    return Status::Refused("is " + Shape({picture.width, picture.height}) + ", smaller than one " +
+                           Shape(options.tiles) + " frame of --tiles");
+  }
+  PSION_TRY(CheckPicLimits(options.tiles, cut.frames.size() * static_cast<size_t>(options.planes)));
+  made.frames = true;
+  made.left_over = LeftOver(picture, options.tiles, cut);
+  picture = {};
+  for (GrayPicture& frame : cut.frames) {
+    made.pictures.push_back(SliceAndPack(frame.pixels, options.tiles, options));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made) {
   // Known by its first bytes, whatever its name: the road's end, not its start.
-  if (HasPicSignature(bytes)) {
-    result.fault = kAlreadyPic;
-    return result;
-  }
+  if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
   const ProbeResult probe = ProbePicture(bytes);
-  if (probe.fault != DecodeFault::kNone) {
-    result.fault = probe.detail;
-    return result;
-  }
-  result.fault = TooManyPixels(probe.info, options);
-  if (!result.fault.empty()) return result;
+  if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
+  PSION_TRY(CheckPixels(probe.info, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
-  result.fault = PicLimitFault(plan.kept, static_cast<size_t>(options.planes));
-  if (!result.fault.empty()) return result;
+  // Frames are held to the PIC's limits once the picture is cut.
+  if (!CutsTiles(options))
+    PSION_TRY(CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
   DecodeResult decoded = DecodePicture(
       bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
-  if (decoded.fault != DecodeFault::kNone) {
-    result.fault = decoded.detail;
-    return result;
-  }
+  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   Dither(picture, options);
-  result.planes = SliceAndPack(picture.pixels, plan.kept, options);
-  result.ok = true;
-  return result;
+  if (CutsTiles(options)) return CutTiles(picture, options, made);
+  made.pictures.push_back(SliceAndPack(picture.pixels, plan.kept, options));
+  return Status::Ok();
 }
 
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {

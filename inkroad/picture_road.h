@@ -12,6 +12,7 @@
 
 #include "imaging/orientation.h"
 #include "inkroad/options.h"
+#include "platform/status.h"
 
 namespace psion {
 
@@ -24,18 +25,21 @@ struct RoadPlanes {
   std::vector<std::vector<uint8_t>> planes;  // PackedBitmapBytes(shape) bytes each
 };
 
-struct RoadResult {
-  bool ok = false;
-  std::string fault;  // why not, for the user, after the picture's name
-  RoadPlanes planes;
-};
-
 // What is said of a picture that is a PIC file already.
 inline constexpr std::string_view kAlreadyPic = "is a PIC file already; inkpeek reads it";
 
-// The road of one picture's bytes; a PIC file (by its first bytes) is
-// refused with kAlreadyPic.
-RoadResult TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options);
+// What the road made of one picture: its planes, or with --tiles each
+// frame's, in reading order.
+struct RoadMade {
+  std::vector<RoadPlanes> pictures;
+  bool frames = false;    // the pictures are frames of --tiles
+  std::string left_over;  // what no frame of --tiles took, in words; empty if nothing
+};
+
+// Takes the picture of `bytes` the whole road into `made`; a failure says
+// why in words, for the user, after the picture's name. A PIC file (by its
+// first bytes) is refused with kAlreadyPic.
+Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
@@ -51,7 +55,7 @@ struct PicPieces {
 };
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures);
 
-// Why `count` bitmaps of `shape` cannot go into a PIC, or empty.
-std::string PicLimitFault(PictureShape shape, size_t count);
+// Refuses, in words, `count` bitmaps of `shape` that cannot go into a PIC.
+Status CheckPicLimits(PictureShape shape, size_t count);
 
 }  // namespace psion

@@ -30,12 +30,22 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 struct Job {
   std::string picture;
-  std::string pic;    // where its PIC goes (unused with --join)
-  PicTarget target;   // the place of `pic`, looked at when the run has more pictures
-  std::string fault;  // set before the road when the job cannot be done
-  RoadPlanes planes;  // kept for --join
+  std::string pic;   // where its PIC goes (unused with --join)
+  PicTarget target;  // the place of `pic`, looked at when the run has more pictures
+  // Why the job cannot be done, known before its road or on it: said
+  // after the picture's name.
+  Status failure;
+  std::vector<RoadPlanes> pictures;  // kept for --join: the picture's, or its frames
+  PictureShape shape;                // of the picture made, or of each frame
+  size_t frames = 0;                 // with --tiles
+  std::string left_over;             // what --tiles left out, in words
   bool done = false;
 };
+
+// Says a failure, as every failure of the run is said: in words, once.
+void SayFailure(const RoadIo& io, std::string_view clear, const Status& failure) {
+  io.err(std::string(clear) + "inkroad: " + StatusText(failure) + "\n");
+}
 
 std::string PicNameFor(const std::string& picture, const RoadOptions& options) {
   if (!options.output.empty()) return options.output;
@@ -75,12 +85,12 @@ void WarnOfName(const std::string& pic, bool can_rename, TakenNames& taken, cons
 // The pictures' files, so that no PIC is written over one of them; a
 // picture that cannot be looked at cannot be read either, and says why.
 std::map<FileId, std::string> PictureFiles(const RoadOptions& options,
-                                           std::map<std::string, std::string>& faults) {
+                                           std::map<std::string, Status>& failures) {
   std::map<FileId, std::string> files;
   for (const std::string& picture : options.pictures) {
     FileFacts facts;
     const Status looked = LookAtFile(picture, facts, Where::Here());
-    if (!looked.ok()) faults[picture] = "cannot be read: " + ErrorText(looked);
+    if (!looked.ok()) failures[picture] = looked.Within("cannot be read: ");
     if (looked.ok() && facts.exists) files.emplace(facts.id, picture);
   }
   return files;
@@ -90,30 +100,30 @@ std::map<FileId, std::string> PictureFiles(const RoadOptions& options,
 // another job's PIC, by any spelling, or a name of another picture, or a
 // name that cannot be looked at. `many` when the run has more pictures:
 // only then can two PICs meet.
-std::string PicNameFault(Job& job, const std::vector<Job>& earlier_jobs,
-                         const std::map<FileId, std::string>& pictures, bool many) {
-  Status looked = many ? LookAtPicTarget(job.pic, job.target) : Status::Ok();
-  if (!looked.ok()) return "cannot write " + job.pic + ": " + ErrorText(looked);
+Status CheckPicName(Job& job, const std::vector<Job>& earlier_jobs,
+                    const std::map<FileId, std::string>& pictures, bool many) {
+  const std::string cannot = "cannot write " + job.pic + ": ";
+  if (many) PSION_TRY(LookAtPicTarget(job.pic, job.target).Within(cannot));
   for (const Job& earlier : earlier_jobs) {
     if (!SameTarget(earlier.target, job.target)) continue;
     const std::string as = earlier.pic == job.pic ? "" : " (as " + earlier.pic + ")";
-    return "its PIC, " + job.pic + ", is the PIC of " + earlier.picture + " too" + as +
-           "; give one of them -o or another folder";
+    return Status::Refused("its PIC, " + job.pic + ", is the PIC of " + earlier.picture + " too" +
+                           as + "; give one of them -o or another folder");
   }
   FileFacts facts;
-  looked = LookAtFile(job.pic, facts, Where::Here());
-  if (!looked.ok()) return "cannot write " + job.pic + ": " + ErrorText(looked);
+  PSION_TRY(LookAtFile(job.pic, facts, Where::Here()).Within(cannot));
   const auto other = facts.exists ? pictures.find(facts.id) : pictures.end();
   if (other != pictures.end() && other->second != job.picture) {
-    return "its PIC, " + job.pic + ", is the picture " + other->second + "; nothing was written";
+    return Status::Refused("its PIC, " + job.pic + ", is the picture " + other->second +
+                           "; nothing was written");
   }
-  return "";
+  return Status::Ok();
 }
 
 std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   std::vector<Job> jobs;
-  std::map<std::string, std::string> faults;
-  const std::map<FileId, std::string> pictures = PictureFiles(options, faults);
+  std::map<std::string, Status> failures;
+  const std::map<FileId, std::string> pictures = PictureFiles(options, failures);
   TakenNames taken;
   for (const std::string& picture : options.pictures) {
     const std::string pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
@@ -123,10 +133,12 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
     Job job;
     job.picture = picture;
     job.pic = options.join.empty() ? PicNameFor(picture, options) : options.join;
-    if (const auto fault = faults.find(picture); fault != faults.end()) job.fault = fault->second;
-    if (options.join.empty() && !ToStandardOutput(options) && job.fault.empty()) {
-      job.fault = PicNameFault(job, jobs, pictures, options.pictures.size() > 1);
-      if (job.fault.empty()) WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
+    if (const auto failure = failures.find(picture); failure != failures.end()) {
+      job.failure = failure->second;
+    }
+    if (options.join.empty() && !ToStandardOutput(options) && job.failure.ok()) {
+      job.failure = CheckPicName(job, jobs, pictures, options.pictures.size() > 1);
+      if (job.failure.ok()) WarnOfName(job.pic, options.pictures.size() == 1, taken, io);
     }
     jobs.push_back(std::move(job));
   }
@@ -134,57 +146,47 @@ std::vector<Job> MakeJobs(const RoadOptions& options, const RoadIo& io) {
   return jobs;
 }
 
-std::string PlaceFault(const Placed& placed, const std::string& pic) {
-  switch (placed.fault) {
-    case PlaceFault::kNone:
-      return "";
-    case PlaceFault::kFolderInTheWay:
-      return pic + " is in the way: a folder, or not a file; nothing was written";
-    case PlaceFault::kReadOnly:
-      return pic + " is read-only and stays as it is (as inkpack refuses it: access denied)";
-    case PlaceFault::kCannotWrite:
-      return "cannot write " + pic + ": " + placed.detail;
-  }
-  return "";
-}
-
 // The PIC to standard output, closed there so that all of it is known to
-// have arrived; the reason when not.
-std::string PicOutFault(std::span<const uint8_t> pic, const RoadIo& io) {
-  const Status written = io.pic_out(pic);
-  return written.ok() ? "" : "cannot write standard output: " + ErrorText(written);
+// have arrived.
+Status WritePicOut(std::span<const uint8_t> pic, const RoadIo& io) {
+  return io.pic_out(pic).Within("cannot write standard output: ");
 }
 
-// One picture to its PIC (or, for --join, to its planes); the reason
-// when not.
-std::string Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
+// Reads the picture whole, unless it is its own PIC.
+Status ReadPicture(const Job& job, const std::string& pic, FileBytes& file) {
+  PSION_TRY(ReadWholeFile(job.picture, file, pic));
+  if (!file.is_other) return Status::Ok();
+  // Its PIC is itself: a PIC already, given as a picture, is the likely case.
+  return Status::Refused(HasPicSignature(file.bytes) ? std::string(kAlreadyPic)
+                                                     : "would be overwritten by its own PIC file");
+}
+
+// One picture to its PIC (or, for --join, to its planes).
+Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
   const bool to_out = ToStandardOutput(options);
-  RoadResult road;
+  RoadMade made;
   {
-    const FileBytes file =
-        ReadWholeFile(job.picture, options.join.empty() && !to_out ? job.pic : "");
-    if (!file.other_fault.empty()) return "cannot write " + job.pic + ": " + file.other_fault;
-    // Its PIC is itself: a PIC already, given as a picture, is the likely case.
-    if (file.is_other) {
-      return HasPicSignature(file.bytes) ? std::string(kAlreadyPic)
-                                         : "would be overwritten by its own PIC file";
-    }
-    if (!file.ok) return file.fault;
-    road = TakeTheRoad(file.bytes, options);
+    FileBytes file;
+    PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "", file));
+    PSION_TRY(TakeTheRoad(file.bytes, options, made));
   }
-  if (!road.ok) return road.fault;
+  job.shape = made.pictures.front().shape;
+  job.frames = made.frames ? made.pictures.size() : 0;
+  job.left_over = std::move(made.left_over);
   if (!options.join.empty()) {
-    job.planes = std::move(road.planes);
-    return "";
+    job.pictures = std::move(made.pictures);
+    return Status::Ok();
   }
-  const std::vector<uint8_t> pic = PicOf({&road.planes, 1});
-  const PictureShape shape = road.planes.shape;
-  road = {};
-  std::string fault =
-      to_out ? PicOutFault(pic, io) : PlaceFault(PlaceFile(job.pic, pic, slot), job.pic);
-  if (!fault.empty()) return fault;
-  job.planes.shape = shape;
-  return "";
+  const std::vector<uint8_t> pic = PicOf(made.pictures);
+  made = {};
+  return to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot);
+}
+
+// What a job made, as its line says: "213 x 160", or "6 frames of 64 x 64".
+std::string MadeOf(const Job& job) {
+  std::string shape = std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
+  if (job.frames == 0) return shape;
+  return std::to_string(job.frames) + (job.frames == 1 ? " frame of " : " frames of ") + shape;
 }
 
 // What the workers share: the next job to take and the messages.
@@ -199,8 +201,8 @@ class Road {
   void Work(int slot) {
     for (size_t i = next_++; i < jobs_.size(); i = next_++) {
       Job& job = jobs_[i];
-      if (job.fault.empty()) job.fault = Convert(job, options_, slot, io_);
-      job.done = job.fault.empty();
+      if (job.failure.ok()) job.failure = Convert(job, options_, slot, io_);
+      job.done = job.failure.ok();
       Report(job);
     }
   }
@@ -214,11 +216,14 @@ class Road {
     ++finished_;
     const std::string_view clear = progress_ ? kClearLine : "";
     if (!job.done) {
-      io_.err(std::string(clear) + "inkroad: " + job.picture + ": " + job.fault + "\n");
-    } else if (!options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
+      SayFailure(io_, clear, job.failure.Within(job.picture + ": "));
+    } else if (!job.left_over.empty()) {
+      io_.err(std::string(clear) + "inkroad: warning: " + job.picture + ": " + job.left_over +
+              "\n");
+    }
+    if (job.done && !options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
-      io_.out(job.pic + ": " + std::to_string(job.planes.shape.width) + " x " +
-              std::to_string(job.planes.shape.height) +
+      io_.out(job.pic + ": " + MadeOf(job) +
               (options_.planes == 2 ? ", black and gray" : ", black") + ", from " + job.picture +
               "\n");
     }
@@ -252,17 +257,29 @@ void RunJobs(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& i
 
 // Why the PIC of --join may not be written at `join`: it is one of the
 // pictures, or it cannot be looked at.
-std::string JoinNameFault(const std::vector<Job>& jobs, const std::string& join) {
+Status CheckJoinName(const std::vector<Job>& jobs, const std::string& join) {
   FileFacts pic;
   Status looked = LookAtFile(join, pic, Where::Here());
   for (size_t i = 0; looked.ok() && pic.exists && i < jobs.size(); ++i) {
     FileFacts picture;
     looked = LookAtFile(jobs[i].picture, picture, Where::Here());
     if (looked.ok() && picture.exists && picture.id == pic.id) {
-      return "it is the picture " + jobs[i].picture + " itself; nothing was written";
+      return Status::Refused("it is the picture " + jobs[i].picture +
+                             " itself; nothing was written");
     }
   }
-  return looked.ok() ? "" : "cannot write " + join + ": " + ErrorText(looked);
+  return looked.Within("cannot write " + join + ": ");
+}
+
+// The one PIC of `pictures` at `join`, with `bitmaps` bitmaps.
+Status PlaceJoin(const std::vector<Job>& jobs, std::span<const RoadPlanes> pictures, size_t bitmaps,
+                 const std::string& join) {
+  if (bitmaps > 32767) {
+    return Status::Refused(std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767");
+  }
+  PSION_TRY(CheckJoinName(jobs, join));
+  const PicPieces pic = PicPiecesOf(pictures);
+  return PlacePieces(join, pic.pieces, 0);
 }
 
 // The one PIC of --join, once every picture is through.
@@ -274,18 +291,14 @@ bool Join(std::vector<Job>& jobs, const RoadOptions& options, const RoadIo& io) 
       io.err("inkroad: " + options.join + " not made: not every picture could be read\n");
       return false;
     }
-    bitmaps += job.planes.planes.size();
-    pictures.push_back(std::move(job.planes));
+    for (RoadPlanes& picture : job.pictures) {
+      bitmaps += picture.planes.size();
+      pictures.push_back(std::move(picture));
+    }
   }
-  std::string fault =
-      bitmaps > 32767 ? std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767" : "";
-  if (fault.empty()) fault = JoinNameFault(jobs, options.join);
-  if (fault.empty()) {
-    const PicPieces pic = PicPiecesOf(pictures);
-    fault = PlaceFault(PlacePieces(options.join, pic.pieces, 0), options.join);
-  }
-  if (!fault.empty()) {
-    io.err("inkroad: " + options.join + ": " + fault + "\n");
+  const Status placed = PlaceJoin(jobs, pictures, bitmaps, options.join);
+  if (!placed.ok()) {
+    SayFailure(io, "", placed.Within(options.join + ": "));
     return false;
   }
   if (!options.quiet) {
@@ -313,15 +326,22 @@ void Show(const std::vector<Job>& jobs, const RoadOptions& options, const RoadIo
     }
   }
   for (const std::string& pic : pics) {
-    std::string why;
-    if (!io.show(pic, why)) io.err("inkroad: warning: " + pic + " is not drawn: " + why + "\n");
+    const Status shown = io.show(pic);
+    if (!shown.ok()) {
+      io.err("inkroad: warning: " + StatusText(shown.Within(pic + " is not drawn: ")) + "\n");
+    }
   }
 }
 
 }  // namespace
 
 int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io) {
-  const ParsedRoad parsed = ParseRoadArguments(arguments);
+  ParsedRoad parsed;
+  const Status read = ParseRoadArguments(arguments, parsed);
+  if (!read.ok()) {
+    io.err("inkroad: " + StatusText(read) + "\nTry 'inkroad --help'.\n");
+    return 2;
+  }
   switch (parsed.action) {
     case ParsedRoad::Action::kHelp:
       io.out(kInkroadHelp);
@@ -329,16 +349,13 @@ int RunInkroad(const std::vector<std::string_view>& arguments, const RoadIo& io)
     case ParsedRoad::Action::kVersion:
       io.out(kVersion);
       return 0;
-    case ParsedRoad::Action::kWrong:
-      io.err("inkroad: " + parsed.error + "\nTry 'inkroad --help'.\n");
-      return 2;
     case ParsedRoad::Action::kRun:
       break;
   }
   const RoadOptions& options = parsed.options;
   if (!options.directory.empty()) {
-    if (const std::string fault = OutputFolderFault(options.directory); !fault.empty()) {
-      io.err("inkroad: -d " + options.directory + ": " + fault + "; no picture was read\n");
+    if (const Status folder = CheckOutputFolder(options.directory); !folder.ok()) {
+      SayFailure(io, "", folder.Within("-d " + options.directory + ": ", "; no picture was read"));
       return 2;
     }
   }

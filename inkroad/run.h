@@ -21,9 +21,9 @@ struct RoadIo {
   bool out_is_terminal = false;
   bool err_is_terminal = false;
   unsigned processors = 1;
-  // Draws one PIC; returns false, when it cannot, with `why` set. Empty
-  // where the system draws none.
-  std::function<bool(const std::string& pic, std::string& why)> show;
+  // Draws one PIC; a failure says why it could not, in words. Empty where
+  // the system draws none.
+  std::function<Status(const std::string& pic)> show;
 };
 
 // Runs inkroad on `arguments` (without the program's name); returns the

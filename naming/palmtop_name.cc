@@ -55,14 +55,14 @@ std::string PalmtopNameFor(std::string_view file_name) {
 
 std::string UntakenPalmtopName(std::string_view file_name,
                                const std::function<bool(const std::string&)>& taken) {
-  const std::string plain = PalmtopNameFor(file_name);
+  std::string plain = PalmtopNameFor(file_name);
   if (!taken(plain)) return plain;
   const size_t dot = plain.find('.');
   const std::string name = plain.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : plain.substr(dot);
   for (int number = 1; number <= 9999999; ++number) {
     const std::string digits = std::to_string(number);
-    const std::string numbered = name.substr(0, kMaxName - digits.size()) + digits + extension;
+    std::string numbered = name.substr(0, kMaxName - digits.size()) + digits + extension;
     if (!taken(numbered)) return numbered;
   }
   return "";

@@ -115,6 +115,43 @@ Status OutputFile::AppendRest(SystemFile& from, Where where) {
   return Status::Ok();
 }
 
+PlacedOutputFile::PlacedOutputFile() : buffer_(kFileBufferSize) {}
+
+Status PlacedOutputFile::Create(const std::string& path, Where where) {
+  PSION_TRY(file_.CreateOutput(path, where));
+  run_at_ = 0;
+  used_ = 0;
+  return Status::Ok();
+}
+
+Status PlacedOutputFile::Reserve(size_t count, std::span<uint8_t>& room, Where where) {
+  if (used_ + count > buffer_.size()) PSION_TRY(Flush(where));
+  room = buffer_.span().subspan(used_, count);
+  return Status::Ok();
+}
+
+Status PlacedOutputFile::Flush(Where where) {
+  const uint64_t at = run_at_;
+  const size_t count = used_;
+  // On failure the bytes are dropped: the run ends anyway.
+  run_at_ += count;
+  used_ = 0;
+  if (count == 0) return Status::Ok();
+  return file_.WriteAt(at, buffer_.span().first(count), where);
+}
+
+Status PlacedOutputFile::CutAt(uint64_t size, Where where) {
+  used_ = 0;
+  return file_.CutAt(size, where);
+}
+
+Status PlacedOutputFile::Close(Where where) {
+  if (!file_.is_open()) return Status::Ok();
+  const Status flushed = Flush(where);
+  const Status closed = file_.Close(where);
+  return flushed.ok() ? closed : flushed;
+}
+
 ScratchFile::ScratchFile() : buffer_(kFileBufferSize) {}
 
 Status ScratchFile::Create(std::string_view prefix, Where where) {

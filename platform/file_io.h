@@ -90,6 +90,50 @@ class OutputFile {
   size_t used_ = 0;
 };
 
+// A file made afresh and written at places of the caller's choosing, each
+// byte once: a run of bytes that goes on from where it starts, through a
+// buffer of kFileBufferSize, and small pieces written straight to their
+// own places. Nothing is written at the close or the end but what
+// Flush or Close is asked to write.
+class PlacedOutputFile {
+ public:
+  PlacedOutputFile();
+
+  // Creates `path` empty, truncating an existing file. The run starts at 0.
+  Status Create(const std::string& path, Where where = Where::Here());
+
+  // The run goes on from `offset`.
+  // REQUIRES: nothing of the run buffered.
+  void StartRunAt(uint64_t offset) { run_at_ = offset; }
+  // Makes room for `count` bytes of the run in the buffer and hands it
+  // out, so that they can be made in place; Commit(count) takes them.
+  // REQUIRES: count <= kFileBufferSize.
+  Status Reserve(size_t count, std::span<uint8_t>& room, Where where = Where::Here());
+  void Commit(size_t count) { used_ += count; }
+  // Writes what is buffered of the run to its place.
+  Status Flush(Where where = Where::Here());
+  // The place of the run's next byte.
+  uint64_t run_end() const { return run_at_ + used_; }
+
+  // Writes `bytes` at `offset`, past the buffer.
+  // REQUIRES: they lie outside the run's buffered bytes.
+  Status WriteAt(uint64_t offset, std::span<const uint8_t> bytes, Where where = Where::Here()) {
+    return file_.WriteAt(offset, bytes, where);
+  }
+  // Drops what is buffered of the run, and cuts the file after its first
+  // `size` bytes.
+  Status CutAt(uint64_t size, Where where = Where::Here());
+
+  // Flushes the run and closes the file.
+  Status Close(Where where = Where::Here());
+
+ private:
+  SystemFile file_;
+  AlignedBuffer buffer_;
+  uint64_t run_at_ = 0;  // the place of buffer_'s first byte
+  size_t used_ = 0;
+};
+
 // Where bytes wait that must go into an output after others not known yet:
 // a file of its own in the temporary folder, written through a buffer of
 // kFileBufferSize, read back once and gone when it is closed.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/error_text.h"
 #include "platform/replacing_file.h"
 #include "platform/system_file.h"
 
@@ -47,73 +46,84 @@ void ReadFirst(SystemFile& file, std::vector<uint8_t>& bytes) {
   bytes.resize(got);
 }
 
-// Why nothing may be written at `path`, or kNone.
-Placed Refusal(const std::string& path) {
+// Why nothing may be written at `path`, or Ok.
+Status Refusal(const std::string& path) {
   FileFacts facts;
   const Status looked = LookAtFile(path, facts, Where::Here());
-  if (!looked.ok()) return {PlaceFault::kCannotWrite, ErrorText(looked)};
-  if (!facts.exists) return {};
-  if (facts.kind != FileKind::kRegular) return {PlaceFault::kFolderInTheWay, ""};
+  if (!looked.ok()) return looked.Within("cannot write " + path + ": ");
+  if (!facts.exists) return Status::Ok();
+  if (facts.kind != FileKind::kRegular) {
+    return Status::Refused(path + " is in the way: a folder, or not a file; nothing was written");
+  }
   bool allowed = false;
   const Status asked = MayWriteFile(path, allowed, Where::Here());
-  if (!asked.ok()) return {PlaceFault::kCannotWrite, ErrorText(asked)};
-  return allowed ? Placed{} : Placed{PlaceFault::kReadOnly, ""};
+  if (!asked.ok()) return asked.Within("cannot write " + path + ": ");
+  if (allowed) return Status::Ok();
+  return Status::Refused(
+      path + " is read-only and stays as it is (as inkpack refuses it: access denied)",
+      ErrorNumber::kAccessDenied);
 }
 
-}  // namespace
-
-FileBytes ReadWholeFile(const std::string& path, const std::string& other) {
-  FileBytes file;
-  SystemFile input;
+// Opens `path` for reading, a regular file alone.
+Status OpenPicture(SystemFile& input, const std::string& path) {
   FileKind kind = FileKind::kOther;
-  Status status = input.OpenReadOnly(path, kind, Where::Here());
-  if (!status.ok()) {
-    file.fault = status.number() == ErrorNumber::kFileNotFound
-                     ? "no such file"
-                     : "cannot be read: " + ErrorText(status);
-    return file;
+  const Status status = input.OpenReadOnly(path, kind, Where::Here());
+  if (status.number() == ErrorNumber::kFileNotFound) {
+    return Status::Refused("no such file", ErrorNumber::kFileNotFound);
   }
-  if (kind != FileKind::kRegular) {
-    file.fault = kind == FileKind::kFolder ? "a folder, not a picture" : "not a regular file";
-    return file;
-  }
-  if (!other.empty()) {
-    const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
-    if (!told.ok()) file.other_fault = ErrorText(told);
-    if (file.is_other) ReadFirst(input, file.bytes);
-    if (!told.ok() || file.is_other) return file;
-  }
-  int64_t size = 0;
-  status = input.Size(size, Where::Here());
-  if (status.ok()) status = ReadAll(input, size, file.bytes);
-  if (!status.ok()) {
-    file.bytes.clear();
-    file.fault = "cannot be read: " + ErrorText(status);
-    return file;
-  }
-  // Only read: a failure of the close has lost nothing.
-  [[maybe_unused]] const Status closed = input.Close(Where::Here());
-  file.ok = true;
-  return file;
+  if (!status.ok()) return status.Within("cannot be read: ");
+  if (kind == FileKind::kFolder) return Status::Refused("a folder, not a picture");
+  if (kind != FileKind::kRegular) return Status::Refused("not a regular file");
+  return Status::Ok();
 }
 
-Placed PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot) {
-  const std::span<const uint8_t> pieces[] = {bytes};
-  return PlacePieces(path, pieces, slot);
-}
-
-Placed PlacePieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
-                   int slot) {
-  if (Placed refused = Refusal(path); refused.fault != PlaceFault::kNone) return refused;
+// Writes `pieces` as a replacing file in `slot` and renames it to `path`.
+Status WriteAndRename(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                      int slot) {
   ReplacingFile file(slot);
   Status status = file.Create(path, Where::Here());
-  if (file.no_name_free()) return {PlaceFault::kCannotWrite, "no temporary name is free beside it"};
+  if (file.no_name_free()) return Status::Refused("no temporary name is free beside it");
   for (size_t i = 0; status.ok() && i < pieces.size(); ++i) {
     status = file.Write(pieces[i], Where::Here());
   }
   if (status.ok()) status = file.Commit(Where::Here());
-  if (!status.ok()) return {PlaceFault::kCannotWrite, ErrorText(status)};
-  return {};
+  return status;
+}
+
+}  // namespace
+
+Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string& other) {
+  SystemFile input;
+  PSION_TRY(OpenPicture(input, path));
+  if (!other.empty()) {
+    const Status told = input.IsSameFileAs(other, file.is_other, Where::Here());
+    if (!told.ok()) return told.Within("cannot write " + other + ": ");
+    if (file.is_other) {
+      ReadFirst(input, file.bytes);
+      return Status::Ok();
+    }
+  }
+  int64_t size = 0;
+  Status status = input.Size(size, Where::Here());
+  if (status.ok()) status = ReadAll(input, size, file.bytes);
+  if (!status.ok()) {
+    file.bytes.clear();
+    return status.Within("cannot be read: ");
+  }
+  // Only read: a failure of the close has lost nothing.
+  [[maybe_unused]] const Status closed = input.Close(Where::Here());
+  return Status::Ok();
+}
+
+Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot) {
+  const std::span<const uint8_t> pieces[] = {bytes};
+  return PlacePieces(path, pieces, slot);
+}
+
+Status PlacePieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                   int slot) {
+  PSION_TRY(Refusal(path));
+  return WriteAndRename(path, pieces, slot).Within("cannot write " + path + ": ");
 }
 
 }  // namespace psion

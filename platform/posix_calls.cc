@@ -104,6 +104,11 @@ ssize_t Write(int fd, const void* bytes, size_t size) {
               [&](size_t asked) { return write(fd, bytes, asked); });
 }
 
+ssize_t WriteAt(int fd, const void* bytes, size_t size, off_t offset) {
+  return Call("pwrite", fd, size, Half(size), nullptr,
+              [&](size_t asked) { return pwrite(fd, bytes, asked, offset); });
+}
+
 ssize_t CopyFileRange(int from, int to, size_t size) {
   // `size` is only a limit, far above what is left: a cut copy moves a byte.
   return Call("copy_file_range", to, size, 1, nullptr,

@@ -4,7 +4,7 @@
 // errno.
 //
 // Calls that a signal interrupts are tried again, but for a break, which
-// ends them with EINTR; Read, ReadAt, Write and Poll are not tried again: their
+// ends them with EINTR; Read, ReadAt, Write, WriteAt and Poll are not tried again: their
 // callers decide. Close counts an interrupted close as done, as Linux does.
 #pragma once
 
@@ -34,6 +34,9 @@ ssize_t Write(int fd, const void* bytes, size_t size);
 // pread(2): reads at `offset`, leaving the file's position as it is. Not
 // tried again either.
 ssize_t ReadAt(int fd, void* into, size_t size, off_t offset);
+// pwrite(2): writes at `offset`, leaving the file's position as it is. Not
+// tried again either.
+ssize_t WriteAt(int fd, const void* bytes, size_t size, off_t offset);
 // copy_file_range(2) from and to the files' own positions.
 ssize_t CopyFileRange(int from, int to, size_t size);
 off_t Seek(int fd, off_t offset, int whence);

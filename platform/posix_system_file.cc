@@ -206,6 +206,26 @@ Status SystemFile::Write(std::span<const uint8_t> bytes, Where where) {
   return error == 0 ? Status::Ok() : StatusFromErrno(error, where);
 }
 
+Status SystemFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes, Where where) {
+  while (!bytes.empty()) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return StatusFromErrno(EOVERFLOW, where);
+    const ssize_t n =
+        sys::WriteAt(Fd(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno != EINTR || signals::BreakRequested()) return StatusFromErrno(errno, where);
+      continue;
+    }
+    if (n == 0) return StatusFromErrno(ENOSPC, where);
+    // A write cut short by a signal would wait again for the rest.
+    if (static_cast<size_t>(n) < bytes.size() && signals::BreakRequested()) {
+      return StatusFromErrno(EINTR, where);
+    }
+    bytes = bytes.subspan(static_cast<size_t>(n));
+    offset += static_cast<uint64_t>(n);
+  }
+  return Status::Ok();
+}
+
 Status SystemFile::Size(int64_t& size, Where where) const {
   struct stat info = {};
   if (sys::FileStatus(Fd(handle_), info) != 0) return StatusFromErrno(errno, where);
@@ -233,6 +253,17 @@ Status SystemFile::Truncate(Where where) {
   // A FIFO or a device (a link to /dev/null) holds nothing to empty.
   if (!S_ISREG(info.st_mode)) return Status::Ok();
   if (sys::Truncate(Fd(handle_), 0) != 0 || sys::Seek(Fd(handle_), 0, SEEK_SET) != 0) {
+    return StatusFromErrno(errno, where);
+  }
+  return Status::Ok();
+}
+
+Status SystemFile::CutAt(uint64_t size, Where where) {
+  if (size > static_cast<uint64_t>(INT64_MAX)) return StatusFromErrno(EOVERFLOW, where);
+  struct stat info = {};
+  if (sys::FileStatus(Fd(handle_), info) != 0) return StatusFromErrno(errno, where);
+  if (!S_ISREG(info.st_mode)) return Status::Ok();
+  if (sys::Truncate(Fd(handle_), static_cast<off_t>(size)) != 0) {
     return StatusFromErrno(errno, where);
   }
   return Status::Ok();

@@ -47,7 +47,7 @@ Status RandomAccessFile::Cover(uint64_t offset, size_t count, Where where) {
   if (window_.size() == 0) window_ = AlignedBuffer(kWindowBytes);
   window_at_ = offset;
   window_bytes_ = static_cast<size_t>(std::min<uint64_t>(kWindowBytes, size_ - offset));
-  const Status read = ReadFile(offset, window_.span().first(window_bytes_), where);
+  Status read = ReadFile(offset, window_.span().first(window_bytes_), where);
   if (!read.ok()) window_bytes_ = 0;
   return read;
 }

@@ -29,6 +29,8 @@ class StandardOutput : public std::streambuf {
   // Writes out what is buffered and closes standard output. Returns the
   // first failure of any write, or else of the close.
   Status Close(Where where = Where::Here());
+  // The first failure of any write so far, or Ok.
+  const Status& failure() const { return failure_; }
 
  protected:
   int_type overflow(int_type c) override;

@@ -30,9 +30,33 @@ Status Status::SystemError(ErrorNumber number, int system_error, Where where) {
   return Status(number, Site::From(where), system_error);
 }
 
+Status Status::Refused(std::string words, ErrorNumber number, Where where) {
+  Status refused(number, Site::From(where));
+  refused.message_ = std::make_shared<const Message>(Message{{}, std::move(words), {}});
+  return refused;
+}
+
 Status Status::At(Where where) const {
   if (ok() || is_break() || is_finished()) return *this;
-  return Status(number_, Site::From(where), system_error_);
+  Status moved(number_, Site::From(where), system_error_);
+  moved.message_ = message_;
+  return moved;
+}
+
+Status Status::Within(std::string_view before, std::string_view after) const {
+  if (ok()) return *this;
+  Message message = message_ ? *message_ : Message{};
+  message.before.insert(0, before);
+  message.after += after;
+  Status told = *this;
+  told.message_ = std::make_shared<const Message>(std::move(message));
+  return told;
+}
+
+std::string Status::Words(std::string_view system_words) const {
+  if (!message_) return std::string(system_words);
+  const std::string_view reason = message_->reason.empty() ? system_words : message_->reason;
+  return message_->before + std::string(reason) + message_->after;
 }
 
 }  // namespace psion

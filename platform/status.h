@@ -1,10 +1,20 @@
 // The outcome of an operation: success; the orderly end of the run, after
-// its closing prompt; a break; or the error number that ends the run with an
-// error stop, together with the place that failed. Everything but success
-// ends the run, so PSION_TRY passes it up to the one exit point.
+// its closing prompt; a break; or a failure: an error number, the place
+// that failed and, as LevelDB's Status does, the words for it. Everything
+// but success ends the step, so PSION_TRY passes it up to the one exit
+// point. The dialogue tools end there with an error stop of the number and
+// the place; the batch tools (inkpeek, inkroad) say the words, once
+// (StatusText, error_text.h). One type for both, rather than a
+// `bool Step(..., std::string* why)` beside it: the file layers below
+// already return a Status, the system's code stays in it until the edge
+// tells it in words, and a failure can neither be dropped ([[nodiscard]])
+// nor said twice on the way up.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace psion {
 
@@ -56,6 +66,10 @@ class [[nodiscard]] Status {
   // (errno on POSIX, a Windows error code), which the platform can tell in
   // words (error_text.h).
   static Status SystemError(ErrorNumber number, int system_error, Where where = Where::Here());
+  // A failure that the program found itself and tells in its own `words`
+  // ("is a folder", "not a PIC file"), with no code of the system's.
+  static Status Refused(std::string words, ErrorNumber number = ErrorNumber::kGeneralFailure,
+                        Where where = Where::Here());
   static Status Break() { return Status(ErrorNumber::kBreak, Site{}); }
   // The run has ended in order: its closing prompt has been answered.
   static Status Finished() {
@@ -67,6 +81,11 @@ class [[nodiscard]] Status {
   // The same failure, told as happening at `where` (a break or an orderly
   // end stays as it is).
   Status At(Where where) const;
+  // The same failure, told within a sentence: `before`, its reason (its
+  // own words, or the system's text), then `after`; as "a.pic: " before
+  // "No such file or directory". An outer call's words go around an inner
+  // one's. Success stays as it is.
+  Status Within(std::string_view before, std::string_view after = {}) const;
 
   bool ok() const { return number_ == ErrorNumber::kNone && !finished_; }
   bool is_finished() const { return finished_; }
@@ -75,8 +94,18 @@ class [[nodiscard]] Status {
   Site site() const { return site_; }
   // The system's own code for the failure, or 0 where it gave none.
   int system_error() const { return system_error_; }
+  // The failure in words, with `system_words` (the system's text for it)
+  // as its reason unless it has words of its own. Call StatusText
+  // (error_text.h), which gives the system's text.
+  std::string Words(std::string_view system_words) const;
 
  private:
+  struct Message {
+    std::string before;
+    std::string reason;  // the program's own words, or empty: the system's
+    std::string after;
+  };
+
   Status(ErrorNumber number, Site site, int system_error = 0)
       : number_(number), site_(site), system_error_(system_error) {}
 
@@ -84,6 +113,9 @@ class [[nodiscard]] Status {
   Site site_;
   int system_error_ = 0;
   bool finished_ = false;
+  // Shared and never changed once made: a Status copies as cheaply as
+  // before, and success holds none.
+  std::shared_ptr<const Message> message_;
 };
 
 }  // namespace psion

@@ -85,6 +85,10 @@ class SystemFile {
   Status ReadAt(uint64_t offset, std::span<uint8_t> into, size_t& got, Where where);
   // Writes all of `bytes`.
   Status Write(std::span<const uint8_t> bytes, Where where);
+  // Writes all of `bytes` at `offset` from the start, whatever was written
+  // before, beyond the file's end too (what lies between reads as 0 bytes).
+  // Where a plain Write would go next is left unsaid.
+  Status WriteAt(uint64_t offset, std::span<const uint8_t> bytes, Where where);
   Status Size(int64_t& size, Where where) const;
   // Sets `same` to whether `path` names this very file (by any link or
   // spelling). No file at `path` is not the same; a failure to tell is.
@@ -92,6 +96,9 @@ class SystemFile {
   // Empties the file; the next write goes to its start. A file that is not
   // a regular one (a FIFO, a device) is left as it is.
   Status Truncate(Where where);
+  // Cuts the file after its first `size` bytes. A file that is not a
+  // regular one is left as it is.
+  Status CutAt(uint64_t size, Where where);
   // The next read comes from the file's start.
   Status Rewind(Where where);
   // Appends everything `from` holds from where it stands to its end, where

@@ -140,7 +140,7 @@ Status SystemFile::OpenReadOnly(const std::string& path, FileKind& kind, Where w
   BY_HANDLE_FILE_INFORMATION info;
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
   if (disk && !GetFileInformationByHandle(file, &info)) {
-    const Status failed = LastWindowsError(where);
+    Status failed = LastWindowsError(where);
     CloseHandle(file);
     return failed;
   }
@@ -242,6 +242,25 @@ Status SystemFile::Write(std::span<const uint8_t> bytes, Where where) {
   return Status::Ok();
 }
 
+Status SystemFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes, Where where) {
+  while (!bytes.empty()) {
+    // A write at a place moves the file's pointer too: the contract leaves
+    // where a plain write goes next unsaid.
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    const DWORD count = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
+    if (!WriteFile(Native(handle_), bytes.data(), count, &written, &at)) {
+      return LastWindowsError(where);
+    }
+    if (written == 0) return Status::Error(ErrorNumber::kDiskFull, where);
+    bytes = bytes.subspan(written);
+    offset += written;
+  }
+  return Status::Ok();
+}
+
 Status SystemFile::Size(int64_t& size, Where where) const {
   LARGE_INTEGER bytes;
   if (!GetFileSizeEx(Native(handle_), &bytes)) return LastWindowsError(where);
@@ -277,6 +296,18 @@ Status SystemFile::Truncate(Where where) {
   if (GetFileType(Native(handle_)) != FILE_TYPE_DISK) return Status::Ok();
   PSION_TRY(Rewind(where));
   if (!SetEndOfFile(Native(handle_))) return LastWindowsError(where);
+  return Status::Ok();
+}
+
+Status SystemFile::CutAt(uint64_t size, Where where) {
+  // A device (NUL) holds nothing to cut.
+  if (GetFileType(Native(handle_)) != FILE_TYPE_DISK) return Status::Ok();
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(Native(handle_), at, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(Native(handle_))) {
+    return LastWindowsError(where);
+  }
   return Status::Ok();
 }
 

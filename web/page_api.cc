@@ -180,7 +180,7 @@ int psion_reading_message_is_fault(const PsionReading* reading, size_t index) {
 }
 
 size_t psion_reading_picture_count(const PsionReading* reading) {
-  return reading->reading.pictures().size();
+  return reading->reading.picture_count();
 }
 
 int psion_reading_picture_width(const PsionReading* reading, size_t picture) {
@@ -198,15 +198,13 @@ int psion_reading_picture_drawable(const PsionReading* reading, size_t picture) 
 size_t psion_reading_picture_name(const PsionReading* reading, size_t picture, char* out,
                                   size_t capacity) {
   const std::string png = psion::DeriveName(reading->name, ".PNG", kPageSeparators).on_disk;
-  const size_t count = reading->reading.pictures().size();
+  const size_t count = reading->reading.picture_count();
   return CopyOut(count == 1 ? png : psion::NumberedName(png, picture + 1), out, capacity);
 }
 
 void psion_reading_draw(PsionReading* reading, size_t picture, uint8_t* rgba) {
   const size_t count = size_t{reading->reading.Width(picture)} * reading->reading.Height(picture);
-  std::vector<uint8_t> tones(count);
-  reading->reading.Draw(picture, tones);
-  psion::PaintTones(tones, {rgba, 4 * count});
+  reading->reading.DrawRgba(picture, {rgba, 4 * count});
 }
 
 }  // extern "C"

@@ -94,7 +94,8 @@ TEST_F(Faults, OutputOnAFullDeviceIsDiskFull) {
   const Snapshot input = Take("scan.raw");
   auto session = Start(kInkpack, {"scan.raw"});
   EXPECT_EQ(Run(*session, {{kBitmaps, "1\r"}, {"file: ", "2\r"}}), 101);
-  ExpectErrorStop(session->screen(), " --- Header written.", 101);
+  // The bitmap's descriptor is the first write that meets the device.
+  ExpectErrorStop(session->screen(), "     each bitmap is 4 bytes long.", 101);
   ExpectUnchanged("scan.raw", input);
 }
 
@@ -109,25 +110,24 @@ TEST_F(Faults, PlaneOnAFullDeviceIsDiskFullAndTheOtherPlaneIsKept) {
   ExpectUnchanged("photo.raw", input);
 }
 
-TEST_F(Faults, ScratchOnAFullFileSystemIsDiskFull) {
-  // One bitmap of 1000 rows x 480 columns packs to 60000 bytes; the scratch
-  // file's file system holds 4 KiB.
+TEST_F(Faults, PicOnAFullFileSystemIsDiskFull) {
+  // One bitmap of 1000 rows x 480 columns packs to 60000 bytes, written at
+  // the end; the PIC's file system holds 16 KiB. The input lies outside it.
   Put("scan.raw", std::string(480000, '\0'));
-  fs::create_directory(Path("tmp"));
+  fs::create_directory(Path("full"));
   const Snapshot input = Take("scan.raw");
+  const std::string target = Path("scan.raw");
+  const std::string link = Path("full/scan.raw");
   SessionOptions options;
-  options.environment = {"TMPDIR=" + Path("tmp")};
-  options.prepare = PrivateTmpfs(Path("tmp"), "4k", false);
-  auto session = Start(kInkpack, {"scan.raw"}, options);
+  options.prepare = PrivateTmpfs(Path("full"), "16k", false,
+                                 [=] { return symlink(target.c_str(), link.c_str()) == 0; });
+  auto session = Start(kInkpack, {"full/scan.raw"}, options);
   const int status = Run(*session, {{kBitmaps, "1\r"}, {"file: ", "1000\r"}});
   if (status == kCannotPrepare) GTEST_SKIP() << "no private tmpfs here";
   EXPECT_EQ(status, 101);
   ExpectErrorStop(session->screen(), " --- Header written.", 101);
-  // Header and descriptor were written before the data area failed.
-  const std::string pic = Get("SCAN.PIC");
-  ASSERT_EQ(pic.size(), 20u);
-  EXPECT_EQ(pic.substr(0, 8), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 1, 0}));
-  EXPECT_EQ(pic.substr(8), Bytes({0xE8, 0x8D, 0xE0, 0x01, 0xE8, 0x03, 0x60, 0xEA, 0, 0, 0, 0}));
+  // The PIC lies in the child's own mount namespace, out of the test's
+  // sight: what a cut PIC holds is shown by the file-size limit below.
   ExpectUnchanged("scan.raw", input);
 }
 
@@ -165,11 +165,12 @@ TEST_F(Faults, FileSizeLimitIsDiskFull) {
        1000,
        " --- There are 4000 bytes in the file",
        "PHOTO.BLK"},
+      // The header and the descriptor (20 bytes) fit; the data does not.
       {kInkpack,
        "scan.raw",
        20,
        {{kBitmaps, "1\r"}, {"file: ", "2\r"}},
-       10,
+       22,
        " --- Header written.",
        "SCAN.PIC"},
   };
@@ -214,12 +215,10 @@ TEST_F(Faults, ReadOnlyFileSystemIsWriteProtected) {
   struct Case {
     std::string name;
     std::string argument;
-    bool scratch_there;  // TMPDIR on the read-only file system
     std::string before;  // the line before the error stop
   };
   const Case cases[] = {
-      {"output", "rofs/scan.raw", false, " --- Input file is:  ROFS/SCAN.RAW"},
-      {"scratch", "scan.raw", true, " --- There are 2 rows and 10 columns in SCAN.RAW."},
+      {"output", "rofs/scan.raw", " --- Input file is:  ROFS/SCAN.RAW"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,10 +231,8 @@ TEST_F(Faults, ReadOnlyFileSystemIsWriteProtected) {
     SessionOptions options;
     options.prepare = PrivateTmpfs(Path("rofs"), "64k", true,
                                    [=] { return symlink(target.c_str(), link.c_str()) == 0; });
-    if (c.scratch_there) options.environment = {"TMPDIR=" + Path("rofs")};
     auto session = Start(kInkpack, {c.argument}, options);
-    const int status =
-        Run(*session, c.scratch_there ? Steps{{kBitmaps, "1\r"}, {"file: ", "2\r"}} : Steps{});
+    const int status = Run(*session, {});
     if (status == kCannotPrepare) GTEST_SKIP() << "no private read-only tmpfs here";
     EXPECT_EQ(status, 150);
     ExpectErrorStop(session->screen(), c.before, 150);

@@ -1,6 +1,6 @@
 // The converter on a terminal, for what only a terminal or the real program
 // shows: keys typed ahead, keys that are no letters, a file too large to
-// stage, the error stop's exit, two runs at once. The dialogue's texts and
+// describe, the error stop's exit, two runs at once. The dialogue's texts and
 // files are the in-process tests' (tests/inkpack/converter_test.cc).
 // Expected bytes are worked out by hand from the file layout, not by the
 // code under test.
@@ -108,7 +108,9 @@ TEST_F(InkpackConvert, RefusesOffsetsBeyondTheirField) {
   EXPECT_EQ(Get("SCAN.PIC"), "");
 }
 
-TEST_F(InkpackConvert, ShortInputIsRefusedWithNoScratchLeft) {
+// The real program's stop and its exit: the PIC holds the header and the
+// first bitmap's descriptor, and nothing is left in the temporary folder.
+TEST_F(InkpackConvert, ShortInputStopsWithWhatWasWrittenAndNothingElse) {
   Put("scan.raw", kTwoByEight + std::string(4, '\0'));
   std::filesystem::create_directory(Path("tmp"));
   SessionOptions options;
@@ -124,15 +126,13 @@ TEST_F(InkpackConvert, ShortInputIsRefusedWithNoScratchLeft) {
     ASSERT_TRUE(session->Expect(prompt));
     session->Type(reply);
   }
-  ASSERT_TRUE(session->Expect(kFinish));
-  session->Type("k");
-  EXPECT_EQ(session->Finish(), 0);
-  EXPECT_NE(
-      session->screen().find("no. 2: 16\r\n ### INKPACK: wrong file size: \r\n"
-                             "     FileSize = 20, rows * columns of bitmaps 1 to 2 = 64.\r\n"),
-      std::string::npos)
+  EXPECT_EQ(session->Finish(), 100);
+  EXPECT_TRUE(std::regex_search(
+      session->screen(),
+      std::regex("no\\. 2: 16\r\nRuntime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
       << session->screen();
-  EXPECT_EQ(Get("SCAN.PIC"), "");
+  EXPECT_EQ(Get("SCAN.PIC"), Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 2,  0, 0x5C, 0x48,
+                                    8,    0,    2,    0,    4,    0,    12, 0, 0,    0}));
   EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));
 }
 

@@ -34,7 +34,9 @@ constexpr Errno kEbadf = {"EBADF", 162};
 std::vector<Errno> ErrorsOf(const Call& call) {
   if (call.name == "fcntl") return {kEbadf};
   std::vector<Errno> errors = {kEio};
-  if (call.name == "write" || call.name == "copy_file_range") errors.push_back(kEnospc);
+  if (call.name == "write" || call.name == "pwrite" || call.name == "copy_file_range") {
+    errors.push_back(kEnospc);
+  }
   if (call.name == "open" || call.name == "mkostemp" || call.name == "access") {
     errors.push_back(kEacces);
     errors.push_back(kErofs);

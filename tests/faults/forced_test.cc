@@ -1,12 +1,6 @@
-// The roads that other systems take, forced through the fault plan and
-// found for real: a scratch file that must have a name, and a data area
-// that the kernel cannot copy; and a same-file check that cannot be made.
-#include <sched.h>
-#include <sys/mount.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <regex>
+// What a trace shows beyond the matrix: the converter's PIC written once,
+// and a same-file check that cannot be made.
+#include <cstdio>
 
 #include "tests/faults/road.h"
 #include "tests/support/tool_test.h"
@@ -14,75 +8,29 @@
 namespace psion::testing {
 namespace {
 
-class Forcing : public ToolTest {
- protected:
-  const Road& road_ = Roads()[0];  // the converter, two bitmaps of one size
+class Forcing : public ToolTest {};
 
-  static bool Called(const Outcome& run, const std::string& name) {
-    return std::any_of(run.trace.begin(), run.trace.end(),
-                       [&](const Call& call) { return call.name == name; });
-  }
-};
-
-TEST_F(Forcing, FallbacksWriteWhatTheFastRoadWrites) {
-  const Outcome fast = RunRoad(road_, folder_ / "run");
-  ASSERT_EQ(fast.status, 0);
-  ASSERT_FALSE(Called(fast, "mkostemp"));
-  struct Case {
-    Forced forced;
-    std::string shows;  // a call that only the fallback makes
-  };
-  const Case cases[] = {
-      {{"open", true, "EOPNOTSUPP"}, "mkostemp"}, {{"open", true, "EISDIR"}, "mkostemp"},
-      {{"open", true, "EINVAL"}, "mkostemp"},     {{"open", true, "ENOSYS"}, "mkostemp"},
-      {{"copy_file_range", false, "EXDEV"}, ""},  {{"copy_file_range", false, "EINVAL"}, ""},
-      {{"copy_file_range", false, "ENOSYS"}, ""}, {{"copy_file_range", false, "EOPNOTSUPP"}, ""},
-      {{"copy_file_range", false, "EBADF"}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.forced.name + " " + c.forced.error);
-    Road forced = road_;
-    forced.forced = {c.forced};
-    RunOptions options;
-    options.plan = ForcingPlan(forced, folder_ / "run");
-    const Outcome run = RunRoad(forced, folder_ / "run", options);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.screen, fast.screen);
-    EXPECT_EQ(run.outputs, fast.outputs);
-    EXPECT_EQ(run.scratch_left, std::vector<std::string>{});
-    if (!c.shows.empty()) {
-      EXPECT_TRUE(Called(run, c.shows));
-    } else {
-      // The one copy in the kernel was the failed one: the rest went by hand.
-      EXPECT_EQ(std::count_if(run.trace.begin(), run.trace.end(),
-                              [](const Call& call) { return call.name == "copy_file_range"; }),
-                1);
+// The converter writes each byte of its PIC once, at its place, with no
+// scratch file: the bytes its calls wrote to the PIC add up to the file.
+TEST_F(Forcing, ConverterWritesEachByteOnce) {
+  for (const Road& road : {Roads()[0], Roads()[1]}) {
+    SCOPED_TRACE(road.name);
+    const Outcome run = RunRoad(road, folder_ / "run");
+    ASSERT_EQ(run.status, 0);
+    int pic = -1;
+    long long written = 0;
+    for (const Call& call : run.trace) {
+      EXPECT_NE(call.name, "mkostemp");
+      EXPECT_NE(call.name, "copy_file_range");
+      if (call.name == "open" && call.path == "SCAN.PIC") pic = static_cast<int>(call.result);
+      if (call.name == "close" && call.fd == pic) pic = -1;
+      if ((call.name == "write" || call.name == "pwrite") && call.fd == pic && call.result > 0) {
+        written += call.result;
+      }
     }
+    EXPECT_EQ(written, static_cast<long long>(run.outputs.at("SCAN.PIC").size()));
+    EXPECT_EQ(run.scratch_left, std::vector<std::string>{});
   }
-}
-
-TEST_F(Forcing, ScratchOnAnotherFileSystemIsCopiedByHand) {
-  const Outcome fast = RunRoad(road_, folder_ / "run");
-  ASSERT_EQ(fast.status, 0);
-  // The tmpfs is mounted after RunRoad has made the folder, in the child's
-  // own mount namespace.
-  const std::string scratch = (folder_ / "run" / "tmp").string();
-  RunOptions options;
-  options.scratch_folder = scratch;
-  options.prepare = [scratch] {
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", scratch.c_str(), "tmpfs", 0, "size=1m") == 0;
-  };
-  const Outcome run = RunRoad(road_, folder_ / "run", options);
-  if (run.status == kCannotPrepare) GTEST_SKIP() << "no private tmpfs here";
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.screen, fast.screen);
-  EXPECT_EQ(run.outputs, fast.outputs);
-  const bool refused = std::any_of(run.trace.begin(), run.trace.end(), [](const Call& call) {
-    return call.name == "copy_file_range" && call.error == EXDEV;
-  });
-  if (!refused) std::printf("this kernel copies from tmpfs to the output's file system itself\n");
 }
 
 TEST_F(Forcing, SameFileCheckThatCannotBeMadeStopsTheRun) {

@@ -8,7 +8,7 @@ namespace psion::testing {
 
 bool Moves(const Call& call) {
   return call.name == "read" || call.name == "pread" || call.name == "write" ||
-         call.name == "copy_file_range";
+         call.name == "pwrite" || call.name == "copy_file_range";
 }
 
 void ForEveryPlan(const Matrix& matrix, const std::vector<Call>& clean,

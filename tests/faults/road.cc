@@ -100,16 +100,7 @@ const std::vector<Road>& Roads() {
        " ### File PHOTO.RAW not found.",
        {}},
   };
-  static const std::vector<Road> all = [] {
-    std::vector<Road> with_fallbacks = roads;
-    // The scratch file with a name, and the data area copied by hand.
-    Road fallbacks = roads[0];
-    fallbacks.name = "InkpackFallbacks";
-    fallbacks.forced = {{"open", true, "EOPNOTSUPP"}, {"copy_file_range", false, "EXDEV"}};
-    with_fallbacks.push_back(fallbacks);
-    return with_fallbacks;
-  }();
-  return all;
+  return roads;
 }
 
 Outcome RunRoad(const Road& road, const fs::path& folder, const RunOptions& options) {

@@ -95,7 +95,9 @@ int SpawnTool(const char* program, const std::vector<std::string>& arguments,
 std::vector<Call> ReadTrace(const std::filesystem::path& path);
 
 // The bytes that the calls before call `number` (from 1) of `trace` had
-// written to each file that was opened by name.
+// written in order (write, copy_file_range) to each file that was opened by
+// name. Writes at places (pwrite) are not counted: what they leave in a
+// file that stops is for the tool to cut back to a beginning of the whole.
 std::map<std::string, long long> WrittenBefore(const std::vector<Call>& trace, size_t number);
 
 // The whole of the file at `path`; empty when it cannot be read.

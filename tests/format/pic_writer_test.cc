@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "format/pack_row.h"
 #include "tests/support/golden_pics.h"
 
 namespace psion {
@@ -66,6 +68,32 @@ TEST(PicWriter, BitmapsOfDifferentSizes) {
     constexpr size_t kOffsetField = 8;
     EXPECT_EQ(pic[DescriptorAt(0) + kOffsetField], 12);
     EXPECT_EQ(pic[DescriptorAt(1) + kOffsetField], c.second_offset);
+  }
+}
+
+// Rows packed many at once are the rows packed one by one, pad bits and
+// bytes too, whether or not a row has them (widths of whole 16-pixel words
+// go as one long row).
+TEST(PicWriter, PackRowsIsEachRowPacked) {
+  for (const size_t width : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{32},
+                             size_t{100}, size_t{480}}) {
+    for (const size_t rows : {size_t{0}, size_t{1}, size_t{3}, size_t{37}}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(rows));
+      std::vector<uint8_t> pixels(width * rows);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i * 7 + i / 5) % 3 == 0 ? 0 : 200;
+      const size_t row_bytes = PackedRowBytes(width);
+      std::vector<uint8_t> one_by_one(row_bytes * rows, 0xAA);
+      for (size_t row = 0; row < rows; ++row) {
+        PackRow(std::span(pixels).subspan(row * width, width),
+                std::span(one_by_one).subspan(row * row_bytes, row_bytes));
+      }
+      // One byte past the rows shows a write beyond them.
+      std::vector<uint8_t> at_once(row_bytes * rows + 1, 0xAA);
+      PackRows(pixels, width, rows, std::span(at_once).first(row_bytes * rows));
+      EXPECT_EQ(at_once.back(), 0xAA);
+      at_once.pop_back();
+      EXPECT_EQ(at_once, one_by_one);
+    }
   }
 }
 

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "format/pic_check.h"
 #include "inkpack/help_text.h"
 #include "tests/run_folder.h"
 #include "tests/support/golden_pics.h"
+#include "tests/support/pic_fixture.h"
 #include "tests/support/prompts.h"
 
 namespace psion {
@@ -161,7 +163,6 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
     std::string screen;  // after the start, up to the closing prompt
   };
   const Case cases[] = {
-      {"empty input", 0, {}, Lines({" ### INKPACK: the input file is empty."})},
       {"wrong file size",
        21,
        {"1\r", "2\r"},
@@ -182,33 +183,6 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
        {"0\r", "n", "2\r"},
        Lines({kBitmaps + "0", kSizes + "N", kRowsMany + "2",
               " ### INKPACK: the number of bitmaps is 0."})},
-      {"0 bitmaps of different sizes",
-       20,
-       {"0\r", "y"},
-       Lines({kBitmaps + "0", kSizes + "Y", " ### INKPACK: the number of bitmaps is 0."})},
-      {"bitmaps of different sizes short of the file",
-       76800,
-       {"2\r", "y", "100\r", "100\r", "100\r", "100\r"},
-       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 100", kColumns + "1: 100",
-              " --- There are 100 rows and 14 bytes per column in bitmap no. 1 of SCAN.PIC,",
-              "     the bitmap is 1400 bytes long.", kRows + "2: 100", kColumns + "2: 100",
-              " ### INKPACK: wrong file size: ",
-              "     FileSize = 76800, rows * columns of bitmaps 1 to 2 = 20000."})},
-      // The second bitmap needs 48 bytes; 4 are left after the first.
-      {"bitmaps of different sizes beyond the file",
-       20,
-       {"2\r", "y", "2\r", "8\r", "3\r", "16\r"},
-       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 2", kColumns + "1: 8",
-              " --- There are 2 rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
-              "     the bitmap is 4 bytes long.", kRows + "2: 3", kColumns + "2: 16",
-              " ### INKPACK: wrong file size: ",
-              "     FileSize = 20, rows * columns of bitmaps 1 to 2 = 64."})},
-      {"a first bitmap beyond the file",
-       50,
-       {"3\r", "y", "10\r", "10\r"},
-       Lines({kBitmaps + "3", kSizes + "Y", kRows + "1: 10", kColumns + "1: 10",
-              " ### INKPACK: wrong file size: ",
-              "     FileSize = 50, rows * columns of bitmap no. 1 = 100."})},
       {"0 rows",
        20,
        {"1\r", "0\r"},
@@ -252,8 +226,7 @@ TEST_F(ConverterRunTest, RefusesWhatThePicFileCannotHoldAndLeavesItEmpty) {
   }
 }
 
-// Shapes at the edge: a bitmap of no rows (an empty input, and input left
-// over, are refused).
+// Shapes at the edge: a bitmap of no rows.
 TEST_F(ConverterRunTest, EdgeShapes) {
   struct Case {
     std::string name;
@@ -278,6 +251,129 @@ TEST_F(ConverterRunTest, EdgeShapes) {
     EXPECT_NE(ran.screen.find(c.last_report + "\r\n"), std::string::npos) << ran.screen;
     EXPECT_EQ(Get("SCAN.PIC"), c.pic);
   }
+}
+
+// What the replies leave to the input: bytes after the last bitmap are left
+// unread, an input that ends within a bitmap is error stop 100 with the
+// header and the descriptors of the bitmaps before it, an empty input is
+// bitmaps of 0 columns, and no bitmaps at all is the header alone. Each PIC
+// is read back by the PIC reader too.
+TEST_F(ConverterRunTest, WhatTheRepliesLeaveToTheInput) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::deque<std::string> typed;
+    std::string screen;  // after the start, up to the closing prompt or the stop
+    ErrorNumber number;  // kNone for an orderly end
+    std::string pic;
+    size_t descriptors_read;  // by the reader
+  };
+  const std::string header0 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 0, 0});
+  const std::string header1 = Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 1, 0});
+  const Case cases[] = {
+      {"bytes beyond the last bitmap",
+       kScanRaw + "tail",
+       {"2\r", "y", "1\r", "10\r", "1\r", "$A\r"},
+       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 1", kColumns + "1: 10",
+              " --- There are 1 rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
+              "     the bitmap is 2 bytes long.", kRows + "2: 1", kColumns + "2: $A",
+              " --- There are 1 rows and 2 bytes per column in bitmap no. 2 of SCAN.PIC,",
+              "     the bitmap is 2 bytes long.", " --- Header written.",
+              " --- 2 bitmaps written."}),
+       ErrorNumber::kNone,
+       kHeader2 + Bytes({0x29, 0xC1, 10, 0, 1, 0, 2, 0, 12, 0, 0, 0}) +
+           Bytes({0xD1, 0x20, 10, 0, 1, 0, 2, 0, 2, 0, 0, 0, 0x55, 0x03, 0xE0, 0x03}),
+       2},
+      // The second bitmap needs 48 bytes; 4 are left after the first.
+      {"an input that ends within a bitmap",
+       kTwoByEight + std::string(4, '\0'),
+       {"2\r", "y", "2\r", "8\r", "3\r", "16\r"},
+       Lines({kBitmaps + "2", kSizes + "Y", kRows + "1: 2", kColumns + "1: 8",
+              " --- There are 2 rows and 2 bytes per column in bitmap no. 1 of SCAN.PIC,",
+              "     the bitmap is 4 bytes long.", kRows + "2: 3", kColumns + "2: 16"}),
+       ErrorNumber::kReadPastEnd,
+       kHeader2 + Bytes({0x5C, 0x48, 8, 0, 2, 0, 4, 0, 12, 0, 0, 0}),
+       1},
+      {"an input that ends within the first bitmap",
+       std::string(50, '\0'),
+       {"3\r", "y", "10\r", "10\r"},
+       Lines({kBitmaps + "3", kSizes + "Y", kRows + "1: 10", kColumns + "1: 10"}),
+       ErrorNumber::kReadPastEnd,
+       Bytes({0x50, 0x49, 0x43, 0xDC, 0x30, 0x30, 3, 0}),
+       0},
+      {"an empty input of one size",
+       "",
+       {"1\r", "2\r"},
+       Lines({kBitmaps + "1", kRowsOne + "2", " --- There are 2 rows and 0 columns in SCAN.RAW.",
+              " --- There are 2 rows and 2 bytes per column in each bitmap of SCAN.PIC,",
+              "     each bitmap is 4 bytes long.", " --- Header written.", " --- Bitmap written."}),
+       ErrorNumber::kNone,
+       header1 + Bytes({0, 0, 0, 0, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       1},
+      {"no bitmaps",
+       kScanRaw,
+       {"0\r", "y"},
+       Lines({kBitmaps + "0", kSizes + "Y", " --- Header written.", " --- 0 bitmaps written."}),
+       ErrorNumber::kNone,
+       header0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("scan.raw", c.input);
+    const Ran ran = RunOn(RunConverter, "scan.raw", c.typed);
+    const bool orderly = c.number == ErrorNumber::kNone;
+    if (orderly) {
+      EXPECT_TRUE(ran.status.is_finished());
+    } else {
+      EXPECT_EQ(ran.status.number(), c.number);
+    }
+    EXPECT_EQ(ran.screen, kStart + c.screen + (orderly ? kFinish : ""));
+    const std::string pic = Get("SCAN.PIC").value_or("(none)");
+    EXPECT_EQ(pic, c.pic);
+    EXPECT_EQ(Get("scan.raw"), c.input);
+    // A whole file reads as sound; a stopped one as a PIC file whose table
+    // is cut short, never as a whole one.
+    MemorySource source(std::span(reinterpret_cast<const uint8_t*>(pic.data()), pic.size()));
+    const PicCheck check = CheckPicFile(source);
+    EXPECT_TRUE(check.IsPic());
+    EXPECT_EQ(check.Sound(), orderly);
+    EXPECT_EQ(check.TableCutShort(), !orderly);
+    EXPECT_EQ(check.bitmaps.size(), c.descriptors_read);
+    EXPECT_EQ(check.trailing_bytes, 0u);
+  }
+}
+
+// Files of many bitmaps, whose descriptors are written a batch at a time,
+// against the PIC writer that the page uses, which lays the whole file out
+// in memory: the same bytes, also for a run that stops within bitmap 600.
+TEST_F(ConverterRunTest, ManyBitmapsAsTheWholeFileWriterLaysThemOut) {
+  // Bitmap k, a row of 12 pixels, is black where k has a bit set.
+  const auto bitmap = [](int k) {
+    return testing::MakeBitmap(12, 1, [k](int x, int) { return ((k >> x) & 1) != 0; });
+  };
+  const auto pixels = [](const std::vector<testing::FixtureBitmap>& bitmaps) {
+    std::string raw;
+    for (const auto& b : bitmaps) raw.append(b.pixels.begin(), b.pixels.end());
+    return raw;
+  };
+  std::vector<testing::FixtureBitmap> bitmaps;
+  bitmaps.reserve(1100);
+  for (int k = 0; k < 1100; ++k) bitmaps.push_back(bitmap(k));
+  const std::vector<uint8_t> whole = testing::BuildPic(bitmaps);
+  Put("scan.raw", pixels(bitmaps));
+  const Ran one_size = RunOn(RunConverter, "scan.raw", {"1100\r", "n", "1\r"});
+  EXPECT_TRUE(one_size.status.is_finished());
+  EXPECT_EQ(Get("SCAN.PIC"), std::string(whole.begin(), whole.end()));
+
+  bitmaps.resize(600);
+  const std::vector<uint8_t> stopped = testing::BuildPic(bitmaps);
+  std::deque<std::string> typed = {"600\r", "y"};
+  for (int k = 0; k < 600; ++k) typed.insert(typed.end(), {"1\r", "12\r"});
+  Put("scan.raw", pixels(bitmaps).substr(0, 599 * 12 + 5));
+  const Ran different_sizes = RunOn(RunConverter, "scan.raw", typed);
+  EXPECT_EQ(different_sizes.status.number(), ErrorNumber::kReadPastEnd);
+  EXPECT_EQ(Get("SCAN.PIC"), std::string(stopped.begin(), stopped.begin() + DescriptorAt(599)));
 }
 
 TEST_F(ConverterRunTest, ErrorStopsKeepWhatWasWritten) {

@@ -5,13 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_text.h"
+
 namespace psion {
 namespace {
 
 using Action = ParsedArguments::Action;
 
-ParsedArguments Parse(const std::vector<std::string_view>& arguments) {
-  return ParseArguments(arguments);
+// The command line read, with its refusal in words (empty when read).
+struct Parsed : ParsedArguments {
+  std::string error;
+};
+
+Parsed Parse(const std::vector<std::string_view>& arguments) {
+  Parsed parsed;
+  const Status read = ParseArguments(arguments, parsed);
+  if (!read.ok()) parsed.error = StatusText(read);
+  return parsed;
 }
 
 // The options as text: "show width=40 pairs=none files=a,b output=x.png".
@@ -58,8 +68,9 @@ TEST(ParseArguments, Accepts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    const ParsedArguments parsed = Parse(c.arguments);
-    ASSERT_EQ(parsed.action, Action::kRun) << parsed.error;
+    const Parsed parsed = Parse(c.arguments);
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.action, Action::kRun);
     EXPECT_EQ(Describe(parsed.options), c.options);
   }
 }
@@ -91,6 +102,7 @@ TEST(ParseArguments, Refuses) {
       {{"a.pic", "-w"}, "option '-w' needs a value"},
       {{"a.pic", "--pairs"}, "option '--pairs' needs a value"},
       {{"-w", "0", "a.pic"}, "invalid width '0' for -w"},
+      {{"-w", "-", "a.pic"}, "invalid width '-' for -w"},
       {{"-w", "12x", "a.pic"}, "invalid width '12x' for -w"},
       {{"--width=-3", "a.pic"}, "invalid width '-3' for --width"},
       {{"--width", "65536", "a.pic"}, "invalid width '65536' for --width"},
@@ -99,9 +111,7 @@ TEST(ParseArguments, Refuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    const ParsedArguments parsed = Parse(c.arguments);
-    EXPECT_EQ(parsed.action, Action::kRefused);
-    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_EQ(Parse(c.arguments).error, c.error);
   }
 }
 

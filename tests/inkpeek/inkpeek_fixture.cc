@@ -20,7 +20,7 @@ std::vector<std::string> InkpeekTest::Listing() const { return scratch_.Listing(
 RunResult InkpeekTest::Run(const std::vector<std::string>& arguments, TerminalInfo terminal) const {
   std::ostringstream out;
   std::ostringstream err;
-  RunIo io{out, err, terminal};
+  RunIo io{out, err, terminal, {}};
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   RunResult result;
   result.status = RunInkpeek(views, io);

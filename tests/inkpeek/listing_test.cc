@@ -113,9 +113,12 @@ TEST_F(Listing, NamesEachFault) {
     int status;
   };
   const Case cases[] = {
-      {[](auto& f) { f[3] = 0xDD; }, "inkpeek: x.pic: not a PIC file\n", kNotDone},
-      {[](auto& f) { f.resize(3); }, "inkpeek: x.pic: not a PIC file\n", kNotDone},
-      {[](auto& f) { f.clear(); }, "inkpeek: x.pic: not a PIC file\n", kNotDone},
+      {[](auto& f) { f[3] = 0xDD; }, "inkpeek: x.pic: not a PIC, MBM, AIF or Sketch file\n",
+       kNotDone},
+      {[](auto& f) { f.resize(3); }, "inkpeek: x.pic: not a PIC, MBM, AIF or Sketch file\n",
+       kNotDone},
+      {[](auto& f) { f.clear(); }, "inkpeek: x.pic: not a PIC, MBM, AIF or Sketch file\n",
+       kNotDone},
       {[](auto& f) { f.resize(6); }, "inkpeek: x.pic: the header is cut short (6 of 8 bytes)\n",
        kFaults},
       {[](auto& f) { f[5] = '1'; }, "inkpeek: x.pic: unknown version \"01\", read as \"00\"\n",

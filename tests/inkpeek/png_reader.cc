@@ -25,6 +25,14 @@ PngPicture ReadPng(const std::string& path) {
   picture.gray.resize(PNG_IMAGE_SIZE(image));
   picture.ok = png_image_finish_read(&image, nullptr, picture.gray.data(), 0, nullptr) != 0;
   png_image_free(&image);
+  png_image again = {};
+  again.version = PNG_IMAGE_VERSION;
+  if (picture.ok && png_image_begin_read_from_file(&again, path.c_str()) != 0) {
+    again.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(again));
+    picture.ok = png_image_finish_read(&again, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&again);
+  }
   return picture;
 }
 

@@ -14,6 +14,7 @@ struct PngPicture {
   int bit_depth = 0;          // as stored
   int color_type = -1;        // as stored
   std::vector<uint8_t> gray;  // one byte per pixel, 1-bit values as 0 and 255
+  std::vector<uint8_t> rgba;  // four bytes per pixel, whatever is stored
 };
 
 PngPicture ReadPng(const std::string& path);

@@ -88,7 +88,7 @@ TEST_F(Road, ExitStatusOfTheProgram) {
   const std::string inkpeek = Quoted(INKPEEK_PATH);
   EXPECT_EQ(Shell(inkpeek + " --version > version.txt"), 0);
   EXPECT_EQ(Get("version.txt"), "inkpeek 1.0\n");
-  EXPECT_EQ(Shell(inkpeek + " photo.raw 2>/dev/null"), 2);  // not a PIC file
+  EXPECT_EQ(Shell(inkpeek + " photo.raw 2>/dev/null"), 2);  // not a PIC, MBM, AIF or Sketch file
   EXPECT_EQ(Shell("head -c 19000 PHOTO.PIC > cut.pic; " + inkpeek + " cut.pic >/dev/null 2>&1"), 1);
   EXPECT_EQ(Shell(inkpeek + " --bogus 2>/dev/null"), 2);
   EXPECT_EQ(Shell(inkpeek + " PHOTO.PIC - > /dev/full 2>/dev/null"), 2);

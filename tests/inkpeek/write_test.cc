@@ -317,18 +317,17 @@ TEST(PngWriter, SaysWhenItsSinkFails) {
 }
 
 TEST_F(Write, AnUncommittedFileLeavesNothing) {
-  std::string error;
   {
     ReplacingSink file;
-    ASSERT_TRUE(file.Create("x.png", error));
+    ASSERT_TRUE(file.Create("x.png").ok());
     const uint8_t bytes[] = {1, 2, 3};
     EXPECT_TRUE(file.Write(bytes));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"x.png.0.tmp"}));
   }
   EXPECT_TRUE(Listing().empty());
   ReplacingSink file;
-  ASSERT_TRUE(file.Create("x.png", error));
-  EXPECT_TRUE(file.Commit(error));
+  ASSERT_TRUE(file.Create("x.png").ok());
+  EXPECT_TRUE(file.Commit().ok());
   EXPECT_EQ(Listing(), (std::vector<std::string>{"x.png"}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error_text.h"
 #include "tests/inkroad/road_fixture.h"
 
 namespace psion::testing {
@@ -32,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Each, WrongLine,
     ::testing::Values(
         WrongCase{{}, "no picture given"}, WrongCase{{"85", "170"}, "no picture given"},
-        WrongCase{{"--bogus", "a.png"}, "unknown option --bogus"},
-        WrongCase{{"-x", "a.png"}, "unknown option -x"}, WrongCase{{"a.png", "85"}, kEither},
+        WrongCase{{"--bogus", "a.png"}, "unrecognized option '--bogus'"},
+        WrongCase{{"-x", "a.png"}, "invalid option -- 'x'"}, WrongCase{{"a.png", "85"}, kEither},
         WrongCase{{"a.png", "85", "170", "200"}, kEither},
         WrongCase{{"--", "a.png", "0", "170"}, kThresholds + "'0' and '170'"},
         WrongCase{{"--", "a.png", "170", "85"}, kThresholds + "'170' and '85'"},
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--size wants a width and a height from 1 to 32767, not '0x160'"},
         WrongCase{{"--size", "40000x160", "a.png"},
                   "--size wants a width and a height from 1 to 32767, not '40000x160'"},
-        WrongCase{{"a.png", "--size"}, "--size needs WxH"},
+        WrongCase{{"a.png", "--size"}, "option '--size' needs a value"},
         WrongCase{{"--keep", "--fill", "a.png"}, "--keep goes with neither --fill nor --size"},
         WrongCase{{"--size", "9x9", "--keep", "a.png"},
                   "--keep goes with neither --fill nor --size"},
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"--planes", "3", "a.png"}, "--planes wants 1 or 2, not '3'"},
         WrongCase{{"--max-pixels", "lots", "a.png"},
                   "--max-pixels wants a whole number of pixels, not 'lots'"},
-        WrongCase{{"--quiet=yes", "a.png"}, "option --quiet takes no value"}));
+        WrongCase{{"--quiet=yes", "a.png"}, "option '--quiet' takes no value"}));
 
 struct RightCase {
   std::vector<std::string_view> arguments;
@@ -82,9 +83,17 @@ struct RightCase {
 
 class RightLine : public ::testing::TestWithParam<RightCase> {};
 
+// The command line read; a refusal fails the test with its words.
+ParsedRoad Parse(const std::vector<std::string_view>& arguments) {
+  ParsedRoad parsed;
+  const Status read = ParseRoadArguments(arguments, parsed);
+  EXPECT_TRUE(read.ok()) << StatusText(read);
+  return parsed;
+}
+
 TEST_P(RightLine, AsksFor) {
-  const ParsedRoad parsed = ParseRoadArguments(GetParam().arguments);
-  ASSERT_EQ(parsed.action, ParsedRoad::Action::kRun) << parsed.error;
+  const ParsedRoad parsed = Parse(GetParam().arguments);
+  ASSERT_EQ(parsed.action, ParsedRoad::Action::kRun);
   EXPECT_EQ(parsed.options.pictures, GetParam().pictures);
   EXPECT_EQ(parsed.options.thresholds.lower, GetParam().lower);
   EXPECT_EQ(parsed.options.thresholds.upper, GetParam().upper);
@@ -105,10 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         RightCase{{"-j4", "-q", "--size=100x50", "a.png"}, {"a.png"}, 85, 170, ScaleMode::kFit}));
 
 TEST(RoadArguments, ValuesOfTheOptions) {
-  const ParsedRoad parsed =
-      ParseRoadArguments({"-o", "x.pic", "--planes=1", "--dither", "--no-show", "--max-pixels",
-                          "5000", "-j", "3", "--size", "100x50", "a.png"});
-  ASSERT_EQ(parsed.action, ParsedRoad::Action::kRun) << parsed.error;
+  const ParsedRoad parsed = Parse({"-o", "x.pic", "--planes=1", "--dither", "--no-show",
+                                   "--max-pixels", "5000", "-j", "3", "--size", "100x50", "a.png"});
+  ASSERT_EQ(parsed.action, ParsedRoad::Action::kRun);
   EXPECT_EQ(parsed.options.output, "x.pic");
   EXPECT_EQ(parsed.options.planes, 1);
   EXPECT_TRUE(parsed.options.dither);
@@ -117,8 +125,15 @@ TEST(RoadArguments, ValuesOfTheOptions) {
   EXPECT_EQ(parsed.options.jobs, 3);
   EXPECT_EQ(parsed.options.target.width, 100u);
   EXPECT_EQ(parsed.options.target.height, 50u);
-  EXPECT_EQ(ParseRoadArguments({"a.png", "--help"}).action, ParsedRoad::Action::kHelp);
-  EXPECT_EQ(ParseRoadArguments({"--version"}).action, ParsedRoad::Action::kVersion);
+  // Short options group, and "-" is a value, as in inkpeek's line.
+  const ParsedRoad grouped = Parse({"-qj4", "-o", "-", "a.png"});
+  EXPECT_TRUE(grouped.options.quiet);
+  EXPECT_EQ(grouped.options.jobs, 4);
+  EXPECT_EQ(grouped.options.output, "-");
+  EXPECT_EQ(grouped.options.pictures, std::vector<std::string>{"a.png"});
+  EXPECT_EQ(Parse({"a.png", "--help"}).action, ParsedRoad::Action::kHelp);
+  EXPECT_EQ(Parse({"-qh", "--bogus"}).action, ParsedRoad::Action::kHelp);
+  EXPECT_EQ(Parse({"--version"}).action, ParsedRoad::Action::kVersion);
 }
 
 }  // namespace

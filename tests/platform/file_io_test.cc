@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "tests/platform/file_layer_test.h"
 
@@ -132,6 +135,42 @@ TEST_F(FileLayerTest, OutputSendsABlockThatWouldFillTheBufferAtOnce) {
   }
   ASSERT_TRUE(output.Close().ok());
   EXPECT_EQ(Get("out"), written);
+}
+
+// A run of bytes through the buffer from its start, more than the buffer
+// holds, and pieces at their own places before it and past the file's end;
+// then a cut drops what is buffered and what lies after the place.
+TEST_F(FileLayerTest, PlacedOutputWritesEachPieceAtItsPlace) {
+  std::string run;
+  for (size_t i = 0; run.size() <= kFileBufferSize; ++i) run += "run" + std::to_string(i);
+  const auto bytes = [](std::string_view text) {
+    return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  };
+  PlacedOutputFile output;
+  ASSERT_TRUE(output.Create(Path("out")).ok());
+  output.StartRunAt(4);
+  for (size_t done = 0; done < run.size();) {
+    const size_t count = std::min<size_t>(1000, run.size() - done);
+    std::span<uint8_t> room;
+    ASSERT_TRUE(output.Reserve(count, room).ok());
+    std::copy_n(run.data() + done, count, room.begin());
+    output.Commit(count);
+    done += count;
+  }
+  EXPECT_EQ(output.run_end(), 4 + run.size());
+  ASSERT_TRUE(output.WriteAt(4 + run.size() + 2, bytes("end")).ok());
+  ASSERT_TRUE(output.WriteAt(0, bytes("head")).ok());
+  ASSERT_TRUE(output.Close().ok());
+  EXPECT_EQ(Get("out"), "head" + run + std::string(2, '\0') + "end");
+
+  ASSERT_TRUE(output.Create(Path("out")).ok());
+  std::span<uint8_t> room;
+  ASSERT_TRUE(output.Reserve(3, room).ok());
+  output.Commit(3);  // buffered, then dropped by the cut
+  ASSERT_TRUE(output.WriteAt(5, bytes("table")).ok());
+  ASSERT_TRUE(output.CutAt(7).ok());
+  ASSERT_TRUE(output.Close().ok());
+  EXPECT_EQ(Get("out"), std::string(5, '\0') + "ta");
 }
 
 TEST_F(FileLayerTest, OutputKeepsBytesWhenDroppedWithoutClose) {

@@ -37,6 +37,10 @@ import pic_layout  # noqa: E402  (found beside the tests, in tests/support)
 
 ARGS = None
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../samples/photo.raw")
+# A real Series 5 bitmap (100 x 40, 2 bits a pixel, byte RLE), from a public repository of Psion
+# software whose author made it free to take, use and modify (github.com/shanemuk/psion).
+CAR_MBM = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                       "../../fuzz/corpus/mbm_reader/car.mbm")
 SITE_FILES = {"/", "/page.css", "/page.js", "/psion.js", "/psion.wasm"}
 
 
@@ -687,7 +691,7 @@ class PageTest(unittest.TestCase):
             ("long.pic", pic + b"\0\0", "0", ["2 bytes beyond the last bitmap"], 2),
             ("odd.pic", inkpack_bitmaps(self.work, "odd", [(8, 2, [0] * 16)] * 3), "2",
              ["cannot pair every bitmap: the count is odd"], 0),
-            ("photo.png", png(4, 4, [0] * 16, 1), "0", ["not a PIC file"], 0),
+            ("photo.png", png(4, 4, [0] * 16, 1), "0", ["not a PIC, MBM, AIF or Sketch file"], 0),
         ]
         for name, data, pairing, words, drawn in cases:
             with self.subTest(name=name):
@@ -700,6 +704,27 @@ class PageTest(unittest.TestCase):
                     self.shoot("reader-damaged")
         self.assertIn("fault", self.driver.find_element(By.CSS_SELECTOR, "#findings li")
                       .get_attribute("class"))
+
+    def test_a_series5_bitmap_is_listed_and_drawn(self):
+        with open(CAR_MBM, "rb") as f:
+            car = f.read()
+        over = bytearray(car)
+        over[32] = 39  # 39 rows where the data makes 40
+        cases = [  # name, bytes, words in the listing or findings, the gray histogram drawn
+            ("car.mbm", car, "bitmap 1: 100 x 40, 2 bits a pixel, gray, byte RLE",
+             {0: 208, 85: 766, 170: 54, 255: 2972}),
+            ("over.mbm", bytes(over), "bitmap 1: its byte RLE data runs past its last row",
+             {0: 208, 85: 766, 170: 54, 255: 2872}),
+        ]
+        for name, data, words, histogram in cases:
+            with self.subTest(name=name):
+                self.open_pic(self.fixture(name, data), "0")
+                self.assertIn(words, self.element("listing").text + self.element("findings").text)
+                [(width, height, grays)] = self.drawn()
+                counts = {}
+                for gray in grays:
+                    counts[gray] = counts.get(gray, 0) + 1
+                self.assertEqual(counts, histogram)
 
     def test_the_written_pic_reads_back_as_its_preview(self):
         with open(SAMPLE, "rb") as raw:

@@ -7,6 +7,8 @@
 
 #include "format/pic_writer.h"
 #include "format/unpack_row.h"
+#include "tests/support/mbm_fixture.h"
+#include "tests/support/series5_samples.h"
 #include "web/page_api.h"
 
 namespace psion {
@@ -84,7 +86,7 @@ TEST(PicReading, Messages) {
   const Case cases[] = {
       {"flip", flipped, PairingMode::kAuto, "bitmap 1: the CRC does not match"},
       {"odd", three, PairingMode::kAll, "cannot pair every bitmap: the count is odd"},
-      {"text", {'h', 'e', 'l', 'l', 'o'}, PairingMode::kAuto, "not a PIC file"},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, PairingMode::kAuto, "not a PIC, MBM, AIF or Sketch file"},
   };
   for (const Case& c : cases) {
     PicReading reading(c.name, c.bytes, c.mode);
@@ -120,6 +122,48 @@ TEST(PageApi, ReadingNamesItsPictures) {
   EXPECT_EQ(psion_reading_picture_name(reading, 0, out, sizeof out), 7u);
   EXPECT_EQ(std::string(out), "ONE.PNG");
   psion_reading_free(reading);
+}
+
+}  // namespace
+}  // namespace psion
+
+namespace psion {
+namespace {
+
+// The page reads the Series 5 files as inkpeek does, and draws them in
+// their own colours, an icon's mask as the opacity.
+TEST(PicReading, Series5FilesInTheirColours) {
+  const std::vector<uint8_t> car(std::begin(series5_samples::kCar),
+                                 std::end(series5_samples::kCar));
+  PicReading reading("car.mbm", car, PairingMode::kAuto);
+  ASSERT_TRUE(reading.is_pic());
+  EXPECT_TRUE(reading.messages().empty());
+  EXPECT_EQ(reading.listing().substr(0, 42), "car.mbm: an MBM file, 1 bitmap, 440 bytes\n");
+  ASSERT_EQ(reading.picture_count(), 1u);
+  ASSERT_TRUE(reading.Drawable(0));
+  std::vector<uint8_t> rgba(size_t{4} * 100 * 40);
+  reading.DrawRgba(0, rgba);
+  size_t histogram[4] = {};
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    EXPECT_EQ(rgba[i], rgba[i + 2]);
+    EXPECT_EQ(rgba[i + 3], 255);
+    ++histogram[rgba[i] / 85];
+  }
+  EXPECT_EQ(histogram[0], 208u);
+  EXPECT_EQ(histogram[1], 766u);
+  EXPECT_EQ(histogram[2], 54u);
+  EXPECT_EQ(histogram[3], 2972u);
+
+  const std::vector<uint8_t> icon = {0x1B, 0, 0, 0, 0xE4, 0, 0, 0};
+  const std::vector<uint8_t> mask = {0x09, 0, 0, 0, 0x00, 0, 0, 0};
+  PicReading aif("x.aif", MakeAif({{4, 2, 2, 0, 0, icon}, {4, 2, 1, 0, 0, mask}}),
+                 PairingMode::kAuto);
+  ASSERT_EQ(aif.picture_count(), 1u);
+  std::vector<uint8_t> pixels(size_t{4} * 8);
+  aif.DrawRgba(0, pixels);
+  const uint8_t seen[8] = {0, 255, 255, 0, 255, 255, 255, 255};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(pixels[4 * i + 3], seen[i]) << i;
+  EXPECT_EQ(pixels[4], 170);  // the second pixel, level 2 of 3
 }
 
 }  // namespace

@@ -516,7 +516,7 @@ function showReading() {
   $('listing').hidden = false;
   drawMorePictures();
   const count = psion._psion_reading_picture_count(reading);
-  const verdict = psion._psion_reading_is_pic(reading) === 0 ? 'no PIC file'
+  const verdict = psion._psion_reading_is_pic(reading) === 0 ? 'not read'
       : faults === 0 ? 'no fault' : faults === 1 ? '1 fault' : `${faults} faults`;
   say($('reader-message'), `${reader.name}: ${verdict}, ` +
       (count === 1 ? '1 picture.' : `${count} pictures.`), faults > 0);
