@@ -159,9 +159,9 @@ TEST(PictureDecoder, SeveralScansWeighTheirCoefficients) {
   };
   const Case cases[] = {
       {"baseline", EncodeJpeg(photo(3)), 0},
-      {"progressive", EncodeProgressiveJpeg(photo(3)), (14 * 14 + 2 * 7 * 7) * 128},
-      {"progressive gray", EncodeProgressiveJpeg(photo(1)), 13 * 13 * 128},
-      {"progressive cut", cut, (14 * 14 + 2 * 7 * 7) * 128},
+      {"progressive", EncodeProgressiveJpeg(photo(3)), uint64_t{14 * 14 + 2 * 7 * 7} * 128},
+      {"progressive gray", EncodeProgressiveJpeg(photo(1)), uint64_t{13} * 13 * 128},
+      {"progressive cut", cut, uint64_t{14 * 14 + 2 * 7 * 7} * 128},
       {"png", EncodePng(photo(1)), 0},
   };
   for (const Case& c : cases) {
