@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "imaging/luma.h"
+#include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
@@ -89,12 +89,13 @@ uint8_t Channel(uint32_t value, uint32_t mask) {
 
 class Rows {
  public:
-  Rows(std::span<const uint8_t> b, const Header& h) : b_(b), h_(h) {}
+  Rows(std::span<const uint8_t> b, const Header& h, const Backdrop& backdrop)
+      : b_(b), h_(h), backdrop_(backdrop) {}
   size_t RowBytes() const { return (h_.width * h_.bits + 31) / 32 * 4; }
   uint8_t PaletteGray(size_t index) const {
     const size_t at = h_.palette + index * h_.palette_entry;
     if (at + 3 > b_.size() || at + 3 > h_.data) return 0;  // an index past the palette: black
-    return Luma(b_[at + 2], b_[at + 1], b_[at]);
+    return GrayOver({b_[at + 2], b_[at + 1], b_[at]}, 255, backdrop_);
   }
   uint8_t Pixel(const uint8_t* row, size_t x) const {
     if (h_.bits <= 8) return PaletteGray(IndexAt(row, x));
@@ -103,9 +104,9 @@ class Rows {
     for (size_t i = 0; i < bytes; ++i)
       value |= static_cast<uint32_t>(row[x * bytes + i]) << (8 * i);
     const uint8_t alpha = h_.masks[3] != 0 ? Channel(value, h_.masks[3]) : 255;
-    return Luma(OverWhite(Channel(value, h_.masks[0]), alpha),
-                OverWhite(Channel(value, h_.masks[1]), alpha),
-                OverWhite(Channel(value, h_.masks[2]), alpha));
+    return GrayOver(
+        {Channel(value, h_.masks[0]), Channel(value, h_.masks[1]), Channel(value, h_.masks[2])},
+        alpha, backdrop_);
   }
 
  private:
@@ -115,6 +116,7 @@ class Rows {
   }
   std::span<const uint8_t> b_;
   const Header& h_;
+  const Backdrop& backdrop_;
 };
 
 bool Supported(const Header& h) {
@@ -198,12 +200,12 @@ ProbeResult ProbeBmp(std::span<const uint8_t> bytes) {
   return result;
 }
 
-DecodeResult DecodeBmp(std::span<const uint8_t> bytes) {
+DecodeResult DecodeBmp(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   const ProbeResult probe = ProbeBmp(bytes);
   if (probe.fault != DecodeFault::kNone) return DecodeFailure(probe.fault, probe.detail);
   Header h;
   ReadHeader(bytes, h);
-  const Rows rows(bytes, h);
+  const Rows rows(bytes, h, backdrop);
   const bool run_length = h.compression == kRle8 || h.compression == kRle4;
   const size_t row_bytes = rows.RowBytes();
   // Checked before the picture is made: a short file claiming a large one
@@ -212,7 +214,8 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes) {
     return DecodeFailure(DecodeFault::kDamaged, "the BMP is cut short");
   }
   DecodeResult result;
-  result.picture = WhitePicture(h.width, h.height);
+  // What run-length code skips shows the backdrop.
+  result.picture = PlainPicture(h.width, h.height, backdrop.Gray());
   if (run_length) {
     if (h.top_down || !DecodeRle(bytes, h, rows, result.picture)) {
       return DecodeFailure(DecodeFault::kDamaged, "the BMP's run-length code is cut or broken");

@@ -7,12 +7,13 @@
 #include <span>
 
 #include "codecs/picture_info.h"
+#include "imaging/backdrop.h"
 
 namespace psion {
 
 bool LooksLikeBmp(std::span<const uint8_t> bytes);
 
 ProbeResult ProbeBmp(std::span<const uint8_t> bytes);
-DecodeResult DecodeBmp(std::span<const uint8_t> bytes);
+DecodeResult DecodeBmp(std::span<const uint8_t> bytes, const Backdrop& backdrop = {});
 
 }  // namespace psion

@@ -173,7 +173,7 @@ ProbeResult ProbeNetpbm(std::span<const uint8_t> bytes) {
   return result;
 }
 
-DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes) {
+DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   if (IsPam(bytes)) return DecodeFailure(DecodeFault::kUnsupported, kPamNotRead);
   Header header;
   std::string fault;
@@ -186,6 +186,8 @@ DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes) {
     if (!DecodeRawBits(bytes, header, result.picture)) {
       return DecodeFailure(DecodeFault::kDamaged, "the netpbm picture is cut short");
     }
+    // Black and white alone: only a key of either can change them.
+    for (uint8_t& gray : result.picture.pixels) gray = GrayOver({gray, gray, gray}, 255, backdrop);
     return result;
   }
   Samples samples(bytes, header);
@@ -197,7 +199,8 @@ DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes) {
         return DecodeFailure(DecodeFault::kDamaged, "the netpbm picture is cut short or broken");
       }
     }
-    GrayFromRow(pixel, channels == 3 ? PixelLayout::kRgb : PixelLayout::kGray, {&gray, 1});
+    GrayFromRow(pixel, channels == 3 ? PixelLayout::kRgb : PixelLayout::kGray, {&gray, 1},
+                backdrop);
   }
   return result;
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "codecs/picture_info.h"
+#include "imaging/backdrop.h"
 
 namespace psion {
 
@@ -15,6 +16,6 @@ namespace psion {
 bool LooksLikeNetpbm(std::span<const uint8_t> bytes);
 
 ProbeResult ProbeNetpbm(std::span<const uint8_t> bytes);
-DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes);
+DecodeResult DecodeNetpbm(std::span<const uint8_t> bytes, const Backdrop& backdrop = {});
 
 }  // namespace psion

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "codecs/picture_info.h"
+#include "imaging/backdrop.h"
 #include "imaging/orientation.h"
 
 namespace psion {
@@ -24,6 +25,9 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes);
 // as it loads does so, to no less than `at_least` on each side: JPEG, by
 // libjpeg's eighths on Linux, on Windows by the WIC decoder's own halves,
 // quarters and eighths or, where it has none (wine), WIC's scaler.
-DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least);
+// Transparent parts, and pixels of the backdrop's key colour, lie on its
+// background.
+DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least,
+                           const Backdrop& backdrop = {});
 
 }  // namespace psion

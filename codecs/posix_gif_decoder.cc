@@ -1,6 +1,6 @@
 // GIF through giflib: the first frame on the logical screen, its
-// transparent pixels and the screen around it white. Later frames are
-// never read.
+// transparent pixels and the screen around it the backdrop's (white unless
+// asked otherwise). Later frames are never read.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codecs/posix_decoders.h"
-#include "imaging/luma.h"
+#include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
@@ -56,7 +56,7 @@ std::vector<size_t> RowOrder(size_t height, bool interlaced) {
 }
 
 // Reads the first frame's pixels onto `picture`, the screen.
-int ReadFrame(GifFileType* gif, int transparent, GrayPicture& picture) {
+int ReadFrame(GifFileType* gif, int transparent, const Backdrop& backdrop, GrayPicture& picture) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return gif->Error;
   const GifImageDesc& frame = gif->Image;
   const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
@@ -74,7 +74,8 @@ int ReadFrame(GifFileType* gif, int transparent, GrayPicture& picture) {
         continue;
       }
       const GifColorType& c = map->Colors[line[x]];
-      picture.pixels[row * picture.width + column] = Luma(c.Red, c.Green, c.Blue);
+      picture.pixels[row * picture.width + column] =
+          GrayOver({c.Red, c.Green, c.Blue}, 255, backdrop);
     }
   }
   return D_GIF_SUCCEEDED;
@@ -97,12 +98,12 @@ int ReadExtension(GifFileType* gif, int& transparent) {
   return D_GIF_SUCCEEDED;
 }
 
-int ReadFirstFrame(GifFileType* gif, GrayPicture& picture) {
+int ReadFirstFrame(GifFileType* gif, const Backdrop& backdrop, GrayPicture& picture) {
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &type) == GIF_ERROR) return gif->Error;
-    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(gif, transparent, picture);
+    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(gif, transparent, backdrop, picture);
     if (type == TERMINATE_RECORD_TYPE) return D_GIF_ERR_NO_IMAG_DSCR;
     if (type != EXTENSION_RECORD_TYPE) return D_GIF_ERR_WRONG_RECORD;
     const int error = ReadExtension(gif, transparent);
@@ -131,7 +132,7 @@ ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
   return result;
 }
 
-DecodeResult DecodeGif(std::span<const uint8_t> bytes) {
+DecodeResult DecodeGif(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   const ProbeResult probe = ProbeGif(bytes);
   if (probe.fault != DecodeFault::kNone) return DecodeFailure(probe.fault, probe.detail);
   Source source{bytes};
@@ -139,8 +140,8 @@ DecodeResult DecodeGif(std::span<const uint8_t> bytes) {
   const GifFile gif = Open(source, error);
   if (gif == nullptr) return DecodeFailure(DecodeFault::kDamaged, Fault(error));
   DecodeResult result;
-  result.picture = WhitePicture(probe.info.stored.width, probe.info.stored.height);
-  error = ReadFirstFrame(gif.get(), result.picture);
+  result.picture = PlainPicture(probe.info.stored.width, probe.info.stored.height, backdrop.Gray());
+  error = ReadFirstFrame(gif.get(), backdrop, result.picture);
   if (error != D_GIF_SUCCEEDED) return DecodeFailure(DecodeFault::kDamaged, Fault(error));
   return result;
 }

@@ -83,7 +83,7 @@ class Primary {
   std::string fault_;
 };
 
-DecodeResult GrayOf(const Heif& heif, const heif_image& image) {
+DecodeResult GrayOf(const Heif& heif, const heif_image& image, const Backdrop& backdrop) {
   const auto width = static_cast<size_t>(heif.image_width(&image, heif_channel_interleaved));
   const auto height = static_cast<size_t>(heif.image_height(&image, heif_channel_interleaved));
   int stride = 0;
@@ -95,7 +95,7 @@ DecodeResult GrayOf(const Heif& heif, const heif_image& image) {
   result.picture = WhitePicture(width, height);
   for (size_t y = 0; y < height; ++y) {
     GrayFromRow({rgba + y * static_cast<size_t>(stride), width * 4}, PixelLayout::kRgba,
-                {result.picture.pixels.data() + y * width, width});
+                {result.picture.pixels.data() + y * width, width}, backdrop);
   }
   return result;
 }
@@ -114,7 +114,7 @@ ProbeResult ProbeHeic(std::span<const uint8_t> bytes) {
   return {DecodeFault::kNone, "", {PictureKind::kHeic, {width, height}, kUpright}};
 }
 
-DecodeResult DecodeHeic(std::span<const uint8_t> bytes) {
+DecodeResult DecodeHeic(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   const Heif* heif = OpenHeif();
   if (heif == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibheif);
   Primary primary(*heif);
@@ -125,7 +125,7 @@ DecodeResult DecodeHeic(std::span<const uint8_t> bytes) {
   const std::unique_ptr<heif_image, decltype(heif->image_release)> image(decoded,
                                                                          heif->image_release);
   if (error.code != heif_error_Ok) return DecodeFailure(DecodeFault::kDamaged, Damaged(error));
-  return GrayOf(*heif, *image);
+  return GrayOf(*heif, *image, backdrop);
 }
 
 }  // namespace psion

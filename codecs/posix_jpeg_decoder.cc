@@ -52,6 +52,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
 // The reader's state, outside the setjmp.
 struct Reading {
   std::span<const uint8_t> bytes;
+  Backdrop backdrop;
   PictureShape at_least;
   bool decode = false;
   ProbeResult probe;
@@ -116,7 +117,8 @@ void ReadRows(j_decompress_ptr cinfo, Reading& reading) {
     const size_t y = cinfo->output_scanline;
     JSAMPROW row = reading.row.data();
     jpeg_read_scanlines(cinfo, &row, 1);
-    GrayFromRow(reading.row, layout, {reading.picture.pixels.data() + y * width, width});
+    GrayFromRow(reading.row, layout, {reading.picture.pixels.data() + y * width, width},
+                reading.backdrop);
   }
   jpeg_finish_decompress(cinfo);
 }
@@ -160,8 +162,10 @@ ProbeResult ProbeJpeg(std::span<const uint8_t> bytes) {
   return reading.probe;
 }
 
-DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least) {
+DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least,
+                        const Backdrop& backdrop) {
   Reading reading;
+  reading.backdrop = backdrop;
   reading.bytes = bytes;
   reading.at_least = at_least;
   reading.decode = true;

@@ -26,15 +26,16 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
   return {DecodeFault::kNotAPicture, NotAPicture(kKindsRead), {}};
 }
 
-DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least) {
-  if (LooksLikePng(bytes)) return DecodePng(bytes);
-  if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes, at_least);
-  if (LooksLikeGif(bytes)) return DecodeGif(bytes);
-  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
-  if (LooksLikeTiff(bytes)) return DecodeTiff(bytes);
-  if (LooksLikeWebp(bytes)) return DecodeWebp(bytes);
-  if (LooksLikeHeic(bytes)) return DecodeHeic(bytes);
-  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes);
+DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least,
+                           const Backdrop& backdrop) {
+  if (LooksLikePng(bytes)) return DecodePng(bytes, backdrop);
+  if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes, at_least, backdrop);
+  if (LooksLikeGif(bytes)) return DecodeGif(bytes, backdrop);
+  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes, backdrop);
+  if (LooksLikeTiff(bytes)) return DecodeTiff(bytes, backdrop);
+  if (LooksLikeWebp(bytes)) return DecodeWebp(bytes, backdrop);
+  if (LooksLikeHeic(bytes)) return DecodeHeic(bytes, backdrop);
+  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes, backdrop);
   return DecodeFailure(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
 }
 

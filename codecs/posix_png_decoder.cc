@@ -27,6 +27,7 @@ uint32_t BigEndian32(const uint8_t* p) {
 // The reader's state; it lives in the caller, outside the setjmp.
 struct Reading {
   std::span<const uint8_t> bytes;
+  Backdrop backdrop;
   size_t at = 0;
   char message[160] = "";
   std::vector<uint8_t> row;   // one row at 8 bits a channel
@@ -74,7 +75,8 @@ void ReadPlainRows(png_structp png, PixelLayout layout, Reading& reading) {
   GrayPicture& picture = reading.picture;
   for (size_t y = 0; y < picture.height; ++y) {
     png_read_row(png, reading.row.data(), nullptr);
-    GrayFromRow(reading.row, layout, {picture.pixels.data() + y * picture.width, picture.width});
+    GrayFromRow(reading.row, layout, {picture.pixels.data() + y * picture.width, picture.width},
+                reading.backdrop);
   }
 }
 
@@ -90,7 +92,7 @@ void ReadPasses(png_structp png, PixelLayout layout, Reading& reading) {
     const std::span<uint8_t> gray{reading.gray.data(), columns};
     for (size_t row = 0; row < rows; ++row) {
       png_read_row(png, reading.row.data(), nullptr);
-      GrayFromRow(reading.row, layout, gray);
+      GrayFromRow(reading.row, layout, gray, reading.backdrop);
       uint8_t* into = picture.pixels.data() + PNG_ROW_FROM_PASS_ROW(row, pass) * picture.width;
       const size_t first = PNG_PASS_START_COL(pass);
       const size_t step = PNG_PASS_COL_OFFSET(pass);
@@ -165,8 +167,9 @@ ProbeResult ProbePng(std::span<const uint8_t> bytes) {
   return result;
 }
 
-DecodeResult DecodePng(std::span<const uint8_t> bytes) {
+DecodeResult DecodePng(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   Reading reading;
+  reading.backdrop = backdrop;
   reading.bytes = bytes;
   if (!Decode(reading)) {
     return DecodeFailure(DecodeFault::kDamaged, std::string("damaged PNG: ") + reading.message);

@@ -147,7 +147,8 @@ bool ReadHeader(const TiffFile& file, Header& header) {
 
 // libtiff's RGBA rows come premultiplied, top row first when asked for
 // the file's own orientation (then nothing is flipped).
-bool ReadRows(const TiffFile& file, const Header& header, GrayPicture& picture) {
+bool ReadRows(const TiffFile& file, const Header& header, const Backdrop& backdrop,
+              GrayPicture& picture) {
   const Tiff& tiff = file.library();
   char message[1024] = "";
   TIFFRGBAImage image = {};
@@ -166,7 +167,7 @@ bool ReadRows(const TiffFile& file, const Header& header, GrayPicture& picture) 
     for (uint32_t row = 0; read && row < rows; ++row) {
       const auto* pixels = reinterpret_cast<const uint8_t*>(&band[size_t{row} * header.width]);
       GrayFromRow({pixels, size_t{header.width} * 4}, PixelLayout::kPremultipliedRgba,
-                  {picture.pixels.data() + size_t{y + row} * header.width, header.width});
+                  {picture.pixels.data() + size_t{y + row} * header.width, header.width}, backdrop);
     }
   }
   tiff.rgba_end(&image);
@@ -192,7 +193,7 @@ ProbeResult ProbeTiff(std::span<const uint8_t> bytes) {
           {PictureKind::kTiff, {header.width, header.height}, header.orientation}};
 }
 
-DecodeResult DecodeTiff(std::span<const uint8_t> bytes) {
+DecodeResult DecodeTiff(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   const Tiff* tiff = OpenTiff();
   if (tiff == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibtiff);
   const TiffFile file(*tiff, bytes);
@@ -202,7 +203,7 @@ DecodeResult DecodeTiff(std::span<const uint8_t> bytes) {
   }
   DecodeResult result;
   result.picture = WhitePicture(header.width, header.height);
-  if (!ReadRows(file, header, result.picture)) {
+  if (!ReadRows(file, header, backdrop, result.picture)) {
     return DecodeFailure(DecodeFault::kDamaged, file.Fault("its pixels could not be read"));
   }
   return result;

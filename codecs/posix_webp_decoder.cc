@@ -27,7 +27,7 @@ ProbeResult Features(std::span<const uint8_t> bytes) {
 
 ProbeResult ProbeWebp(std::span<const uint8_t> bytes) { return Features(bytes); }
 
-DecodeResult DecodeWebp(std::span<const uint8_t> bytes) {
+DecodeResult DecodeWebp(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   const ProbeResult probe = Features(bytes);
   if (probe.fault != DecodeFault::kNone) return DecodeFailure(probe.fault, probe.detail);
   int width = 0;
@@ -39,7 +39,7 @@ DecodeResult DecodeWebp(std::span<const uint8_t> bytes) {
   DecodeResult result;
   result.picture = WhitePicture(static_cast<size_t>(width), static_cast<size_t>(height));
   const size_t pixels = result.picture.pixels.size();
-  GrayFromRow({rgba, pixels * 4}, PixelLayout::kRgba, result.picture.pixels);
+  GrayFromRow({rgba, pixels * 4}, PixelLayout::kRgba, result.picture.pixels, backdrop);
   WebPFree(rgba);
   return result;
 }

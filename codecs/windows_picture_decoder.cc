@@ -230,20 +230,20 @@ Layout LayoutOf(IWICBitmapSource& frame) {
 
 // The rows of a band, gray, onto the picture at the frame's place; what
 // lies beyond the picture's edges is left out.
-void PlaceBand(const Opened& opened, const Layout& layout, std::span<const uint8_t> band,
-               UINT first_row, UINT rows, GrayPicture& picture) {
+void PlaceBand(const Opened& opened, const Layout& layout, const Backdrop& backdrop,
+               std::span<const uint8_t> band, UINT first_row, UINT rows, GrayPicture& picture) {
   if (opened.left >= opened.width) return;
   const size_t shown = std::min(opened.frame_width, opened.width - opened.left);
   for (UINT y = 0; y < rows; ++y) {
     const size_t row = size_t{opened.top} + first_row + y;
     if (row >= picture.height) return;
-    GrayFromRow(band.subspan(size_t{y} * opened.frame_width * LayoutBytes(layout.gray)),
-                layout.gray,
-                std::span(picture.pixels).subspan(row * picture.width + opened.left, shown));
+    GrayFromRow(
+        band.subspan(size_t{y} * opened.frame_width * LayoutBytes(layout.gray)), layout.gray,
+        std::span(picture.pixels).subspan(row * picture.width + opened.left, shown), backdrop);
   }
 }
 
-HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
+HRESULT CopyGray(const Opened& opened, const Backdrop& backdrop, GrayPicture& picture) {
   const Layout layout = LayoutOf(*opened.pixels.Get());
   ComPtr<IWICBitmapSource> source = opened.pixels;
   HRESULT result = S_OK;
@@ -263,7 +263,7 @@ HRESULT CopyGray(const Opened& opened, GrayPicture& picture) {
     const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(opened.frame_width),
                        static_cast<INT>(rows)};
     result = source->CopyPixels(&rect, stride, stride * rows, band.data());
-    if (SUCCEEDED(result)) PlaceBand(opened, layout, band, y, rows, picture);
+    if (SUCCEEDED(result)) PlaceBand(opened, layout, backdrop, band, y, rows, picture);
   }
   return result;
 }
@@ -295,15 +295,17 @@ ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
   return {DecodeFault::kNone, "", info};
 }
 
-DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least) {
-  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
-  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes);
+DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least,
+                           const Backdrop& backdrop) {
+  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes, backdrop);
+  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes, backdrop);
   Opened opened = Open(bytes);
   if (opened.fault != DecodeFault::kNone) return DecodeFailure(opened.fault, opened.detail);
   opened.pixels = opened.frame;
   if (opened.signature->kind == PictureKind::kJpeg) Shrink(opened, at_least);
-  GrayPicture picture = WhitePicture(opened.width, opened.height);
-  const HRESULT result = CopyGray(opened, picture);
+  // A GIF's screen around its first frame shows the backdrop.
+  GrayPicture picture = PlainPicture(opened.width, opened.height, backdrop.Gray());
+  const HRESULT result = CopyGray(opened, backdrop, picture);
   if (FAILED(result)) {
     return DecodeFailure(DecodeFault::kDamaged, Damaged(*opened.signature, result));
   }

@@ -20,4 +20,10 @@ inline GrayPicture WhitePicture(size_t width, size_t height) {
   return {width, height, std::vector<uint8_t>(width * height, 255)};
 }
 
+// A picture of `width` x `height`, every pixel `gray`: what a decoder lays
+// a picture on, where parts of it may be left out (a GIF's screen).
+inline GrayPicture PlainPicture(size_t width, size_t height, uint8_t gray) {
+  return {width, height, std::vector<uint8_t>(width * height, gray)};
+}
+
 }  // namespace psion

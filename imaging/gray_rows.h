@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "imaging/backdrop.h"
+
 namespace psion {
 
 // The layouts a decoder may give a row in, 8 bits a channel unless named
@@ -36,6 +38,15 @@ size_t LayoutBytes(PixelLayout layout);
 // Writes the gray of each pixel of `row` to `gray`.
 // REQUIRES: row.size() >= LayoutBytes(layout) * gray.size().
 void GrayFromRow(std::span<const uint8_t> row, PixelLayout layout, std::span<uint8_t> gray);
+
+// The same, laid over `backdrop` in place of white: a pixel of the key
+// colour is transparent, and what alpha leaves shows the background. Over
+// plain white it gives GrayFromRow's bytes.
+void GrayFromRow(std::span<const uint8_t> row, PixelLayout layout, std::span<uint8_t> gray,
+                 const Backdrop& backdrop);
+
+// The gray of one pixel of `rgb` and `alpha` over `backdrop`.
+uint8_t GrayOver(Rgb rgb, uint8_t alpha, const Backdrop& backdrop);
 
 // The RGB value of one ink channel over the paper: (255 - ink) * (255 - k) / 255,
 // rounded, for inks given as 0 (none) to 255.

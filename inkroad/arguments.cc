@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "naming/colour_name.h"
 #include "options/option_table.h"
 
 namespace psion {
@@ -25,6 +26,10 @@ enum Id {
   kNoShow,
   kJoin,
   kTiles,
+  kBackground,
+  kKey,
+  kIcon,
+  kIconBoth,
   kPlanes,
   kMaxPixels,
   kHelp,
@@ -44,6 +49,10 @@ constexpr OptionForm kOptionForms[] = {
     {"no-show", 0, Id::kNoShow},
     {"join", 0, Id::kJoin, true},
     {"tiles", 0, Id::kTiles, true},
+    {"background", 0, Id::kBackground, true},
+    {"key", 0, Id::kKey, true},
+    {"icon", 0, Id::kIcon},
+    {"icon-both", 0, Id::kIconBoth},
     {"planes", 0, Id::kPlanes, true},
     {"max-pixels", 0, Id::kMaxPixels, true},
     {"help", 'h', Id::kHelp, false, true},
@@ -82,17 +91,30 @@ Status SetShape(std::string_view option, std::string_view example, std::string_v
   return Status::Ok();
 }
 
+// A colour of `option` (--background, --key) into `rgb`; the refusal else.
+Status SetColour(std::string_view option, std::string_view text, Rgb& rgb) {
+  const std::optional<Rgb> named = ColourNamed(text);
+  if (!named) {
+    return Status::Refused(std::string(option) + " wants a colour (" + std::string(kColourForms) +
+                           "), not '" + std::string(text) + "'");
+  }
+  rgb = *named;
+  return Status::Ok();
+}
+
 // What the parse has seen beyond the options themselves.
 struct Seen {
   bool fill = false;
   bool keep = false;
   bool size = false;
+  bool planes = false;
 };
 
 // Frames and joined sprites are never enlarged unless a size is asked for:
 // --tiles cuts the picture at its own size, --join fits each picture to
 // the screen only where it is larger. Alone a picture is fitted, up or down.
 ScaleMode ModeOf(const RoadOptions& options, const Seen& seen) {
+  if (options.icon != IconKind::kNone) return seen.fill ? ScaleMode::kFill : ScaleMode::kFit;
   if (seen.keep) return ScaleMode::kKeep;
   if (seen.fill) return ScaleMode::kFill;
   if (seen.size) return ScaleMode::kFit;
@@ -113,6 +135,10 @@ Status SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen)
       return SetShape("--size", "480x160", value, options.target);
     case Id::kTiles:
       return SetShape("--tiles", "64x64", value, options.tiles);
+    case Id::kBackground:
+      return SetColour("--background", value, options.backdrop.background);
+    case Id::kKey:
+      return SetColour("--key", value, options.backdrop.key.emplace());
     case Id::kOutput:
       return SetName(value, options.output, "-o wants a file name");
     case Id::kDirectory:
@@ -129,6 +155,7 @@ Status SetValue(Id id, std::string_view value, RoadOptions& options, Seen& seen)
       return Status::Ok();
     }
     case Id::kPlanes:
+      seen.planes = true;
       if (value != "1" && value != "2") {
         return Status::Refused("--planes wants 1 or 2, not '" + std::string(value) + "'");
       }
@@ -159,6 +186,12 @@ std::optional<ParsedRoad::Action> SetFlag(Id id, RoadOptions& options, Seen& see
       break;
     case Id::kDither:
       options.dither = true;
+      break;
+    case Id::kIcon:
+      options.icon = IconKind::kMachine;
+      break;
+    case Id::kIconBoth:
+      options.icon = IconKind::kBoth;
       break;
     case Id::kQuiet:
       options.quiet = true;
@@ -212,6 +245,23 @@ Status SortOperands(std::vector<std::string> operands, RoadOptions& options) {
   return Status::Ok();
 }
 
+// An icon is the square of its machine: no other size, no frames.
+Status CheckIcon(const RoadOptions& options, const Seen& seen) {
+  if (options.icon == IconKind::kNone) return Status::Ok();
+  const std::string_view name = options.icon == IconKind::kBoth ? "--icon-both" : "--icon";
+  if (seen.size || seen.keep || CutsTiles(options)) {
+    return Status::Refused(std::string(name) +
+                           " makes the icon's own squares: it goes with neither --size, --keep "
+                           "nor --tiles");
+  }
+  if (options.icon == IconKind::kBoth && seen.planes) {
+    return Status::Refused(
+        "--icon-both makes a bitmap of one plane and two of two: it goes not "
+        "with --planes");
+  }
+  return Status::Ok();
+}
+
 Status CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (seen.keep && (seen.fill || seen.size)) {
     return Status::Refused("--keep goes with neither --fill nor --size");
@@ -228,7 +278,7 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
   if (!options.output.empty() && options.pictures.size() > 1) {
     return Status::Refused("-o names one PIC: give one picture, or -d for a folder of PICs");
   }
-  return Status::Ok();
+  return CheckIcon(options, seen);
 }
 
 // Takes one option of the command line, in the order given.
@@ -253,6 +303,12 @@ Status ParseRoadArguments(const std::vector<std::string_view>& arguments, Parsed
   PSION_TRY(SortOperands({line.operands.begin(), line.operands.end()}, parsed.options));
   PSION_TRY(CheckTogether(parsed.options, seen));
   parsed.options.mode = ModeOf(parsed.options, seen);
+  // An icon is loaded for its largest square.
+  if (parsed.options.icon == IconKind::kBoth) parsed.options.target = {48, 48};
+  if (parsed.options.icon == IconKind::kMachine) {
+    const size_t side = parsed.options.planes == 1 ? 24 : 48;
+    parsed.options.target = {side, side};
+  }
   return Status::Ok();
 }
 

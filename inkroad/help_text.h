@@ -29,6 +29,14 @@ say "< 255", as they always have, but it asks again for 254.
                     to the screen only where it is larger
   --tiles WxH       cut each picture, at its own size, into frames of WxH,
                     left to right, top to bottom: a bitmap (pair) a frame
+  --background COLOUR  what transparent parts lie on (default white):
+                    #RRGGBB, #RGB, black, white, gray, red, green, ...
+  --key COLOUR      one colour taken as transparent, such as the
+                    chroma-key green or magenta that art is drawn on
+  --icon            an application icon: 48 x 48, black and gray (with
+                    --planes 1: 24 x 24 for the Series 3), the picture
+                    fitted into the square (or --fill), on the background
+  --icon-both       both icons in one PIC, the 24 x 24 bitmap first
   -j, --jobs N      N pictures at once (default: the processors)
   --max-pixels N    refuse larger pictures (default 200000000)
   --show, --no-show draw the PICs with inkpeek, or not (default: one

@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "imaging/backdrop.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
 
 namespace psion {
+
+// The application icon of --icon: the machine's (48 x 48, black and gray,
+// for the Series 3a, 3c, 3mx and Siena; 24 x 24 black and white with
+// --planes 1, for the Series 3), or both of them in one PIC (--icon-both:
+// the 24 x 24 bitmap, then the two of 48 x 48), which both machines take.
+enum class IconKind { kNone, kMachine, kBoth };
 
 enum class ShowChoice {
   kDefault,  // draw when there is one picture and standard output is a terminal
@@ -32,7 +39,9 @@ struct RoadOptions {
   std::string directory;     // -d: where the PICs go
   std::string join;          // --join: one PIC of every picture's bitmaps
   PictureShape tiles{0, 0};  // --tiles: each picture cut into frames of this size; 0: none
-  int jobs = 0;              // pictures at once; 0: the processors
+  Backdrop backdrop;         // --background, --key
+  IconKind icon = IconKind::kNone;
+  int jobs = 0;  // pictures at once; 0: the processors
   bool quiet = false;
   ShowChoice show = ShowChoice::kDefault;
   uint64_t max_pixels = kDefaultMaxPixels;

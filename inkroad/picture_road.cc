@@ -4,6 +4,7 @@
 #include "format/pack_row.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
+#include "imaging/canvas.h"
 #include "imaging/dither.h"
 #include "imaging/frames.h"
 #include "imaging/scale.h"
@@ -33,30 +34,29 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
                          " at a byte a pixel" + larger);
 }
 
-// Sliced and packed a row at a time, so that no plane is ever held a
-// byte a pixel.
+// Sliced into `planes` bitmaps, black and unless 1 gray, and packed a row
+// at a time, so that no plane is ever held a byte a pixel.
 RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
-                        const RoadOptions& options) {
+                        const RoadOptions& options, int planes) {
   const size_t width = shape.width;
   const size_t row_bytes = PackedRowBytes(width);
   std::vector<uint8_t> black(width);
   std::vector<uint8_t> middle(width);
   RoadPlanes result{shape, {}};
-  result.planes.assign(static_cast<size_t>(options.planes),
-                       std::vector<uint8_t>(row_bytes * shape.height));
+  result.planes.assign(static_cast<size_t>(planes), std::vector<uint8_t>(row_bytes * shape.height));
   for (size_t y = 0; y < shape.height; ++y) {
     SlicePixels(gray.subspan(y * width, width), options.thresholds, black, middle);
     PackRow(black, std::span(result.planes[0]).subspan(y * row_bytes, row_bytes));
-    if (options.planes == 2) {
+    if (planes == 2) {
       PackRow(middle, std::span(result.planes[1]).subspan(y * row_bytes, row_bytes));
     }
   }
   return result;
 }
 
-void Dither(GrayPicture& picture, const RoadOptions& options) {
+void Dither(GrayPicture& picture, const RoadOptions& options, int planes) {
   if (!options.dither) return;
-  if (options.planes == 2) {
+  if (planes == 2) {
     DitherThreeTones(picture.pixels, picture.width, options.thresholds);
   } else {
     DitherTwoTones(picture.pixels, picture.width, options.thresholds.lower);
@@ -106,9 +106,32 @@ Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made
   made.left_over = LeftOver(picture, options.tiles, cut);
   picture = {};
   for (GrayPicture& frame : cut.frames) {
-    made.pictures.push_back(SliceAndPack(frame.pixels, options.tiles, options));
+    made.pictures.push_back(SliceAndPack(frame.pixels, options.tiles, options, options.planes));
   }
   return Status::Ok();
+}
+
+// An icon's squares, the largest last: 24 x 24 of one plane, 48 x 48 of two.
+struct IconSquare {
+  size_t side;
+  int planes;
+};
+
+std::vector<IconSquare> IconSquares(const RoadOptions& options) {
+  if (options.icon == IconKind::kBoth) return {{24, 1}, {48, 2}};
+  return {options.planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
+}
+
+// The upright picture, fitted (or with --fill cut) to each square and set
+// in its middle on the backdrop.
+void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& made) {
+  for (const IconSquare& square : IconSquares(options)) {
+    const PictureShape shape{square.side, square.side};
+    const ScalePlan plan = PlanScale({upright.width, upright.height}, options.mode, shape);
+    GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, options.backdrop.Gray());
+    Dither(picture, options, square.planes);
+    made.pictures.push_back(SliceAndPack(picture.pixels, shape, options, square.planes));
+  }
 }
 
 }  // namespace
@@ -120,18 +143,24 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
+  // An icon is loaded for its largest square, the target.
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
   // Frames are held to the PIC's limits once the picture is cut.
   if (!CutsTiles(options))
     PSION_TRY(CheckPicLimits(plan.kept, static_cast<size_t>(options.planes)));
   DecodeResult decoded = DecodePicture(
-      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode));
+      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode),
+      options.backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  if (options.icon != IconKind::kNone) {
+    MakeIcon(TurnUpright(std::move(decoded.picture), probe.info.orientation), options, made);
+    return Status::Ok();
+  }
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
-  Dither(picture, options);
+  Dither(picture, options, options.planes);
   if (CutsTiles(options)) return CutTiles(picture, options, made);
-  made.pictures.push_back(SliceAndPack(picture.pixels, plan.kept, options));
+  made.pictures.push_back(SliceAndPack(picture.pixels, plan.kept, options, options.planes));
   return Status::Ok();
 }
 

@@ -36,8 +36,7 @@ struct Job {
   // after the picture's name.
   Status failure;
   std::vector<RoadPlanes> pictures;  // kept for --join: the picture's, or its frames
-  PictureShape shape;                // of the picture made, or of each frame
-  size_t frames = 0;                 // with --tiles
+  std::string made;                  // what its line says it made: "213 x 160, black and gray"
   std::string left_over;             // what --tiles left out, in words
   bool done = false;
 };
@@ -161,6 +160,22 @@ Status ReadPicture(const Job& job, const std::string& pic, FileBytes& file) {
                                                      : "would be overwritten by its own PIC file");
 }
 
+// What a road made, as a job's line says it: "213 x 160, black and gray",
+// "6 frames of 64 x 64, black", "24 x 24, black, and 48 x 48, black and gray".
+std::string MadeOf(const RoadMade& made) {
+  const auto one = [](const RoadPlanes& picture) {
+    return std::to_string(picture.shape.width) + " x " + std::to_string(picture.shape.height) +
+           (picture.planes.size() == 2 ? ", black and gray" : ", black");
+  };
+  const size_t count = made.pictures.size();
+  if (made.frames)
+    return std::to_string(count) + (count == 1 ? " frame of " : " frames of ") +
+           one(made.pictures.front());
+  std::string said = one(made.pictures.front());
+  for (size_t i = 1; i < count; ++i) said += ", and " + one(made.pictures[i]);
+  return said;
+}
+
 // One picture to its PIC (or, for --join, to its planes).
 Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io) {
   const bool to_out = ToStandardOutput(options);
@@ -170,8 +185,7 @@ Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io)
     PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "", file));
     PSION_TRY(TakeTheRoad(file.bytes, options, made));
   }
-  job.shape = made.pictures.front().shape;
-  job.frames = made.frames ? made.pictures.size() : 0;
+  job.made = MadeOf(made);
   job.left_over = std::move(made.left_over);
   if (!options.join.empty()) {
     job.pictures = std::move(made.pictures);
@@ -180,13 +194,6 @@ Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io)
   const std::vector<uint8_t> pic = PicOf(made.pictures);
   made = {};
   return to_out ? WritePicOut(pic, io) : PlaceFile(job.pic, pic, slot);
-}
-
-// What a job made, as its line says: "213 x 160", or "6 frames of 64 x 64".
-std::string MadeOf(const Job& job) {
-  std::string shape = std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height);
-  if (job.frames == 0) return shape;
-  return std::to_string(job.frames) + (job.frames == 1 ? " frame of " : " frames of ") + shape;
 }
 
 // What the workers share: the next job to take and the messages.
@@ -223,9 +230,7 @@ class Road {
     }
     if (job.done && !options_.quiet && options_.join.empty() && !ToStandardOutput(options_)) {
       if (progress_) io_.err(kClearLine);
-      io_.out(job.pic + ": " + MadeOf(job) +
-              (options_.planes == 2 ? ", black and gray" : ", black") + ", from " + job.picture +
-              "\n");
+      io_.out(job.pic + ": " + job.made + ", from " + job.picture + "\n");
     }
     if (progress_) {
       io_.err(std::string(kClearLine) + "[" + std::to_string(finished_) + "/" +
