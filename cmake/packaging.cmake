@@ -80,6 +80,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # inkroad opens libtiff and libheif when it first meets a TIFF or a HEIC,
-# so the shared-library scan cannot see them; without them it says so.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libtiff6, libheif1")
+# and inkpeek libchafa at its first drawing (--show, which inkroad asks for
+# at a terminal), so the shared-library scan cannot see them; without
+# libtiff or libheif inkroad says so, without libchafa inkpeek says so and
+# draws in half blocks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libtiff6, libheif1, libchafa0")
 include(CPack)

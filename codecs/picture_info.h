@@ -4,6 +4,7 @@
 // platform's (codecs/picture_decoder.h).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -34,6 +35,11 @@ struct PictureInfo {
   PictureKind kind = PictureKind::kPng;
   PictureShape stored;         // as the pixels are stored, before turning
   int orientation = kUpright;  // EXIF orientation (exif_orientation.h)
+  // The bytes that decoding holds for the whole picture at once where the
+  // decoder knows them to be more than its gray picture's byte a pixel: a
+  // JPEG of several scans (progressive) keeps all its coefficients, 2 to 8
+  // bytes a pixel, however small it is shrunk. 0 for the rest.
+  uint64_t whole_bytes = 0;
 };
 
 struct ProbeResult {

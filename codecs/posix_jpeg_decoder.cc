@@ -1,6 +1,8 @@
 // JPEG through libjpeg-turbo, shrunk as it loads (scale_num / 8) to no less
 // than it is asked for, and read a row at a time, so that a 12-megapixel
 // photo for the palmtop's screen costs a few hundred kilobytes of pixels.
+// A JPEG of several scans is held whole by libjpeg as coefficients, and
+// its probe says how many bytes they take (picture_info.h).
 // CMYK and YCCK pictures come out as CMYK and are turned to light here;
 // an Adobe marker means the inverted inks that Adobe's programs write.
 #include <jerror.h>
@@ -68,6 +70,25 @@ int Orientation(j_decompress_ptr cinfo) {
   return kUpright;
 }
 
+// What libjpeg holds for a JPEG of several scans, read to its first scan:
+// every block's DCTSIZE2 coefficients for the whole picture, each
+// component's blocks rounded up to its sampling factors, as its
+// coefficient controller allocates them.
+uint64_t WholeBytes(j_decompress_ptr cinfo) {
+  if (!jpeg_has_multiple_scans(cinfo)) return 0;
+  const auto up = [](JDIMENSION blocks, int factor) {
+    const auto f = static_cast<uint64_t>(factor);
+    return (uint64_t{blocks} + f - 1) / f * f;
+  };
+  uint64_t blocks = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& component = cinfo->comp_info[i];
+    blocks += up(component.width_in_blocks, component.h_samp_factor) *
+              up(component.height_in_blocks, component.v_samp_factor);
+  }
+  return blocks * DCTSIZE2 * sizeof(JCOEF);
+}
+
 PixelLayout AskForLayout(j_decompress_ptr cinfo) {
   switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -117,8 +138,10 @@ bool Read(Reading& reading, Failure& failure) {
   jpeg_mem_src(&cinfo, reading.bytes.data(), static_cast<unsigned long>(reading.bytes.size()));
   jpeg_save_markers(&cinfo, kApp1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
-  reading.probe.info = {
-      PictureKind::kJpeg, {cinfo.image_width, cinfo.image_height}, Orientation(&cinfo)};
+  reading.probe.info = {PictureKind::kJpeg,
+                        {cinfo.image_width, cinfo.image_height},
+                        Orientation(&cinfo),
+                        WholeBytes(&cinfo)};
   if (reading.decode) ReadRows(&cinfo, reading);
   jpeg_destroy_decompress(&cinfo);
   return true;

@@ -1,6 +1,10 @@
 // PNG through libpng: rows are read one at a time and turned to gray at
-// once, so a picture costs a byte a pixel and one row of its own; only an
-// interlaced one is held whole before it is turned.
+// once, so a picture costs a byte a pixel and one row of its own. An
+// interlaced one too: each of its seven passes is a small picture of its
+// own, read row by row without libpng's interlace handling (which would
+// hold the whole picture at its own depth), and each pass row's gray put
+// at its pixels' places. Gray is a pixel's own, so the bytes are those of
+// the picture read whole.
 #include <png.h>
 
 #include <csetjmp>
@@ -26,7 +30,8 @@ struct Reading {
   Backdrop backdrop;
   size_t at = 0;
   char message[160] = "";
-  std::vector<uint8_t> rows;  // one row, or all of an interlaced picture
+  std::vector<uint8_t> row;   // one row at 8 bits a channel
+  std::vector<uint8_t> gray;  // one pass row's gray, interlaced
   GrayPicture picture;
 };
 
@@ -65,24 +70,49 @@ void AskForEightBits(png_structp png, png_infop info) {
   png_read_update_info(png, info);
 }
 
-void ReadRows(png_structp png, png_infop info, Reading& reading) {
-  const size_t width = png_get_image_width(png, info);
-  const size_t height = png_get_image_height(png, info);
-  const int passes = png_set_interlace_handling(png);
-  AskForEightBits(png, info);
-  const size_t row_bytes = png_get_rowbytes(png, info);
-  const PixelLayout layout = LayoutOf(png_get_channels(png, info));
-  reading.picture = WhitePicture(width, height);
-  reading.rows.resize(passes > 1 ? row_bytes * height : row_bytes);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (size_t y = 0; y < height; ++y) {
-      uint8_t* row = reading.rows.data() + (passes > 1 ? y * row_bytes : 0);
-      png_read_row(png, row, nullptr);
-      if (pass == passes - 1) {
-        GrayFromRow({row, row_bytes}, layout, {reading.picture.pixels.data() + y * width, width},
-                    reading.backdrop);
-      }
+// Rows of a picture stored without interlacing.
+void ReadPlainRows(png_structp png, PixelLayout layout, Reading& reading) {
+  GrayPicture& picture = reading.picture;
+  for (size_t y = 0; y < picture.height; ++y) {
+    png_read_row(png, reading.row.data(), nullptr);
+    GrayFromRow(reading.row, layout, {picture.pixels.data() + y * picture.width, picture.width},
+                reading.backdrop);
+  }
+}
+
+// The seven Adam7 passes, each row to gray and its pixels to their places.
+// libpng skips a pass of no rows or no columns, and so does this.
+void ReadPasses(png_structp png, PixelLayout layout, Reading& reading) {
+  GrayPicture& picture = reading.picture;
+  reading.gray.resize(picture.width);
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    const size_t columns = PNG_PASS_COLS(picture.width, pass);
+    const size_t rows = PNG_PASS_ROWS(picture.height, pass);
+    if (columns == 0 || rows == 0) continue;
+    const std::span<uint8_t> gray{reading.gray.data(), columns};
+    for (size_t row = 0; row < rows; ++row) {
+      png_read_row(png, reading.row.data(), nullptr);
+      GrayFromRow(reading.row, layout, gray, reading.backdrop);
+      uint8_t* into = picture.pixels.data() + PNG_ROW_FROM_PASS_ROW(row, pass) * picture.width;
+      const size_t first = PNG_PASS_START_COL(pass);
+      const size_t step = PNG_PASS_COL_OFFSET(pass);
+      for (size_t column = 0; column < columns; ++column)
+        into[first + column * step] = gray[column];
     }
+  }
+}
+
+void ReadRows(png_structp png, png_infop info, Reading& reading) {
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  AskForEightBits(png, info);
+  const PixelLayout layout = LayoutOf(png_get_channels(png, info));
+  reading.picture = WhitePicture(png_get_image_width(png, info), png_get_image_height(png, info));
+  // A full row's room: a pass row is never wider.
+  reading.row.resize(png_get_rowbytes(png, info));
+  if (interlaced) {
+    ReadPasses(png, layout, reading);
+  } else {
+    ReadPlainRows(png, layout, reading);
   }
 }
 

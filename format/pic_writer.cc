@@ -88,4 +88,18 @@ void WritePicFile(std::span<const RawBitmap> bitmaps, std::span<uint8_t> out) {
   }
 }
 
+void WritePackedPicFile(std::span<const PackedBitmap> bitmaps, std::span<uint8_t> out) {
+  PicWriter writer(bitmaps.size());
+  const auto header = writer.Header();
+  std::copy(header.begin(), header.end(), out.begin());
+  size_t data_at = DataAreaAt(bitmaps.size());
+  for (size_t k = 0; k < bitmaps.size(); ++k) {
+    const PackedBitmap& bitmap = bitmaps[k];
+    std::copy(bitmap.packed.begin(), bitmap.packed.end(), out.begin() + data_at);
+    const auto descriptor = writer.NextDescriptor(bitmap.shape, BitmapCrc(bitmap.packed));
+    std::copy(descriptor.begin(), descriptor.end(), out.begin() + DescriptorAt(k));
+    data_at += bitmap.packed.size();
+  }
+}
+
 }  // namespace psion

@@ -29,6 +29,14 @@ struct RawBitmap {
   std::span<const uint8_t> pixels;  // shape.width * shape.height bytes
 };
 
+// A bitmap packed already: its rows as the PIC file holds them, a bit a
+// pixel (PackRows), as a road that keeps many bitmaps before it writes
+// them holds them.
+struct PackedBitmap {
+  BitmapShape shape;
+  std::span<const uint8_t> packed;  // PackedBitmapBytes(shape) bytes
+};
+
 // Bytes of packed data of a bitmap of `shape`.
 size_t PackedBitmapBytes(BitmapShape shape);
 
@@ -103,5 +111,10 @@ class PicWriter {
 // REQUIRES: CheckPicShapes() of their shapes is kNone, and out.size() is
 // at least PicFileBytes() of them.
 void WritePicFile(std::span<const RawBitmap> bitmaps, std::span<uint8_t> out);
+
+// The same file of bitmaps packed already: byte for byte what
+// WritePicFile writes of the RAW bitmaps they were packed from.
+// REQUIRES: as WritePicFile's, of their shapes.
+void WritePackedPicFile(std::span<const PackedBitmap> bitmaps, std::span<uint8_t> out);
 
 }  // namespace psion

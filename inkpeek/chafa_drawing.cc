@@ -1,12 +1,16 @@
-// MakeDrawing where libchafa is there.
+// MakeDrawing where libchafa is there, opened at the first drawing
+// (codecs/posix_library.h); where it is not installed, the half blocks
+// that Windows draws, and a warning.
 #include <chafa.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "codecs/posix_library.h"
 #include "inkpeek/canvas_fit.h"
 #include "inkpeek/downscale.h"
+#include "inkpeek/half_block_drawing.h"
 #include "inkpeek/show.h"
 #include "inkpeek/terminal_kind.h"
 
@@ -26,37 +30,117 @@ constexpr int kSymbolPixels = 8;
 constexpr int kCellWidth = 10;
 constexpr int kCellHeight = 20;
 
+// libchafa's calls used here, and glib's that free what it gives and
+// read the environment (glib comes with libchafa).
+struct Chafa {
+  decltype(&chafa_term_info_new) term_info_new = nullptr;
+  decltype(&chafa_term_info_unref) term_info_unref = nullptr;
+  decltype(&chafa_term_info_have_seq) term_info_have_seq = nullptr;
+  decltype(&chafa_term_info_set_seq) term_info_set_seq = nullptr;
+  decltype(&chafa_term_info_supplement) term_info_supplement = nullptr;
+  decltype(&chafa_term_db_get_default) term_db_get_default = nullptr;
+  decltype(&chafa_term_db_get_fallback_info) term_db_get_fallback_info = nullptr;
+  decltype(&chafa_term_db_detect) term_db_detect = nullptr;
+  decltype(&chafa_canvas_config_new) canvas_config_new = nullptr;
+  decltype(&chafa_canvas_config_unref) canvas_config_unref = nullptr;
+  decltype(&chafa_canvas_config_set_geometry) canvas_config_set_geometry = nullptr;
+  decltype(&chafa_canvas_config_set_cell_geometry) canvas_config_set_cell_geometry = nullptr;
+  decltype(&chafa_canvas_config_set_pixel_mode) canvas_config_set_pixel_mode = nullptr;
+  decltype(&chafa_canvas_config_set_canvas_mode) canvas_config_set_canvas_mode = nullptr;
+  decltype(&chafa_canvas_config_set_symbol_map) canvas_config_set_symbol_map = nullptr;
+  decltype(&chafa_canvas_config_set_fg_color) canvas_config_set_fg_color = nullptr;
+  decltype(&chafa_canvas_config_set_bg_color) canvas_config_set_bg_color = nullptr;
+  decltype(&chafa_canvas_config_set_dither_mode) canvas_config_set_dither_mode = nullptr;
+  decltype(&chafa_symbol_map_new) symbol_map_new = nullptr;
+  decltype(&chafa_symbol_map_unref) symbol_map_unref = nullptr;
+  decltype(&chafa_symbol_map_add_by_tags) symbol_map_add_by_tags = nullptr;
+  decltype(&chafa_canvas_new) canvas_new = nullptr;
+  decltype(&chafa_canvas_unref) canvas_unref = nullptr;
+  decltype(&chafa_canvas_draw_all_pixels) canvas_draw_all_pixels = nullptr;
+  decltype(&chafa_canvas_print) canvas_print = nullptr;
+  decltype(&g_string_free) string_free = nullptr;
+  decltype(&g_strfreev) strfreev = nullptr;
+  decltype(&g_get_environ) get_environ = nullptr;
+};
+
+bool FindAll(void* library, Chafa& chafa) {
+  return FindFunction(library, "chafa_term_info_new", chafa.term_info_new) &&
+         FindFunction(library, "chafa_term_info_unref", chafa.term_info_unref) &&
+         FindFunction(library, "chafa_term_info_have_seq", chafa.term_info_have_seq) &&
+         FindFunction(library, "chafa_term_info_set_seq", chafa.term_info_set_seq) &&
+         FindFunction(library, "chafa_term_info_supplement", chafa.term_info_supplement) &&
+         FindFunction(library, "chafa_term_db_get_default", chafa.term_db_get_default) &&
+         FindFunction(library, "chafa_term_db_get_fallback_info",
+                      chafa.term_db_get_fallback_info) &&
+         FindFunction(library, "chafa_term_db_detect", chafa.term_db_detect) &&
+         FindFunction(library, "chafa_canvas_config_new", chafa.canvas_config_new) &&
+         FindFunction(library, "chafa_canvas_config_unref", chafa.canvas_config_unref) &&
+         FindFunction(library, "chafa_canvas_config_set_geometry",
+                      chafa.canvas_config_set_geometry) &&
+         FindFunction(library, "chafa_canvas_config_set_cell_geometry",
+                      chafa.canvas_config_set_cell_geometry) &&
+         FindFunction(library, "chafa_canvas_config_set_pixel_mode",
+                      chafa.canvas_config_set_pixel_mode) &&
+         FindFunction(library, "chafa_canvas_config_set_canvas_mode",
+                      chafa.canvas_config_set_canvas_mode) &&
+         FindFunction(library, "chafa_canvas_config_set_symbol_map",
+                      chafa.canvas_config_set_symbol_map) &&
+         FindFunction(library, "chafa_canvas_config_set_fg_color",
+                      chafa.canvas_config_set_fg_color) &&
+         FindFunction(library, "chafa_canvas_config_set_bg_color",
+                      chafa.canvas_config_set_bg_color) &&
+         FindFunction(library, "chafa_canvas_config_set_dither_mode",
+                      chafa.canvas_config_set_dither_mode) &&
+         FindFunction(library, "chafa_symbol_map_new", chafa.symbol_map_new) &&
+         FindFunction(library, "chafa_symbol_map_unref", chafa.symbol_map_unref) &&
+         FindFunction(library, "chafa_symbol_map_add_by_tags", chafa.symbol_map_add_by_tags) &&
+         FindFunction(library, "chafa_canvas_new", chafa.canvas_new) &&
+         FindFunction(library, "chafa_canvas_unref", chafa.canvas_unref) &&
+         FindFunction(library, "chafa_canvas_draw_all_pixels", chafa.canvas_draw_all_pixels) &&
+         FindFunction(library, "chafa_canvas_print", chafa.canvas_print) &&
+         FindFunction(library, "g_string_free", chafa.string_free) &&
+         FindFunction(library, "g_strfreev", chafa.strfreev) &&
+         FindFunction(library, "g_get_environ", chafa.get_environ);
+}
+
+// Opened at the first drawing: libchafa brings glib and pcre2, which every
+// other run of inkpeek would load for nothing at its start.
+const Chafa* OpenChafa() { return OpenOnce<Chafa, FindAll>("libchafa.so.0"); }
+
+// The table, once a drawing has found it.
+const Chafa& Calls() { return *OpenChafa(); }
+
 struct ChafaDeleter {
-  void operator()(ChafaCanvasConfig* c) const { chafa_canvas_config_unref(c); }
-  void operator()(ChafaCanvas* c) const { chafa_canvas_unref(c); }
-  void operator()(ChafaSymbolMap* m) const { chafa_symbol_map_unref(m); }
-  void operator()(ChafaTermInfo* t) const { chafa_term_info_unref(t); }
-  void operator()(GString* s) const { g_string_free(s, TRUE); }
-  void operator()(gchar** v) const { g_strfreev(v); }
+  void operator()(ChafaCanvasConfig* c) const { Calls().canvas_config_unref(c); }
+  void operator()(ChafaCanvas* c) const { Calls().canvas_unref(c); }
+  void operator()(ChafaSymbolMap* m) const { Calls().symbol_map_unref(m); }
+  void operator()(ChafaTermInfo* t) const { Calls().term_info_unref(t); }
+  void operator()(GString* s) const { Calls().string_free(s, TRUE); }
+  void operator()(gchar** v) const { Calls().strfreev(v); }
 };
 template <typename T>
 using ChafaPtr = std::unique_ptr<T, ChafaDeleter>;
 
 ChafaPixelMode PixelModeOf(const ChafaTermInfo* info) {
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+  if (Calls().term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
     return CHAFA_PIXEL_MODE_KITTY;
   }
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
+  if (Calls().term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
     return CHAFA_PIXEL_MODE_ITERM2;
   }
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
+  if (Calls().term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
 // The richest colours the terminal's sequences allow.
 ChafaCanvasMode CanvasModeOf(const ChafaTermInfo* info) {
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
+  if (Calls().term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
     return CHAFA_CANVAS_MODE_TRUECOLOR;
   }
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) {
+  if (Calls().term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) {
     return CHAFA_CANVAS_MODE_INDEXED_256;
   }
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) {
+  if (Calls().term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) {
     return CHAFA_CANVAS_MODE_INDEXED_16;
   }
   return CHAFA_CANVAS_MODE_FGBG;
@@ -75,11 +159,12 @@ struct Terminal {
 // only those in `info`, here none or inverse video alone.
 Terminal Monochrome(bool inverse) {
   Terminal terminal;
-  terminal.info.reset(chafa_term_info_new());
+  terminal.info.reset(Calls().term_info_new());
   if (inverse) {
-    chafa_term_info_set_seq(terminal.info.get(), CHAFA_TERM_SEQ_INVERT_COLORS, "\x1b[7m", nullptr);
-    chafa_term_info_set_seq(terminal.info.get(), CHAFA_TERM_SEQ_RESET_ATTRIBUTES, "\x1b[0m",
-                            nullptr);
+    Calls().term_info_set_seq(terminal.info.get(), CHAFA_TERM_SEQ_INVERT_COLORS, "\x1b[7m",
+                              nullptr);
+    Calls().term_info_set_seq(terminal.info.get(), CHAFA_TERM_SEQ_RESET_ATTRIBUTES, "\x1b[0m",
+                              nullptr);
   }
   terminal.canvas_mode = inverse ? CHAFA_CANVAS_MODE_FGBG_BGFG : CHAFA_CANVAS_MODE_FGBG;
   terminal.ascii = true;
@@ -93,17 +178,17 @@ Terminal Monochrome(bool inverse) {
 // come from what the terminal has. Without a terminal: symbols in full
 // colour.
 Terminal DetectTerminal(bool at_terminal) {
-  ChafaTermDb* db = chafa_term_db_get_default();
+  ChafaTermDb* db = Calls().term_db_get_default();
   Terminal terminal;
-  terminal.info.reset(chafa_term_db_get_fallback_info(db));
+  terminal.info.reset(Calls().term_db_get_fallback_info(db));
   if (!at_terminal) return terminal;
   const TerminalKind kind = TerminalKindOf(std::getenv("TERM"));
   if (kind != TerminalKind::kDetected) return Monochrome(kind == TerminalKind::kInverse);
-  const ChafaPtr<gchar*> environment(g_get_environ());
-  ChafaPtr<ChafaTermInfo> detected(chafa_term_db_detect(db, environment.get()));
+  const ChafaPtr<gchar*> environment(Calls().get_environ());
+  ChafaPtr<ChafaTermInfo> detected(Calls().term_db_detect(db, environment.get()));
   terminal.pixel_mode = PixelModeOf(detected.get());
   terminal.canvas_mode = CanvasModeOf(detected.get());
-  chafa_term_info_supplement(detected.get(), terminal.info.get());
+  Calls().term_info_supplement(detected.get(), terminal.info.get());
   terminal.info = std::move(detected);
   return terminal;
 }
@@ -172,26 +257,26 @@ bool ChafaDrawing::Begin(uint16_t width, uint16_t height, bool) {
 }
 
 ChafaPtr<ChafaCanvasConfig> ChafaDrawing::Configure() const {
-  ChafaPtr<ChafaCanvasConfig> config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.get(), canvas_.columns, canvas_.rows);
-  chafa_canvas_config_set_cell_geometry(config.get(), CellWidth(), CellHeight());
-  chafa_canvas_config_set_pixel_mode(config.get(), terminal_.pixel_mode);
-  chafa_canvas_config_set_canvas_mode(config.get(), terminal_.canvas_mode);
+  ChafaPtr<ChafaCanvasConfig> config(Calls().canvas_config_new());
+  Calls().canvas_config_set_geometry(config.get(), canvas_.columns, canvas_.rows);
+  Calls().canvas_config_set_cell_geometry(config.get(), CellWidth(), CellHeight());
+  Calls().canvas_config_set_pixel_mode(config.get(), terminal_.pixel_mode);
+  Calls().canvas_config_set_canvas_mode(config.get(), terminal_.canvas_mode);
   // Block elements fill their part of the cell exactly in every font,
   // where lines and borders would draw a picture's pixels thin.
-  const ChafaPtr<ChafaSymbolMap> symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(
+  const ChafaPtr<ChafaSymbolMap> symbols(Calls().symbol_map_new());
+  Calls().symbol_map_add_by_tags(
       symbols.get(), terminal_.ascii ? CHAFA_SYMBOL_TAG_ASCII
                                      : static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
                                                                     CHAFA_SYMBOL_TAG_SOLID |
                                                                     CHAFA_SYMBOL_TAG_SPACE));
-  chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
+  Calls().canvas_config_set_symbol_map(config.get(), symbols.get());
   if (terminal_.ascii) {
     // The characters are the black on white paper; gray is dithered, as
     // two tones can show it.
-    chafa_canvas_config_set_fg_color(config.get(), 0x000000);
-    chafa_canvas_config_set_bg_color(config.get(), 0xFFFFFF);
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_ORDERED);
+    Calls().canvas_config_set_fg_color(config.get(), 0x000000);
+    Calls().canvas_config_set_bg_color(config.get(), 0xFFFFFF);
+    Calls().canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_ORDERED);
   }
   return config;
 }
@@ -205,12 +290,12 @@ bool ChafaDrawing::End() {
   for (size_t i = 0; i < gray.size(); ++i) std::fill_n(&rgba[4 * i], 3, gray[i]);
   scaler_.reset();
   const ChafaPtr<ChafaCanvasConfig> config = Configure();
-  const ChafaPtr<ChafaCanvas> canvas(chafa_canvas_new(config.get()));
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
-                               static_cast<gint>(size.width), static_cast<gint>(size.height),
-                               static_cast<gint>(size.width * 4));
+  const ChafaPtr<ChafaCanvas> canvas(Calls().canvas_new(config.get()));
+  Calls().canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
+                                 static_cast<gint>(size.width), static_cast<gint>(size.height),
+                                 static_cast<gint>(size.width * 4));
   rgba = {};
-  const ChafaPtr<GString> text(chafa_canvas_print(canvas.get(), terminal_.info.get()));
+  const ChafaPtr<GString> text(Calls().canvas_print(canvas.get(), terminal_.info.get()));
   out_.write(text->str, static_cast<std::streamsize>(text->len));
   out_ << "\n";
   out_.flush();
@@ -221,7 +306,15 @@ bool ChafaDrawing::End() {
 }  // namespace
 
 std::unique_ptr<Drawing> MakeDrawing(const ShowSettings& settings, std::ostream& out) {
+  if (OpenChafa() == nullptr) {
+    return MakeHalfBlockDrawing(HalfBlockRoom(settings.columns, settings.rows), out);
+  }
   return std::make_unique<ChafaDrawing>(settings, out);
+}
+
+std::string DrawingFallback() {
+  if (OpenChafa() != nullptr) return "";
+  return "libchafa is not installed (Debian's libchafa0): drawn in half blocks, in 24-bit colour";
 }
 
 }  // namespace psion

@@ -9,4 +9,7 @@ std::unique_ptr<Drawing> MakeDrawing(const ShowSettings& settings, std::ostream&
   return MakeHalfBlockDrawing(HalfBlockRoom(settings.columns, settings.rows), out);
 }
 
+// The half blocks are this system's own drawing, not a fallback.
+std::string DrawingFallback() { return ""; }
+
 }  // namespace psion

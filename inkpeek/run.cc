@@ -150,6 +150,10 @@ Status DrawingNotWritten(RunIo& io) {
 // memory (no more than the cells it shows) and then set on the shelf.
 Status ShowPictures(CheckedFile& file, const Options& options, RunIo& io) {
   const ShowSettings settings = ShowSettingsFor(io.terminal, options.width);
+  if (const std::string why = DrawingFallback(); !why.empty() && !io.fallback_said) {
+    io.err << "inkpeek: warning: " << why << "\n";
+    io.fallback_said = true;
+  }
   DrawingShelf shelf(file.name, settings.columns, io.out);
   size_t drawn = 0;
   size_t left_out = 0;

@@ -25,6 +25,8 @@ struct RunIo {
   std::function<Status()> out_failure;
   // Set once the run has said that `out` cannot be written.
   bool out_failure_said = false;
+  // Set once the run has warned that the drawing is not libchafa's.
+  bool fallback_said = false;
 };
 
 // `arguments` excludes the program's name. Returns the exit status.

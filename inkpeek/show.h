@@ -45,6 +45,11 @@ ShowSettings ShowSettingsFor(const TerminalInfo& terminal, std::optional<int> wi
 // they come, to no more pixels than the drawing shows. With libchafa the
 // terminal's kind is read from the environment (TERM, and what libchafa
 // looks at); the half blocks take no notice of it.
+// Where libchafa is not installed, MakeDrawing draws the half blocks of
+// Windows. Why it does, for a warning, or empty when it draws with libchafa
+// or the half blocks are the system's own drawing. The library is opened at
+// the first call of either, not at inkpeek's start.
 std::unique_ptr<Drawing> MakeDrawing(const ShowSettings& settings, std::ostream& out);
+std::string DrawingFallback();
 
 }  // namespace psion

@@ -6,6 +6,7 @@
 #include "codecs/picture_decoder.h"
 #include "format/epoc_uids.h"
 #include "format/mbm_writer.h"
+#include "format/pack_row.h"
 #include "format/palette_grays.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
@@ -14,6 +15,7 @@
 #include "imaging/frames.h"
 #include "imaging/gray_levels.h"
 #include "imaging/scale.h"
+#include "imaging/slice.h"
 
 namespace psion {
 namespace {
@@ -22,28 +24,41 @@ std::string Shape(PictureShape shape) {
   return std::to_string(shape.width) + " x " + std::to_string(shape.height);
 }
 
-Status CheckPixels(PictureShape stored, const RoadOptions& options) {
-  const uint64_t pixels = uint64_t{stored.width} * stored.height;
-  if (pixels <= options.max_pixels) return Status::Ok();
-  return Status::Refused("is " + Shape(stored) + ", " + std::to_string(pixels) +
-                         " pixels, over --max-pixels " + std::to_string(options.max_pixels) +
-                         " (give a larger --max-pixels to take it)");
+// --max-pixels bounds a picture's memory at about a byte a pixel: a
+// picture held whole by its decoder weighs the bytes it holds.
+Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
+  const uint64_t pixels = uint64_t{info.stored.width} * info.stored.height;
+  const std::string over = " over --max-pixels " + std::to_string(options.max_pixels);
+  const std::string larger = " (give a larger --max-pixels to take it)";
+  if (pixels > options.max_pixels) {
+    return Status::Refused("is " + Shape(info.stored) + ", " + std::to_string(pixels) + " pixels," +
+                           over + larger);
+  }
+  if (info.whole_bytes <= options.max_pixels) return Status::Ok();
+  return Status::Refused("is " + Shape(info.stored) + ", a " + KindName(info.kind) +
+                         " of several scans (progressive), decoded whole in " +
+                         std::to_string(info.whole_bytes) + " bytes," + over +
+                         " at a byte a pixel" + larger);
 }
 
-// Sliced into `planes` bitmaps: black, and unless 1 gray.
-RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options,
-                 int planes) {
+// Sliced into `planes` bitmaps, black and unless 1 gray, and packed a row
+// at a time, so that no plane is ever held a byte a pixel.
+RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
+                        const RoadOptions& options, int planes) {
+  const size_t width = shape.width;
+  const size_t row_bytes = PackedRowBytes(width);
+  std::vector<uint8_t> black(width);
+  std::vector<uint8_t> middle(width);
   RoadPlanes result{shape, {}};
-  std::vector<uint8_t> black(gray.size());
-  std::vector<uint8_t> middle(gray.size());
-  SlicePixels(gray, options.thresholds, black, middle);
-  result.planes.push_back(std::move(black));
-  if (planes == 2) result.planes.push_back(std::move(middle));
+  result.planes.assign(static_cast<size_t>(planes), std::vector<uint8_t>(row_bytes * shape.height));
+  for (size_t y = 0; y < shape.height; ++y) {
+    SlicePixels(gray.subspan(y * width, width), options.thresholds, black, middle);
+    PackRow(black, std::span(result.planes[0]).subspan(y * row_bytes, row_bytes));
+    if (planes == 2) {
+      PackRow(middle, std::span(result.planes[1]).subspan(y * row_bytes, row_bytes));
+    }
+  }
   return result;
-}
-
-RoadPlanes Slice(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
-  return Slice(gray, shape, options, options.planes);
 }
 
 // The MBM's one bitmap: each pixel's level, or its gray's palette index.
@@ -98,7 +113,8 @@ uint32_t MbmBits(const RoadOptions& options) {
 
 // One picture's bitmaps for the machine: planes for a PIC, levels for an MBM.
 RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
-  return MakesMbm(options) ? Quantize(gray, shape, options) : Slice(gray, shape, options);
+  return MakesMbm(options) ? Quantize(gray, shape, options)
+                           : SliceAndPack(gray, shape, options, options.planes);
 }
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
@@ -154,7 +170,7 @@ void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& 
     const ScalePlan plan = PlanScale({upright.width, upright.height}, options.mode, shape);
     GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, options.backdrop.Gray());
     Dither(picture, options, square.planes);
-    made.pictures.push_back(Slice(picture.pixels, shape, options, square.planes));
+    made.pictures.push_back(SliceAndPack(picture.pixels, shape, options, square.planes));
   }
 }
 
@@ -189,7 +205,7 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   if (HasEpocSignature(bytes)) return Status::Refused(std::string(kAlreadyMbm));
   const ProbeResult probe = ProbePicture(bytes);
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
-  PSION_TRY(CheckPixels(probe.info.stored, options));
+  PSION_TRY(CheckPixels(probe.info, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
   // An icon is loaded for its largest square, the target.
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
@@ -212,7 +228,7 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
 }
 
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
-  std::vector<RawBitmap> bitmaps;
+  std::vector<PackedBitmap> bitmaps;
   std::vector<BitmapShape> shapes;
   for (const RoadPlanes& picture : pictures) {
     const BitmapShape shape{picture.shape.width, picture.shape.height};
@@ -222,8 +238,28 @@ std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
     }
   }
   std::vector<uint8_t> pic(PicFileBytes(shapes));
-  WritePicFile(bitmaps, pic);
+  WritePackedPicFile(bitmaps, pic);
   return pic;
+}
+
+PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
+  size_t count = 0;
+  for (const RoadPlanes& picture : pictures) count += picture.planes.size();
+  PicWriter writer(count);
+  const auto header = writer.Header();
+  PicPieces result;
+  result.head.assign(header.begin(), header.end());
+  result.pieces.emplace_back();
+  for (const RoadPlanes& picture : pictures) {
+    const BitmapShape shape{picture.shape.width, picture.shape.height};
+    for (const std::vector<uint8_t>& plane : picture.planes) {
+      const auto descriptor = writer.NextDescriptor(shape, BitmapCrc(plane));
+      result.head.insert(result.head.end(), descriptor.begin(), descriptor.end());
+      result.pieces.emplace_back(plane);
+    }
+  }
+  result.pieces.front() = result.head;
+  return result;
 }
 
 Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,

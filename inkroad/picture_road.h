@@ -17,10 +17,12 @@
 
 namespace psion {
 
-// A picture's bitmaps. For a PIC, RAW planes (0 marks a pixel of the
-// plane): the black plane, then the gray plane unless options.planes is 1.
-// For an MBM, one bitmap of a byte a pixel: its gray level (0 black), or
-// for a colour machine the index of that gray in the 256-colour palette.
+// A picture's bitmaps. For a PIC, packed as the PIC holds them, a bit a
+// pixel (format/pic_writer.h's PackedBitmap, PackedBitmapBytes(shape)
+// bytes each): the black plane, then the gray plane unless options.planes
+// is 1; --join keeps every picture's so, an eighth of their pixels. For an
+// MBM, one bitmap of a byte a pixel: its gray level (0 black), or for a
+// colour machine the index of that gray in the 256-colour palette.
 struct RoadPlanes {
   PictureShape shape;
   std::vector<std::vector<uint8_t>> planes;
@@ -49,6 +51,16 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures);
+
+// The same file in pieces, so that the bitmaps are not copied: `head`, the
+// header and the descriptors, then each bitmap's packed rows in order,
+// the pictures' own bytes.
+// REQUIRES: as PicOf's; `pictures` outlive the pieces.
+struct PicPieces {
+  std::vector<uint8_t> head;
+  std::vector<std::span<const uint8_t>> pieces;  // head first
+};
+PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures);
 
 // The MBM file of the bitmaps of `pictures`, in order, at the depth that
 // options.machine and options.grays give.

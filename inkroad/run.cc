@@ -301,7 +301,10 @@ Status PlaceJoin(const std::vector<Job>& jobs, std::span<const RoadPlanes> pictu
                  const RoadOptions& options) {
   PSION_TRY(CheckJoinLimits(pictures, bitmaps, options));
   PSION_TRY(CheckJoinName(jobs, options.join));
-  return PlaceFile(options.join, FileOf(pictures, options), 0);
+  if (MakesMbm(options)) return PlaceFile(options.join, FileOf(pictures, options), 0);
+  // The PIC goes out in pieces, each picture's packed bitmaps as they are.
+  const PicPieces pic = PicPiecesOf(pictures);
+  return PlacePieces(options.join, pic.pieces, 0);
 }
 
 // The one PIC of --join, once every picture is through.

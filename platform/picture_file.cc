@@ -2,21 +2,33 @@
 // ReplacingFile for each PIC.
 #include "platform/picture_file.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/replacing_file.h"
 #include "platform/system_file.h"
 
 namespace psion {
 namespace {
 
-// Reads the rest of `file`, whose size was `size` when it was opened.
+// Reads the rest of `file`, whose size was `size` when it was opened. Its
+// end is told by a read of a few bytes beside the buffer: growing the
+// buffer to look past the end would double it, for a file that did not
+// grow, before it shrinks back.
 Status ReadAll(SystemFile& file, int64_t size, std::vector<uint8_t>& bytes) {
   bytes.resize(static_cast<size_t>(size));
   size_t got = 0;
+  std::array<uint8_t, 16> beyond{};
   for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() + 65536);  // a file that grew
+    const bool full = got == bytes.size();
     size_t n = 0;
-    PSION_TRY(file.Read(std::span(bytes).subspan(got), n, Where::Here()));
+    PSION_TRY(file.Read(full ? std::span<uint8_t>(beyond) : std::span(bytes).subspan(got), n,
+                        Where::Here()));
     if (n == 0) break;
+    if (full) {  // a file that grew
+      bytes.resize(bytes.size() + 65536);
+      std::copy_n(beyond.begin(), n, bytes.begin() + static_cast<std::ptrdiff_t>(got));
+    }
     got += n;
   }
   bytes.resize(got);
@@ -65,12 +77,15 @@ Status OpenPicture(SystemFile& input, const std::string& path) {
   return Status::Ok();
 }
 
-// Writes `bytes` as a replacing file in `slot` and renames it to `path`.
-Status WriteAndRename(const std::string& path, std::span<const uint8_t> bytes, int slot) {
+// Writes `pieces` as a replacing file in `slot` and renames it to `path`.
+Status WriteAndRename(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                      int slot) {
   ReplacingFile file(slot);
   Status status = file.Create(path, Where::Here());
   if (file.no_name_free()) return Status::Refused("no temporary name is free beside it");
-  if (status.ok()) status = file.Write(bytes, Where::Here());
+  for (size_t i = 0; status.ok() && i < pieces.size(); ++i) {
+    status = file.Write(pieces[i], Where::Here());
+  }
   if (status.ok()) status = file.Commit(Where::Here());
   return status;
 }
@@ -101,8 +116,14 @@ Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string
 }
 
 Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot) {
+  const std::span<const uint8_t> pieces[] = {bytes};
+  return PlacePieces(path, pieces, slot);
+}
+
+Status PlacePieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                   int slot) {
   PSION_TRY(Refusal(path));
-  return WriteAndRename(path, bytes, slot).Within("cannot write " + path + ": ");
+  return WriteAndRename(path, pieces, slot).Within("cannot write " + path + ": ");
 }
 
 }  // namespace psion

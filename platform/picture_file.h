@@ -45,4 +45,9 @@ Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string
 // own: one writer at a time per slot.
 Status PlaceFile(const std::string& path, std::span<const uint8_t> bytes, int slot);
 
+// The same for a file given in pieces, written one after another: a PIC
+// whose bitmaps are held apart is never copied whole.
+Status PlacePieces(const std::string& path, std::span<const std::span<const uint8_t>> pieces,
+                   int slot);
+
 }  // namespace psion

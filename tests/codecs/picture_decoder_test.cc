@@ -139,6 +139,39 @@ std::vector<uint8_t> Half(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
+// A JPEG of several scans says what libjpeg holds of it: 64 coefficients
+// of 2 bytes a block, each component's blocks rounded up to its sampling
+// (100 x 100 in 4:2:0: 14 x 14 luma blocks and 7 x 7 of each chroma; in
+// gray 13 x 13), also when it is cut after its first scan began. A
+// baseline JPEG holds only rows.
+TEST(PictureDecoder, SeveralScansWeighTheirCoefficients) {
+  const auto photo = [](int channels) {
+    return MakePicture(100, 100, channels, [](int x, int y, int c) {
+      return static_cast<uint8_t>(x * 2 + y + c * 40);
+    });
+  };
+  std::vector<uint8_t> cut = EncodeProgressiveJpeg(photo(3));
+  cut.resize(cut.size() / 2);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t whole_bytes;
+  };
+  const Case cases[] = {
+      {"baseline", EncodeJpeg(photo(3)), 0},
+      {"progressive", EncodeProgressiveJpeg(photo(3)), uint64_t{14 * 14 + 2 * 7 * 7} * 128},
+      {"progressive gray", EncodeProgressiveJpeg(photo(1)), uint64_t{13} * 13 * 128},
+      {"progressive cut", cut, uint64_t{14 * 14 + 2 * 7 * 7} * 128},
+      {"png", EncodePng(photo(1)), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeResult probe = ProbePicture(c.bytes);
+    ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
+    EXPECT_EQ(probe.info.whole_bytes, c.whole_bytes);
+  }
+}
+
 TEST(PictureDecoder, DamageIsNeverFilledIn) {
   const TestPicture photo = MakePicture(200, 100, 3, [](int x, int y, int c) {
     return static_cast<uint8_t>((x * 7 + y * 3 + c * 50) % 256);

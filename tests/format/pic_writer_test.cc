@@ -132,5 +132,33 @@ TEST(PicWriter, OffsetFieldLimit) {
   EXPECT_FALSE(OffsetsFit(32767, kMaxOffset - int64_t{12} * 32766 + 1));
 }
 
+// Bitmaps packed first and written then give the file of their RAW
+// pixels, byte for byte: one, several of different sizes, rows of no
+// pixels, rows that end mid-byte and mid-word.
+TEST(PicWriter, PackedBitmapsGiveTheSameFile) {
+  const std::vector<std::vector<BitmapShape>> files = {
+      {{10, 2}}, {{9, 3}, {9, 3}}, {{0, 4}, {17, 1}, {33, 5}}, {{1, 1}, {16, 7}, {100, 3}}};
+  for (const std::vector<BitmapShape>& shapes : files) {
+    SCOPED_TRACE(shapes.size());
+    std::vector<std::vector<uint8_t>> raw;
+    std::vector<std::vector<uint8_t>> packed;
+    std::vector<RawBitmap> raw_bitmaps;
+    std::vector<PackedBitmap> packed_bitmaps;
+    for (const BitmapShape shape : shapes) {
+      std::vector<uint8_t>& pixels = raw.emplace_back(shape.width * shape.height);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i * 7 + i / 5) % 3 == 0 ? 0 : 1;
+      std::vector<uint8_t>& bits = packed.emplace_back(PackedBitmapBytes(shape), 0xEE);
+      PackRows(pixels, shape.width, shape.height, bits);
+    }
+    for (size_t k = 0; k < shapes.size(); ++k) {
+      raw_bitmaps.push_back({shapes[k], raw[k]});
+      packed_bitmaps.push_back({shapes[k], packed[k]});
+    }
+    std::vector<uint8_t> file(PicFileBytes(shapes), 0xEE);
+    WritePackedPicFile(packed_bitmaps, file);
+    EXPECT_EQ(file, Write(raw_bitmaps));
+  }
+}
+
 }  // namespace
 }  // namespace psion

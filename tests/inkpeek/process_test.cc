@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inkpeek/run.h"
@@ -118,6 +119,43 @@ TEST_F(Process, StandardOutputIsCheckedToItsClose) {
   const Ran listed = Spawn({"many.pic"}, Out::kFile);
   EXPECT_EQ(listed.status, kSound);
   EXPECT_EQ(listed.out, Run({"many.pic"}).out);
+}
+
+// libchafa (and glib with it) is loaded to draw, not at every start: the
+// loader's own account of the files it maps (LD_DEBUG=files) names it only
+// for --show, and the drawing is libchafa's.
+TEST_F(Process, LibchafaOnlyToDraw) {
+  ASSERT_EQ(setenv("LD_DEBUG", "files", 1), 0);
+  const Ran version = Spawn({"--version"}, Out::kFile);
+  const Ran listed = Spawn({"x.pic"}, Out::kFile);
+  const Ran shown = Spawn({"--show", "x.pic"}, Out::kFile);
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(version.status, kSound);
+  EXPECT_EQ(listed.status, kSound);
+  EXPECT_EQ(shown.status, kSound);
+  for (const std::string_view library : {"libchafa.so", "libglib-2.0.so"}) {
+    SCOPED_TRACE(library);
+    EXPECT_EQ(version.err.find(library), std::string::npos);
+    EXPECT_EQ(listed.err.find(library), std::string::npos);
+    EXPECT_NE(shown.err.find(library), std::string::npos);
+  }
+  EXPECT_NE(shown.err.find("file=libchafa.so.0 [0];  dynamically loaded by"), std::string::npos);
+  EXPECT_EQ(shown.out, Run({"--show", "x.pic"}).out);
+}
+
+// Where no libchafa can be loaded (here one that lacks its functions comes
+// first), --show says so once and draws in half blocks, as on Windows.
+TEST_F(Process, WithoutLibchafaHalfBlocks) {
+  ASSERT_EQ(setenv("LD_LIBRARY_PATH", NO_CHAFA_FOLDER, 1), 0);
+  const Ran shown = Spawn({"--show", "x.pic", "x.pic"}, Out::kFile);
+  unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(shown.status, kSound);
+  EXPECT_EQ(shown.err,
+            "inkpeek: warning: libchafa is not installed (Debian's libchafa0): drawn in half "
+            "blocks, in 24-bit colour\n");
+  // 9 x 3 pixels: two lines of half blocks, the upper pixel black or white.
+  EXPECT_NE(shown.out.find("\x1b[38;2;0;0;0m"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\u2580"), std::string::npos) << shown.out;
 }
 
 TEST_F(Process, OnlyARegularFileIsRead) {

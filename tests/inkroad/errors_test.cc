@@ -94,6 +94,34 @@ INSTANTIATE_TEST_SUITE_P(
             {"--max-pixels", "9999"},
             "is 100 x 100, 10000 pixels, over --max-pixels 9999 (give a larger --max-pixels to "
             "take it)"},
+        // 100 x 100 in 4:2:0: (14 x 14 + 2 x 7 x 7) blocks of 128 bytes.
+        ErrorCase{"ProgressiveOverMaxPixels",
+                  [](RoadTest& t) {
+                    static_cast<Errors&>(t).Put("in.png", EncodeProgressiveJpeg(Ramp(100, 100, 3)));
+                  },
+                  {"--max-pixels", "37631"},
+                  "is 100 x 100, a JPEG of several scans (progressive), decoded whole in 37632 "
+                  "bytes, over --max-pixels 37631 at a byte a pixel (give a larger --max-pixels "
+                  "to take it)"},
+        // Refused from its header, before the cut is met.
+        ErrorCase{"CutProgressiveOverMaxPixels",
+                  [](RoadTest& t) {
+                    std::vector<uint8_t> jpeg = EncodeProgressiveJpeg(Ramp(100, 100, 3));
+                    jpeg.resize(jpeg.size() / 2);
+                    static_cast<Errors&>(t).Put("in.png", jpeg);
+                  },
+                  {"--max-pixels", "37631"},
+                  "is 100 x 100, a JPEG of several scans (progressive), decoded whole in 37632 "
+                  "bytes, over --max-pixels 37631 at a byte a pixel (give a larger --max-pixels "
+                  "to take it)"},
+        ErrorCase{"CutProgressiveJpeg",
+                  [](RoadTest& t) {
+                    std::vector<uint8_t> jpeg = EncodeProgressiveJpeg(Ramp(100, 100, 3));
+                    jpeg.resize(jpeg.size() / 2);
+                    static_cast<Errors&>(t).Put("in.png", jpeg);
+                  },
+                  {"--max-pixels", "37632"},
+                  "damaged JPEG: Premature end of JPEG file"},
         ErrorCase{
             "TooLargeForPic",
             [](RoadTest& t) { static_cast<Errors&>(t).Put("in.png", EncodePng(Ramp(1024, 512))); },
@@ -149,6 +177,19 @@ TEST_F(RoadTest, HugePictureRefusedFromItsHeader) {
       << err_;
   EXPECT_EQ(Run({"--keep", "--max-pixels", "1000000000", Path("huge.png")}), 1);
   EXPECT_NE(err_.find("a PIC bitmap holds at most 65535"), std::string::npos) << err_;
+}
+
+// A progressive JPEG within the limit, its coefficients' bytes exactly,
+// is taken, and gives the PIC of the baseline JPEG of the same pixels: its
+// scans carry the same coefficients.
+TEST_F(RoadTest, ProgressiveJpegAtTheLimit) {
+  Put("baseline.jpg", EncodeJpeg(Ramp(100, 100, 3)));
+  Put("progressive.jpg", EncodeProgressiveJpeg(Ramp(100, 100, 3)));
+  ASSERT_EQ(Run({"--keep", "--max-pixels", "37632", Path("baseline.jpg"), Path("progressive.jpg")}),
+            0)
+      << err_;
+  EXPECT_EQ(ReadPic(Get("PROGRESSIVE.PIC")).size(), 2u);
+  EXPECT_EQ(Get("PROGRESSIVE.PIC"), Get("BASELINE.PIC"));
 }
 
 // Two pictures with one PIC name: the second is refused, the first made.

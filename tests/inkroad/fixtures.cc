@@ -118,7 +118,10 @@ std::vector<uint8_t> EncodeInterlacedPng(const TestPicture& gray) {
   return EncodeGrayPng(gray, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_ADAM7);
 }
 
-std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int orientation) {
+namespace {
+
+std::vector<uint8_t> EncodeJpegOf(const TestPicture& picture, int quality, int orientation,
+                                  bool progressive) {
   jpeg_compress_struct cinfo = {};
   jpeg_error_mgr error;
   cinfo.err = jpeg_std_error(&error);
@@ -134,6 +137,7 @@ std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int ori
                                                  : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   if (orientation != 0) {
     const std::vector<uint8_t> exif = ExifWithOrientation(orientation);
@@ -149,6 +153,16 @@ std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int ori
   std::vector<uint8_t> out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality, int orientation) {
+  return EncodeJpegOf(picture, quality, orientation, false);
+}
+
+std::vector<uint8_t> EncodeProgressiveJpeg(const TestPicture& picture) {
+  return EncodeJpegOf(picture, 95, 0, true);
 }
 
 std::vector<uint8_t> EncodeGif(const TestPicture& gray) {

@@ -30,6 +30,8 @@ std::vector<uint8_t> EncodeInterlacedPng(const TestPicture& gray);
 // CMYK pictures (4 channels) are written with an Adobe marker, their inks
 // inverted as Adobe's programs store them. `orientation` 0 writes no EXIF.
 std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality = 95, int orientation = 0);
+// The same in several scans, each adding detail (libjpeg's simple progression).
+std::vector<uint8_t> EncodeProgressiveJpeg(const TestPicture& picture);
 std::vector<uint8_t> EncodeGif(const TestPicture& gray);       // 1 channel, 256 grays
 std::vector<uint8_t> EncodeBmp(const TestPicture& rgb);        // 3 channels, 24 bits
 std::vector<uint8_t> EncodePgm(const TestPicture& gray);       // 1 channel, P5

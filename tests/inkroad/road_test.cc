@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "format/pic_writer.h"
 #include "tests/inkroad/road_fixture.h"
 
 namespace psion::testing {
@@ -365,6 +366,16 @@ TEST_F(RoadTest, JoinKeepsTheOrder) {
     EXPECT_EQ(joined[i].width, alone[i].width);
     EXPECT_EQ(joined[i].pixels, alone[i].pixels);
   }
+  // Byte for byte the file that the writer makes of their RAW pixels.
+  std::vector<RawBitmap> raw;
+  std::vector<BitmapShape> shapes;
+  for (const PicBitmap& bitmap : alone) {
+    shapes.push_back({static_cast<size_t>(bitmap.width), static_cast<size_t>(bitmap.height)});
+    raw.push_back({shapes.back(), bitmap.pixels});
+  }
+  std::vector<uint8_t> expected(PicFileBytes(shapes));
+  WritePicFile(raw, expected);
+  EXPECT_EQ(Get("SET.PIC"), expected);
   // A joined PIC that is one of the pictures is refused, the picture kept.
   const std::vector<uint8_t> b = Get("b.png");
   EXPECT_EQ(Run({"--join", Path("b.png"), Path("a.png"), Path("b.png")}), 1);
