@@ -38,7 +38,8 @@ struct PictureInfo {
   // The bytes that decoding holds for the whole picture at once where the
   // decoder knows them to be more than its gray picture's byte a pixel: a
   // JPEG of several scans (progressive) keeps all its coefficients, 2 to 8
-  // bytes a pixel, however small it is shrunk. 0 for the rest.
+  // bytes a pixel, however small it is shrunk; WebP and HEIC the RGBA
+  // picture, 4 (a lossless WebP 8). 0 for the rest, whose rows flow.
   uint64_t whole_bytes = 0;
 };
 

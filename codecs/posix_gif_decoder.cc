@@ -1,6 +1,8 @@
 // GIF through giflib: the first frame on the logical screen, its
 // transparent pixels and the screen around it the backdrop's (white unless
-// asked otherwise). Later frames are never read.
+// asked otherwise). Later frames are never read. A frame is read a line at a
+// time onto the gray picture, so a GIF costs its byte a pixel and no more.
+// giflib is opened on the first GIF (posix_library.h).
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -9,10 +11,41 @@
 #include <vector>
 
 #include "codecs/posix_decoders.h"
+#include "codecs/posix_library.h"
 #include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
+
+// giflib's calls used here, found in the library when it is first needed.
+struct Gif {
+  decltype(&DGifOpen) open = nullptr;
+  decltype(&DGifCloseFile) close_file = nullptr;
+  decltype(&GifErrorString) error_string = nullptr;
+  decltype(&DGifGetRecordType) get_record_type = nullptr;
+  decltype(&DGifGetImageDesc) get_image_desc = nullptr;
+  decltype(&DGifGetLine) get_line = nullptr;
+  decltype(&DGifGetExtension) get_extension = nullptr;
+  decltype(&DGifGetExtensionNext) get_extension_next = nullptr;
+  decltype(&DGifExtensionToGCB) extension_to_gcb = nullptr;
+};
+
+bool FindAll(void* library, Gif& gif) {
+  return FindFunction(library, "DGifOpen", gif.open) &&
+         FindFunction(library, "DGifCloseFile", gif.close_file) &&
+         FindFunction(library, "GifErrorString", gif.error_string) &&
+         FindFunction(library, "DGifGetRecordType", gif.get_record_type) &&
+         FindFunction(library, "DGifGetImageDesc", gif.get_image_desc) &&
+         FindFunction(library, "DGifGetLine", gif.get_line) &&
+         FindFunction(library, "DGifGetExtension", gif.get_extension) &&
+         FindFunction(library, "DGifGetExtensionNext", gif.get_extension_next) &&
+         FindFunction(library, "DGifExtensionToGCB", gif.extension_to_gcb);
+}
+
+const Gif* OpenGif() { return OpenOnce<Gif, FindAll>("libgif.so.7"); }
+
+constexpr char kNoGiflib[] =
+    "a GIF picture, and giflib is not installed to read it (Debian's libgif7)";
 
 struct Source {
   std::span<const uint8_t> bytes;
@@ -28,14 +61,17 @@ int OnRead(GifFileType* gif, GifByteType* into, int count) {
 }
 
 struct Closer {
-  void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+  const Gif* library;
+  void operator()(GifFileType* gif) const { library->close_file(gif, nullptr); }
 };
 using GifFile = std::unique_ptr<GifFileType, Closer>;
 
-GifFile Open(Source& source, int& error) { return GifFile(DGifOpen(&source, OnRead, &error)); }
+GifFile Open(const Gif& library, Source& source, int& error) {
+  return GifFile(library.open(&source, OnRead, &error), Closer{&library});
+}
 
-std::string Fault(int error) {
-  const char* text = GifErrorString(error);
+std::string Fault(const Gif& library, int error) {
+  const char* text = library.error_string(error);
   return std::string("damaged GIF: ") + (text != nullptr ? text : "unknown error");
 }
 
@@ -56,14 +92,15 @@ std::vector<size_t> RowOrder(size_t height, bool interlaced) {
 }
 
 // Reads the first frame's pixels onto `picture`, the screen.
-int ReadFrame(GifFileType* gif, int transparent, const Backdrop& backdrop, GrayPicture& picture) {
-  if (DGifGetImageDesc(gif) == GIF_ERROR) return gif->Error;
+int ReadFrame(const Gif& library, GifFileType* gif, int transparent, const Backdrop& backdrop,
+              GrayPicture& picture) {
+  if (library.get_image_desc(gif) == GIF_ERROR) return gif->Error;
   const GifImageDesc& frame = gif->Image;
   const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   if (frame.Width <= 0 || frame.Height <= 0) return D_GIF_ERR_WRONG_RECORD;
   std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
   for (const size_t y : RowOrder(static_cast<size_t>(frame.Height), frame.Interlace)) {
-    if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return gif->Error;
+    if (library.get_line(gif, line.data(), frame.Width) == GIF_ERROR) return gif->Error;
     const size_t row = static_cast<size_t>(frame.Top) + y;
     if (row >= picture.height) continue;
     for (size_t x = 0; x < line.size(); ++x) {
@@ -83,30 +120,31 @@ int ReadFrame(GifFileType* gif, int transparent, const Backdrop& backdrop, GrayP
 
 // The first frame's transparent index from the graphics control
 // extension before it, or NO_TRANSPARENT_COLOR.
-int ReadExtension(GifFileType* gif, int& transparent) {
+int ReadExtension(const Gif& library, GifFileType* gif, int& transparent) {
   int code = 0;
   GifByteType* block = nullptr;
-  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif->Error;
+  if (library.get_extension(gif, &code, &block) == GIF_ERROR) return gif->Error;
   if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
     GraphicsControlBlock control;
-    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+    if (library.extension_to_gcb(block[0], block + 1, &control) == GIF_OK)
       transparent = control.TransparentColor;
   }
   while (block != nullptr) {
-    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif->Error;
+    if (library.get_extension_next(gif, &block) == GIF_ERROR) return gif->Error;
   }
   return D_GIF_SUCCEEDED;
 }
 
-int ReadFirstFrame(GifFileType* gif, const Backdrop& backdrop, GrayPicture& picture) {
+int ReadFirstFrame(const Gif& library, GifFileType* gif, const Backdrop& backdrop,
+                   GrayPicture& picture) {
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return gif->Error;
-    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(gif, transparent, backdrop, picture);
+    if (library.get_record_type(gif, &type) == GIF_ERROR) return gif->Error;
+    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(library, gif, transparent, backdrop, picture);
     if (type == TERMINATE_RECORD_TYPE) return D_GIF_ERR_NO_IMAG_DSCR;
     if (type != EXTENSION_RECORD_TYPE) return D_GIF_ERR_WRONG_RECORD;
-    const int error = ReadExtension(gif, transparent);
+    const int error = ReadExtension(library, gif, transparent);
     if (error != D_GIF_SUCCEEDED) return error;
   }
 }
@@ -119,10 +157,12 @@ bool LooksLikeGif(std::span<const uint8_t> bytes) {
 }
 
 ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
+  const Gif* library = OpenGif();
+  if (library == nullptr) return {DecodeFault::kUnsupported, kNoGiflib, {}};
   Source source{bytes};
   int error = 0;
-  const GifFile gif = Open(source, error);
-  if (gif == nullptr) return {DecodeFault::kDamaged, Fault(error), {}};
+  const GifFile gif = Open(*library, source, error);
+  if (gif == nullptr) return {DecodeFault::kDamaged, Fault(*library, error), {}};
   if (gif->SWidth <= 0 || gif->SHeight <= 0)
     return {DecodeFault::kDamaged, "damaged GIF: no screen size", {}};
   ProbeResult result;
@@ -135,14 +175,15 @@ ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
 DecodeResult DecodeGif(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   const ProbeResult probe = ProbeGif(bytes);
   if (probe.fault != DecodeFault::kNone) return DecodeFailure(probe.fault, probe.detail);
+  const Gif& library = *OpenGif();  // the probe found it
   Source source{bytes};
   int error = 0;
-  const GifFile gif = Open(source, error);
-  if (gif == nullptr) return DecodeFailure(DecodeFault::kDamaged, Fault(error));
+  const GifFile gif = Open(library, source, error);
+  if (gif == nullptr) return DecodeFailure(DecodeFault::kDamaged, Fault(library, error));
   DecodeResult result;
   result.picture = PlainPicture(probe.info.stored.width, probe.info.stored.height, backdrop.Gray());
-  error = ReadFirstFrame(gif.get(), backdrop, result.picture);
-  if (error != D_GIF_SUCCEEDED) return DecodeFailure(DecodeFault::kDamaged, Fault(error));
+  error = ReadFirstFrame(library, gif.get(), backdrop, result.picture);
+  if (error != D_GIF_SUCCEEDED) return DecodeFailure(DecodeFault::kDamaged, Fault(library, error));
   return result;
 }
 

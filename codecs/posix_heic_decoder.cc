@@ -1,7 +1,8 @@
 // HEIC through libheif: the primary picture of the file, as it is shown
 // (libheif turns, mirrors and crops it as the file asks, so it comes out
-// upright), decoded whole to 8-bit RGBA and turned to gray. libheif is
-// opened on the first HEIC (posix_library.h).
+// upright), decoded whole to 8-bit RGBA and turned to gray: four bytes a
+// pixel, which the probe gives as whole_bytes, so that --max-pixels weighs
+// them. libheif is opened on the first HEIC (posix_library.h).
 #include <libheif/heif.h>
 
 #include <memory>
@@ -111,7 +112,9 @@ ProbeResult ProbeHeic(std::span<const uint8_t> bytes) {
   const auto height = static_cast<size_t>(heif->handle_height(primary.handle()));
   if (width == 0 || height == 0)
     return {DecodeFault::kDamaged, "damaged HEIC: no picture size", {}};
-  return {DecodeFault::kNone, "", {PictureKind::kHeic, {width, height}, kUpright}};
+  return {DecodeFault::kNone,
+          "",
+          {PictureKind::kHeic, {width, height}, kUpright, uint64_t{width} * height * 4}};
 }
 
 DecodeResult DecodeHeic(std::span<const uint8_t> bytes, const Backdrop& backdrop) {

@@ -35,8 +35,9 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
                            over + larger);
   }
   if (info.whole_bytes <= options.max_pixels) return Status::Ok();
-  return Status::Refused("is " + Shape(info.stored) + ", a " + KindName(info.kind) +
-                         " of several scans (progressive), decoded whole in " +
+  const char* why = info.kind == PictureKind::kJpeg ? " of several scans (progressive)," : "";
+  return Status::Refused("is " + Shape(info.stored) + ", a " + KindName(info.kind) + why +
+                         " decoded whole in " +
                          std::to_string(info.whole_bytes) + " bytes," + over +
                          " at a byte a pixel" + larger);
 }

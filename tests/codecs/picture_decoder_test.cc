@@ -172,6 +172,37 @@ TEST(PictureDecoder, SeveralScansWeighTheirCoefficients) {
   }
 }
 
+// A picture decoded whole says what its decoder holds of it: WebP and
+// HEIC the RGBA, 4 bytes a pixel; a lossless WebP its ARGB too (8), a lossy
+// one with alpha its alpha plane (5). A GIF is read a line at a time onto
+// the gray picture and holds no more.
+TEST(PictureDecoder, WholePicturesWeighTheirBytes) {
+  const auto photo = [](int channels) {
+    return MakePicture(60, 40, channels, [](int x, int y, int c) {
+      return static_cast<uint8_t>(c == 3 ? 100 + x : x * 4 + y + c * 40);
+    });
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t whole_bytes;
+  };
+  const Case cases[] = {
+      {"webp lossless", EncodeWebp(photo(3)), 60 * 40 * 8},
+      {"webp lossless alpha", EncodeWebp(photo(4)), 60 * 40 * 8},
+      {"webp lossy", EncodeLossyWebp(photo(3)), 60 * 40 * 4},
+      {"webp lossy alpha", EncodeLossyWebp(photo(4)), 60 * 40 * 5},
+      {"heic", EncodeHeic(photo(3)), 60 * 40 * 4},
+      {"gif", EncodeGif(photo(1)), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeResult probe = ProbePicture(c.bytes);
+    ASSERT_EQ(probe.fault, DecodeFault::kNone) << probe.detail;
+    EXPECT_EQ(probe.info.whole_bytes, c.whole_bytes);
+  }
+}
+
 TEST(PictureDecoder, DamageIsNeverFilledIn) {
   const TestPicture photo = MakePicture(200, 100, 3, [](int x, int y, int c) {
     return static_cast<uint8_t>((x * 7 + y * 3 + c * 50) % 256);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/inkroad/newer_kinds.h"
 #include "tests/inkroad/road_fixture.h"
 
 namespace psion::testing {
@@ -103,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "is 100 x 100, a JPEG of several scans (progressive), decoded whole in 37632 "
                   "bytes, over --max-pixels 37631 at a byte a pixel (give a larger --max-pixels "
                   "to take it)"},
+        // Decoded whole as RGBA, and lossless as ARGB before: 8 bytes a pixel.
+        ErrorCase{"WebpOverMaxPixels",
+                  [](RoadTest& t) {
+                    static_cast<Errors&>(t).Put("in.png", EncodeWebp(Ramp(100, 100, 3)));
+                  },
+                  {"--max-pixels", "79999"},
+                  "is 100 x 100, a WebP decoded whole in 80000 bytes, over --max-pixels 79999 at "
+                  "a byte a pixel (give a larger --max-pixels to take it)"},
         // Refused from its header, before the cut is met.
         ErrorCase{"CutProgressiveOverMaxPixels",
                   [](RoadTest& t) {

@@ -53,6 +53,18 @@ std::vector<uint8_t> EncodeWebp(const TestPicture& picture) {
   return bytes;
 }
 
+std::vector<uint8_t> EncodeLossyWebp(const TestPicture& picture) {
+  uint8_t* out = nullptr;
+  const int stride = picture.width * picture.channels;
+  const size_t size =
+      picture.channels == 4
+          ? WebPEncodeRGBA(picture.pixels.data(), picture.width, picture.height, stride, 90, &out)
+          : WebPEncodeRGB(picture.pixels.data(), picture.width, picture.height, stride, 90, &out);
+  std::vector<uint8_t> bytes(out, out + size);
+  WebPFree(out);
+  return bytes;
+}
+
 namespace {
 
 heif_error Collect(heif_context*, const void* data, size_t size, void* into) {

@@ -15,6 +15,8 @@ namespace psion::testing {
 std::vector<uint8_t> EncodeTiff(const TestPicture& picture, int orientation = 0);
 // 3 or 4 channels, lossless.
 std::vector<uint8_t> EncodeWebp(const TestPicture& picture);
+// 3 or 4 channels, lossy (quality 90): near the pixels, not exact.
+std::vector<uint8_t> EncodeLossyWebp(const TestPicture& picture);
 // 3 channels, at the highest quality: near the pixels, not exact.
 std::vector<uint8_t> EncodeHeic(const TestPicture& rgb);
 
