@@ -5,6 +5,8 @@
 // its probe says how many bytes they take (picture_info.h).
 // CMYK and YCCK pictures come out as CMYK and are turned to light here;
 // an Adobe marker means the inverted inks that Adobe's programs write.
+// libjpeg is opened on the first JPEG (posix_library.h); the library checks
+// that the header's version and size of its struct are its own, and says so.
 #include <jerror.h>
 
 #include <csetjmp>
@@ -18,12 +20,45 @@
 #include "codecs/exif_segments.h"
 #include "codecs/jpeg_shrink.h"
 #include "codecs/posix_decoders.h"
+#include "codecs/posix_library.h"
 #include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
 
 constexpr int kApp1 = JPEG_APP0 + 1;
+
+// libjpeg's calls used here, found in the library when it is first needed.
+struct Jpeg {
+  decltype(&jpeg_std_error) std_error = nullptr;
+  decltype(&jpeg_CreateDecompress) create_decompress = nullptr;
+  decltype(&jpeg_destroy_decompress) destroy_decompress = nullptr;
+  decltype(&jpeg_mem_src) mem_src = nullptr;
+  decltype(&jpeg_save_markers) save_markers = nullptr;
+  decltype(&jpeg_read_header) read_header = nullptr;
+  decltype(&jpeg_has_multiple_scans) has_multiple_scans = nullptr;
+  decltype(&jpeg_start_decompress) start_decompress = nullptr;
+  decltype(&jpeg_read_scanlines) read_scanlines = nullptr;
+  decltype(&jpeg_finish_decompress) finish_decompress = nullptr;
+};
+
+bool FindAll(void* library, Jpeg& jpeg) {
+  return FindFunction(library, "jpeg_std_error", jpeg.std_error) &&
+         FindFunction(library, "jpeg_CreateDecompress", jpeg.create_decompress) &&
+         FindFunction(library, "jpeg_destroy_decompress", jpeg.destroy_decompress) &&
+         FindFunction(library, "jpeg_mem_src", jpeg.mem_src) &&
+         FindFunction(library, "jpeg_save_markers", jpeg.save_markers) &&
+         FindFunction(library, "jpeg_read_header", jpeg.read_header) &&
+         FindFunction(library, "jpeg_has_multiple_scans", jpeg.has_multiple_scans) &&
+         FindFunction(library, "jpeg_start_decompress", jpeg.start_decompress) &&
+         FindFunction(library, "jpeg_read_scanlines", jpeg.read_scanlines) &&
+         FindFunction(library, "jpeg_finish_decompress", jpeg.finish_decompress);
+}
+
+const Jpeg* OpenJpeg() { return OpenOnce<Jpeg, FindAll>("libjpeg.so.62"); }
+
+constexpr char kNoLibjpeg[] =
+    "a JPEG picture, and libjpeg is not installed to read it (Debian's libjpeg62-turbo)";
 
 struct Failure {
   jpeg_error_mgr manager;
@@ -51,6 +86,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 // The reader's state, outside the setjmp.
 struct Reading {
+  const Jpeg* jpeg = nullptr;
   std::span<const uint8_t> bytes;
   Backdrop backdrop;
   PictureShape at_least;
@@ -74,8 +110,8 @@ int Orientation(j_decompress_ptr cinfo) {
 // every block's DCTSIZE2 coefficients for the whole picture, each
 // component's blocks rounded up to its sampling factors, as its
 // coefficient controller allocates them.
-uint64_t WholeBytes(j_decompress_ptr cinfo) {
-  if (!jpeg_has_multiple_scans(cinfo)) return 0;
+uint64_t WholeBytes(const Jpeg& jpeg, j_decompress_ptr cinfo) {
+  if (!jpeg.has_multiple_scans(cinfo)) return 0;
   const auto up = [](JDIMENSION blocks, int factor) {
     const auto f = static_cast<uint64_t>(factor);
     return (uint64_t{blocks} + f - 1) / f * f;
@@ -105,45 +141,48 @@ PixelLayout AskForLayout(j_decompress_ptr cinfo) {
 }
 
 void ReadRows(j_decompress_ptr cinfo, Reading& reading) {
+  const Jpeg& jpeg = *reading.jpeg;
   const PictureShape stored{cinfo->image_width, cinfo->image_height};
   const PixelLayout layout = AskForLayout(cinfo);
   cinfo->scale_num = static_cast<unsigned>(ShrinkEighths(stored, reading.at_least));
   cinfo->scale_denom = 8;
-  jpeg_start_decompress(cinfo);
+  jpeg.start_decompress(cinfo);
   const size_t width = cinfo->output_width;
   reading.picture = WhitePicture(width, cinfo->output_height);
   reading.row.resize(width * static_cast<size_t>(cinfo->output_components));
   while (cinfo->output_scanline < cinfo->output_height) {
     const size_t y = cinfo->output_scanline;
     JSAMPROW row = reading.row.data();
-    jpeg_read_scanlines(cinfo, &row, 1);
+    jpeg.read_scanlines(cinfo, &row, 1);
     GrayFromRow(reading.row, layout, {reading.picture.pixels.data() + y * width, width},
                 reading.backdrop);
   }
-  jpeg_finish_decompress(cinfo);
+  jpeg.finish_decompress(cinfo);
 }
 
 // Only libjpeg's own calls run under the setjmp; everything that must be
 // freed lives in `reading`.
 bool Read(Reading& reading, Failure& failure) {
+  const Jpeg& jpeg = *reading.jpeg;
   jpeg_decompress_struct cinfo = {};
-  cinfo.err = jpeg_std_error(&failure.manager);
+  cinfo.err = jpeg.std_error(&failure.manager);
   failure.manager.error_exit = OnError;
   failure.manager.emit_message = OnMessage;
   if (setjmp(failure.jump) != 0) {
-    jpeg_destroy_decompress(&cinfo);
+    jpeg.destroy_decompress(&cinfo);
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reading.bytes.data(), static_cast<unsigned long>(reading.bytes.size()));
-  jpeg_save_markers(&cinfo, kApp1, 0xFFFF);
-  jpeg_read_header(&cinfo, TRUE);
+  // jpeg_create_decompress, as the header spells it.
+  jpeg.create_decompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  jpeg.mem_src(&cinfo, reading.bytes.data(), static_cast<unsigned long>(reading.bytes.size()));
+  jpeg.save_markers(&cinfo, kApp1, 0xFFFF);
+  jpeg.read_header(&cinfo, TRUE);
   reading.probe.info = {PictureKind::kJpeg,
                         {cinfo.image_width, cinfo.image_height},
                         Orientation(&cinfo),
-                        WholeBytes(&cinfo)};
+                        WholeBytes(jpeg, &cinfo)};
   if (reading.decode) ReadRows(&cinfo, reading);
-  jpeg_destroy_decompress(&cinfo);
+  jpeg.destroy_decompress(&cinfo);
   return true;
 }
 
@@ -155,6 +194,8 @@ bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
 
 ProbeResult ProbeJpeg(std::span<const uint8_t> bytes) {
   Reading reading;
+  reading.jpeg = OpenJpeg();
+  if (reading.jpeg == nullptr) return {DecodeFault::kUnsupported, kNoLibjpeg, {}};
   reading.bytes = bytes;
   Failure failure = {};
   if (!Read(reading, failure))
@@ -165,6 +206,8 @@ ProbeResult ProbeJpeg(std::span<const uint8_t> bytes) {
 DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least,
                         const Backdrop& backdrop) {
   Reading reading;
+  reading.jpeg = OpenJpeg();
+  if (reading.jpeg == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibjpeg);
   reading.backdrop = backdrop;
   reading.bytes = bytes;
   reading.at_least = at_least;

@@ -4,7 +4,9 @@
 // own, read row by row without libpng's interlace handling (which would
 // hold the whole picture at its own depth), and each pass row's gray put
 // at its pixels' places. Gray is a pixel's own, so the bytes are those of
-// the picture read whole.
+// the picture read whole. libpng is opened on the first PNG
+// (posix_library.h), and only a libpng of the header's own version (1.6)
+// is taken: its structs are made for the version they were asked by.
 #include <png.h>
 
 #include <csetjmp>
@@ -13,10 +15,67 @@
 
 #include "codecs/exif_orientation.h"
 #include "codecs/posix_decoders.h"
+#include "codecs/posix_library.h"
 #include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
+
+// libpng's calls used here, found in the library when it is first needed.
+struct Png {
+  decltype(&png_access_version_number) access_version_number = nullptr;
+  decltype(&png_create_read_struct) create_read_struct = nullptr;
+  decltype(&png_create_info_struct) create_info_struct = nullptr;
+  decltype(&png_destroy_read_struct) destroy_read_struct = nullptr;
+  decltype(&png_set_longjmp_fn) set_longjmp_fn = nullptr;
+  decltype(&png_get_error_ptr) get_error_ptr = nullptr;
+  decltype(&png_get_io_ptr) get_io_ptr = nullptr;
+  decltype(&png_error) error = nullptr;
+  decltype(&png_set_read_fn) set_read_fn = nullptr;
+  decltype(&png_set_user_limits) set_user_limits = nullptr;
+  decltype(&png_read_info) read_info = nullptr;
+  decltype(&png_get_interlace_type) get_interlace_type = nullptr;
+  decltype(&png_set_expand) set_expand = nullptr;
+  decltype(&png_set_scale_16) set_scale_16 = nullptr;
+  decltype(&png_read_update_info) read_update_info = nullptr;
+  decltype(&png_get_channels) get_channels = nullptr;
+  decltype(&png_get_image_width) get_image_width = nullptr;
+  decltype(&png_get_image_height) get_image_height = nullptr;
+  decltype(&png_get_rowbytes) get_rowbytes = nullptr;
+  decltype(&png_read_row) read_row = nullptr;
+};
+
+bool FindSetUp(void* library, Png& png) {
+  return FindFunction(library, "png_access_version_number", png.access_version_number) &&
+         png.access_version_number() / 100 == PNG_LIBPNG_VER / 100 &&
+         FindFunction(library, "png_create_read_struct", png.create_read_struct) &&
+         FindFunction(library, "png_create_info_struct", png.create_info_struct) &&
+         FindFunction(library, "png_destroy_read_struct", png.destroy_read_struct) &&
+         FindFunction(library, "png_set_longjmp_fn", png.set_longjmp_fn) &&
+         FindFunction(library, "png_get_error_ptr", png.get_error_ptr) &&
+         FindFunction(library, "png_get_io_ptr", png.get_io_ptr) &&
+         FindFunction(library, "png_error", png.error) &&
+         FindFunction(library, "png_set_read_fn", png.set_read_fn) &&
+         FindFunction(library, "png_set_user_limits", png.set_user_limits);
+}
+
+bool FindAll(void* library, Png& png) {
+  return FindSetUp(library, png) && FindFunction(library, "png_read_info", png.read_info) &&
+         FindFunction(library, "png_get_interlace_type", png.get_interlace_type) &&
+         FindFunction(library, "png_set_expand", png.set_expand) &&
+         FindFunction(library, "png_set_scale_16", png.set_scale_16) &&
+         FindFunction(library, "png_read_update_info", png.read_update_info) &&
+         FindFunction(library, "png_get_channels", png.get_channels) &&
+         FindFunction(library, "png_get_image_width", png.get_image_width) &&
+         FindFunction(library, "png_get_image_height", png.get_image_height) &&
+         FindFunction(library, "png_get_rowbytes", png.get_rowbytes) &&
+         FindFunction(library, "png_read_row", png.read_row);
+}
+
+const Png* OpenPng() { return OpenOnce<Png, FindAll>("libpng16.so.16"); }
+
+constexpr char kNoLibpng[] =
+    "a PNG picture, and libpng 1.6 is not installed to read it (Debian's libpng16-16)";
 
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -26,6 +85,7 @@ uint32_t BigEndian32(const uint8_t* p) {
 
 // The reader's state; it lives in the caller, outside the setjmp.
 struct Reading {
+  const Png* png = nullptr;
   std::span<const uint8_t> bytes;
   Backdrop backdrop;
   size_t at = 0;
@@ -35,17 +95,25 @@ struct Reading {
   GrayPicture picture;
 };
 
+// png_jmpbuf, as the header spells it.
+jmp_buf& JumpOf(const Png& library, png_structp png) {
+  return *library.set_longjmp_fn(png, longjmp, sizeof(jmp_buf));
+}
+
+// libpng's callbacks run only once the library is open.
 void OnError(png_structp png, png_const_charp message) {
-  auto* reading = static_cast<Reading*>(png_get_error_ptr(png));
+  const Png& library = *OpenPng();
+  auto* reading = static_cast<Reading*>(library.get_error_ptr(png));
   std::strncpy(reading->message, message, sizeof reading->message - 1);
-  longjmp(png_jmpbuf(png), 1);
+  longjmp(JumpOf(library, png), 1);
 }
 
 void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep into, size_t count) {
-  auto* reading = static_cast<Reading*>(png_get_io_ptr(png));
-  if (count > reading->bytes.size() - reading->at) png_error(png, "the PNG is cut short");
+  const Png& library = *OpenPng();
+  auto* reading = static_cast<Reading*>(library.get_io_ptr(png));
+  if (count > reading->bytes.size() - reading->at) library.error(png, "the PNG is cut short");
   std::memcpy(into, reading->bytes.data() + reading->at, count);
   reading->at += count;
 }
@@ -64,17 +132,17 @@ PixelLayout LayoutOf(int channels) {
 }
 
 // Sets the transforms that give 8-bit gray, gray and alpha, RGB or RGBA.
-void AskForEightBits(png_structp png, png_infop info) {
-  png_set_expand(png);  // palettes to RGB, low bit depths to 8, tRNS to alpha
-  png_set_scale_16(png);
-  png_read_update_info(png, info);
+void AskForEightBits(const Png& library, png_structp png, png_infop info) {
+  library.set_expand(png);  // palettes to RGB, low bit depths to 8, tRNS to alpha
+  library.set_scale_16(png);
+  library.read_update_info(png, info);
 }
 
 // Rows of a picture stored without interlacing.
 void ReadPlainRows(png_structp png, PixelLayout layout, Reading& reading) {
   GrayPicture& picture = reading.picture;
   for (size_t y = 0; y < picture.height; ++y) {
-    png_read_row(png, reading.row.data(), nullptr);
+    reading.png->read_row(png, reading.row.data(), nullptr);
     GrayFromRow(reading.row, layout, {picture.pixels.data() + y * picture.width, picture.width},
                 reading.backdrop);
   }
@@ -91,7 +159,7 @@ void ReadPasses(png_structp png, PixelLayout layout, Reading& reading) {
     if (columns == 0 || rows == 0) continue;
     const std::span<uint8_t> gray{reading.gray.data(), columns};
     for (size_t row = 0; row < rows; ++row) {
-      png_read_row(png, reading.row.data(), nullptr);
+      reading.png->read_row(png, reading.row.data(), nullptr);
       GrayFromRow(reading.row, layout, gray, reading.backdrop);
       uint8_t* into = picture.pixels.data() + PNG_ROW_FROM_PASS_ROW(row, pass) * picture.width;
       const size_t first = PNG_PASS_START_COL(pass);
@@ -103,12 +171,14 @@ void ReadPasses(png_structp png, PixelLayout layout, Reading& reading) {
 }
 
 void ReadRows(png_structp png, png_infop info, Reading& reading) {
-  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
-  AskForEightBits(png, info);
-  const PixelLayout layout = LayoutOf(png_get_channels(png, info));
-  reading.picture = WhitePicture(png_get_image_width(png, info), png_get_image_height(png, info));
+  const Png& library = *reading.png;
+  const bool interlaced = library.get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  AskForEightBits(library, png, info);
+  const PixelLayout layout = LayoutOf(library.get_channels(png, info));
+  reading.picture =
+      WhitePicture(library.get_image_width(png, info), library.get_image_height(png, info));
   // A full row's room: a pass row is never wider.
-  reading.row.resize(png_get_rowbytes(png, info));
+  reading.row.resize(library.get_rowbytes(png, info));
   if (interlaced) {
     ReadPasses(png, layout, reading);
   } else {
@@ -119,20 +189,22 @@ void ReadRows(png_structp png, png_infop info, Reading& reading) {
 // Only libpng's own calls run under the setjmp; everything that must be
 // freed lives in `reading`, whose owner frees it however this ends.
 bool Decode(Reading& reading) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
+  const Png& library = *reading.png;
+  png_structp png =
+      library.create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  png_infop info = library.create_info_struct(png);
+  if (info == nullptr || setjmp(JumpOf(library, png)) != 0) {
+    library.destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, &reading, OnRead);
+  library.set_read_fn(png, &reading, OnRead);
   // Pictures are checked against their size before this; libpng's own
   // limit of a million columns would only refuse wide ones again.
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  png_read_info(png, info);
+  library.set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  library.read_info(png, info);
   ReadRows(png, info, reading);
-  png_destroy_read_struct(&png, &info, nullptr);
+  library.destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 
@@ -169,6 +241,8 @@ ProbeResult ProbePng(std::span<const uint8_t> bytes) {
 
 DecodeResult DecodePng(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
   Reading reading;
+  reading.png = OpenPng();
+  if (reading.png == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibpng);
   reading.backdrop = backdrop;
   reading.bytes = bytes;
   if (!Decode(reading)) {

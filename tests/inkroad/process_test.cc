@@ -1,6 +1,8 @@
 // The inkroad program itself: signals end it at once with nothing left
 // behind, a closed pipe on its standard output fails no PIC, inkpeek draws
-// a single picture at a terminal, and progress shows there.
+// a single picture at a terminal, and progress shows there; each picture
+// library is loaded for its first picture, not at the start, and its
+// absence is said.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/inkroad/newer_kinds.h"
 #include "tests/inkroad/road_fixture.h"
 
 namespace psion::testing {
@@ -199,6 +202,81 @@ TEST_P(BatchSignals, NeverLeaveATemporary) {
 INSTANTIATE_TEST_SUITE_P(EachEndingSignal, BatchSignals,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The picture of each kind whose library inkroad opens, with that library.
+struct KindCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  const char* library;
+  const char* missing;  // what is said where it is not installed
+};
+
+std::vector<KindCase> KindsOfTheirLibraries() {
+  return {
+      {"a.png", EncodePng(Ramp(40, 20)), "libpng16.so.16",
+       "a PNG picture, and libpng 1.6 is not installed to read it (Debian's libpng16-16)"},
+      {"b.jpg", EncodeJpeg(Ramp(40, 20, 3)), "libjpeg.so.62",
+       "a JPEG picture, and libjpeg is not installed to read it (Debian's libjpeg62-turbo)"},
+      {"c.gif", EncodeGif(Ramp(40, 20)), "libgif.so.7",
+       "a GIF picture, and giflib is not installed to read it (Debian's libgif7)"},
+      {"d.webp", EncodeWebp(Ramp(40, 20, 3)), "libwebp.so.7",
+       "a WebP picture, and libwebp is not installed to read it (Debian's libwebp7)"},
+  };
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The loader's own account of the files it maps (LD_DEBUG=files): none of
+// the picture libraries at the start, each for a picture of its kind alone.
+TEST_F(RoadTest, PictureLibrariesOnlyForTheirPictures) {
+  const std::vector<KindCase> kinds = KindsOfTheirLibraries();
+  ASSERT_EQ(setenv("LD_DEBUG", "files", 1), 0);
+  const int version = Wait(Start(INKROAD_PATH, {"--version"}, Path("version.txt")));
+  std::vector<int> statuses;
+  for (const KindCase& kind : kinds) {
+    Put(kind.name, kind.bytes);
+    statuses.push_back(Wait(Start(INKROAD_PATH, {"-q", Path(kind.name)}, Path("log.txt"))));
+    Put(std::string(kind.name) + ".log", Get("log.txt"));
+  }
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(version, 0);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    SCOPED_TRACE(kinds[i].name);
+    EXPECT_EQ(statuses[i], 0);
+    EXPECT_EQ(Text(Get("version.txt")).find(kinds[i].library), std::string::npos);
+    for (const KindCase& other : kinds) {
+      const std::string log = Text(Get(std::string(kinds[i].name) + ".log"));
+      EXPECT_EQ(log.find(std::string("file=") + other.library + " [0];  dynamically loaded by") !=
+                    std::string::npos,
+                &other == &kinds[i])
+          << other.library;
+    }
+  }
+}
+
+// Where a picture's library cannot be loaded (here one of none of its
+// functions comes first), the picture is named with what to install, and
+// the others are still made.
+TEST_F(RoadTest, WithoutItsLibraryAPictureIsNamed) {
+  const std::vector<KindCase> kinds = KindsOfTheirLibraries();
+  std::vector<std::string> arguments = {"-q", "-j", "1"};
+  std::string said;
+  for (const KindCase& kind : kinds) {
+    Put(kind.name, kind.bytes);
+    arguments.push_back(Path(kind.name));
+    said += "inkroad: " + Path(kind.name) + ": " + kind.missing + "\n";
+  }
+  Put("e.bmp", EncodeBmp(Ramp(40, 20, 3)));
+  arguments.push_back(Path("e.bmp"));
+  ASSERT_EQ(setenv("LD_LIBRARY_PATH", NO_PICTURE_LIBRARIES, 1), 0);
+  const int status = Wait(Start(INKROAD_PATH, arguments, Path("log.txt")));
+  unsetenv("LD_LIBRARY_PATH");
+  ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Text(Get("log.txt")), said);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E.PIC", "a.png", "b.jpg", "c.gif", "d.webp",
+                                               "e.bmp", "log.txt"}));
+}
 
 // A limit on the size of a file (ulimit -f) fails each PIC's write, as a
 // full disk does, rather than killing the batch with a temporary left.
