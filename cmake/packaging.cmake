@@ -85,4 +85,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libtiff or libheif inkroad says so, without libchafa inkpeek says so and
 # draws in half blocks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libtiff6, libheif1, libchafa0")
+# inkroad opens libpng, libjpeg, giflib and libwebp too, at the first
+# picture of each (a start loads none), but reads those kinds in every
+# run that meets them: they stay dependencies, named here as the scan no
+# longer sees them in inkroad. inkpeek links libpng, and the scan gives it
+# with its version where inkpeek is built.
+set(package_depends "libjpeg62-turbo, libgif7, libwebp7")
+if(NOT PSION_INKPEEK)
+  string(PREPEND package_depends "libpng16-16, ")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS ${package_depends})
 include(CPack)
