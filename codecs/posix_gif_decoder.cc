@@ -141,7 +141,8 @@ int ReadFirstFrame(const Gif& library, GifFileType* gif, const Backdrop& backdro
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (library.get_record_type(gif, &type) == GIF_ERROR) return gif->Error;
-    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(library, gif, transparent, backdrop, picture);
+    if (type == IMAGE_DESC_RECORD_TYPE)
+      return ReadFrame(library, gif, transparent, backdrop, picture);
     if (type == TERMINATE_RECORD_TYPE) return D_GIF_ERR_NO_IMAG_DSCR;
     if (type != EXTENSION_RECORD_TYPE) return D_GIF_ERR_WRONG_RECORD;
     const int error = ReadExtension(library, gif, transparent);

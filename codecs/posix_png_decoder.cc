@@ -190,8 +190,7 @@ void ReadRows(png_structp png, png_infop info, Reading& reading) {
 // freed lives in `reading`, whose owner frees it however this ends.
 bool Decode(Reading& reading) {
   const Png& library = *reading.png;
-  png_structp png =
-      library.create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
+  png_structp png = library.create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = library.create_info_struct(png);
   if (info == nullptr || setjmp(JumpOf(library, png)) != 0) {

@@ -37,9 +37,8 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
   if (info.whole_bytes <= options.max_pixels) return Status::Ok();
   const char* why = info.kind == PictureKind::kJpeg ? " of several scans (progressive)," : "";
   return Status::Refused("is " + Shape(info.stored) + ", a " + KindName(info.kind) + why +
-                         " decoded whole in " +
-                         std::to_string(info.whole_bytes) + " bytes," + over +
-                         " at a byte a pixel" + larger);
+                         " decoded whole in " + std::to_string(info.whole_bytes) + " bytes," +
+                         over + " at a byte a pixel" + larger);
 }
 
 // Sliced into `planes` bitmaps, black and unless 1 gray, and packed a row

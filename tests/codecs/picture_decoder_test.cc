@@ -188,11 +188,11 @@ TEST(PictureDecoder, WholePicturesWeighTheirBytes) {
     uint64_t whole_bytes;
   };
   const Case cases[] = {
-      {"webp lossless", EncodeWebp(photo(3)), 60 * 40 * 8},
-      {"webp lossless alpha", EncodeWebp(photo(4)), 60 * 40 * 8},
-      {"webp lossy", EncodeLossyWebp(photo(3)), 60 * 40 * 4},
-      {"webp lossy alpha", EncodeLossyWebp(photo(4)), 60 * 40 * 5},
-      {"heic", EncodeHeic(photo(3)), 60 * 40 * 4},
+      {"webp lossless", EncodeWebp(photo(3)), uint64_t{60} * 40 * 8},
+      {"webp lossless alpha", EncodeWebp(photo(4)), uint64_t{60} * 40 * 8},
+      {"webp lossy", EncodeLossyWebp(photo(3)), uint64_t{60} * 40 * 4},
+      {"webp lossy alpha", EncodeLossyWebp(photo(4)), uint64_t{60} * 40 * 5},
+      {"heic", EncodeHeic(photo(3)), uint64_t{60} * 40 * 4},
       {"gif", EncodeGif(photo(1)), 0},
   };
   for (const Case& c : cases) {
