@@ -175,7 +175,8 @@ Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind
 std::string Shows(const RoadPlanes& picture, const RoadOptions& options) {
   if (!MakesMbm(options)) return picture.planes.size() == 2 ? ", black and gray" : ", black";
   const std::string grays = ", " + std::to_string(options.grays) + " grays";
-  return options.machine->color ? grays + " of the 256-colour palette" : grays;
+  const std::string mask = picture.planes.size() > 1 ? ", with its mask" : "";
+  return (options.machine->color ? grays + " of the 256-colour palette" : grays) + mask;
 }
 
 // What a road made, as a job's line says it: "213 x 160, black and gray",
