@@ -173,7 +173,7 @@ TestPicture MaskedStrip(int frames, int extra_columns) {
 TEST_F(RoadTest, TilesWithMasks) {
   Put("strip.png", EncodePng(MaskedStrip(3, 5)));
   ASSERT_EQ(Run({"--for", "series5", "--mask", "--tiles", "16x16", Path("strip.png")}), 0) << err_;
-  EXPECT_EQ(out_, Path("strip.mbm") + ": 3 frames of 16 x 16, 16 grays, with its mask, from " +
+  EXPECT_EQ(out_, Path("strip.mbm") + ": 3 frames of 16 x 16, 16 grays, with their masks, from " +
                       Path("strip.png") + "\n");
   EXPECT_EQ(err_, "inkroad: warning: " + Path("strip.png") +
                       ": is 53 x 16, not a whole number of 16 x 16 frames: 5 columns at the "
