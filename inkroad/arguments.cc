@@ -316,9 +316,10 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
 Status ApplyPicMachine(RoadOptions& options, const Seen& seen) {
   const Machine& machine = *options.machine;
   if (options.mask) {
-    return Status::Refused("--mask is for the Series 5 family's MBMs (--for series5, series5mx, "
-                           "revo, series7 or netbook); the " +
-                           std::string(machine.title) + "'s PIC holds no mask");
+    return Status::Refused(
+        "--mask is for the Series 5 family's MBMs (--for series5, series5mx, "
+        "revo, series7 or netbook); the " +
+        std::string(machine.title) + "'s PIC holds no mask");
   }
   if (seen.grays) {
     return Status::Refused(

@@ -292,9 +292,9 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   // frames and square.
   GrayPicture coverage;
   if (options.mask) {
-    PSION_TRY(DecodeCoverage(bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan,
-                                                options.mode),
-                             options, decoded.picture, coverage));
+    PSION_TRY(DecodeCoverage(
+        bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode), options,
+        decoded.picture, coverage));
     coverage = TurnUpright(std::move(coverage), probe.info.orientation);
   }
   GrayPicture* const mask = options.mask ? &coverage : nullptr;

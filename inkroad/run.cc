@@ -176,8 +176,9 @@ Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind
 std::string Shows(const RoadPlanes& picture, const RoadOptions& options, bool many) {
   if (!MakesMbm(options)) return picture.planes.size() == 2 ? ", black and gray" : ", black";
   const std::string grays = ", " + std::to_string(options.grays) + " grays";
-  const std::string mask =
-      picture.planes.size() < 2 ? "" : many ? ", with their masks" : ", with its mask";
+  const std::string mask = picture.planes.size() < 2 ? ""
+                           : many                    ? ", with their masks"
+                                                     : ", with its mask";
   return (options.machine->color ? grays + " of the 256-colour palette" : grays) + mask;
 }
 

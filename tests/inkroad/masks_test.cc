@@ -21,9 +21,8 @@ constexpr uint8_t kBandGray[5] = {0, 255, 255, 128, 128};
 constexpr uint8_t kBandMask[5] = {0, 0, 1, 0, 1};
 
 TestPicture Bands() {
-  return MakePicture(40, 20, 4, [](int x, int, int c) {
-    return c < 3 ? kBandGray[x / 8] : kBandAlpha[x / 8];
-  });
+  return MakePicture(
+      40, 20, 4, [](int x, int, int c) { return c < 3 ? kBandGray[x / 8] : kBandAlpha[x / 8]; });
 }
 
 // Black at the left half, chroma-key green at the right: 40 x 20.
@@ -86,17 +85,39 @@ TEST_F(RoadTest, MasksOfSpritesOnTransparencyAndOnAKey) {
        4,
        bands_mask,
        {0, 15, 15}},
-      {"on black", EncodePng(Bands()), {"--for", "series5", "--background", "black"}, 4,
-       bands_mask, {0, 15, 0}},
-      {"on gray, 4 grays", EncodePng(Bands()),
-       {"--for", "revo", "--grays", "4", "--background", "#888"}, 2, bands_mask, {0, 3, 2}},
-      {"green not keyed is seen", EncodePng(OnGreen()), {"--for", "series5"}, 4, all_seen,
-       {0, 9}, true},
-      {"green keyed out", EncodePng(OnGreen()), {"--for", "series5", "--key", "#00ff00"}, 4,
-       half_mask, {0, 15}, true},
-      {"keyed out of a BMP on black", EncodeBmp(OnGreen()),
-       {"--for", "series5mx", "--key", "green", "--background", "black"}, 4, half_mask,
-       {0, 0}, true},
+      {"on black",
+       EncodePng(Bands()),
+       {"--for", "series5", "--background", "black"},
+       4,
+       bands_mask,
+       {0, 15, 0}},
+      {"on gray, 4 grays",
+       EncodePng(Bands()),
+       {"--for", "revo", "--grays", "4", "--background", "#888"},
+       2,
+       bands_mask,
+       {0, 3, 2}},
+      {"green not keyed is seen",
+       EncodePng(OnGreen()),
+       {"--for", "series5"},
+       4,
+       all_seen,
+       {0, 9},
+       true},
+      {"green keyed out",
+       EncodePng(OnGreen()),
+       {"--for", "series5", "--key", "#00ff00"},
+       4,
+       half_mask,
+       {0, 15},
+       true},
+      {"keyed out of a BMP on black",
+       EncodeBmp(OnGreen()),
+       {"--for", "series5mx", "--key", "green", "--background", "black"},
+       4,
+       half_mask,
+       {0, 0},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +139,7 @@ TEST_F(RoadTest, MasksOfSpritesOnTransparencyAndOnAKey) {
     EXPECT_EQ(Wrong(bitmaps[0],
                     [&](uint32_t x, uint32_t y) {
                       if (c.halves) return c.levels[x < 20 ? 0 : 1];
-                      return x < 24 ? c.levels[x / 8] : bitmaps[0].pixels[y * 40 + x];
+                      return x < 24 ? c.levels[x / 8] : bitmaps[0].pixels[size_t{y} * 40 + x];
                     }),
               0);
   }
@@ -180,7 +201,7 @@ TEST_F(RoadTest, TilesWithMasks) {
                       "right are left out\n");
   const std::vector<Bitmap> bitmaps = Bitmaps(Get("strip.mbm"));
   ASSERT_EQ(bitmaps.size(), 6u);
-  for (uint32_t frame = 0; frame < 3; ++frame) {
+  for (size_t frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(frame);
     const Bitmap& picture = bitmaps[2 * frame];
     const Bitmap& mask = bitmaps[2 * frame + 1];
@@ -188,9 +209,13 @@ TEST_F(RoadTest, TilesWithMasks) {
     ASSERT_EQ(mask.bits, 1u);
     ASSERT_EQ(mask.width, 16u);
     ASSERT_EQ(mask.height, 16u);
-    const uint32_t seen = 4 * (frame + 1);
-    EXPECT_EQ(Wrong(mask, [&](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < seen ? 0 : 1); }), 0);
-    EXPECT_EQ(Wrong(picture, [&](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < seen ? 0 : 15); }), 0);
+    const auto seen = static_cast<uint32_t>(4 * (frame + 1));
+    EXPECT_EQ(
+        Wrong(mask, [&](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < seen ? 0 : 1); }),
+        0);
+    EXPECT_EQ(Wrong(picture,
+                    [&](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < seen ? 0 : 15); }),
+              0);
   }
   // Joined, each picture's bitmap and mask in order.
   Put("one.png", EncodePng(MaskedStrip(1, 0)));
@@ -201,7 +226,9 @@ TEST_F(RoadTest, TilesWithMasks) {
   EXPECT_EQ(out_, Path("set.mbm") + ": 4 bitmaps from 2 pictures\n");
   const std::vector<Bitmap> joined = Bitmaps(Get("set.mbm"));
   ASSERT_EQ(joined.size(), 4u);
-  EXPECT_EQ(Wrong(joined[1], [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < 4 ? 0 : 1); }), 0);
+  EXPECT_EQ(
+      Wrong(joined[1], [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < 4 ? 0 : 1); }),
+      0);
   EXPECT_EQ(joined[3].width, 53u);
   EXPECT_EQ(joined[3].bits, 1u);
 }
@@ -259,7 +286,8 @@ TEST_F(RoadTest, Series5IconsWithTheirMasks) {
       const auto at_edge = [&](uint32_t x) { return x + 1 >= edge && x <= edge; };
       EXPECT_EQ(Wrong(mask,
                       [&](uint32_t x, uint32_t y) {
-                        if (at_edge(x) && y >= top && y < bottom) return mask.pixels[y * side + x];
+                        if (at_edge(x) && y >= top && y < bottom)
+                          return mask.pixels[size_t{y} * side + x];
                         return static_cast<uint8_t>(inside(x, y) ? 0 : 1);
                       }),
                 0);
@@ -267,7 +295,7 @@ TEST_F(RoadTest, Series5IconsWithTheirMasks) {
       EXPECT_EQ(Wrong(picture,
                       [&](uint32_t x, uint32_t y) {
                         if (at_edge(x) && y >= top && y < bottom) {
-                          return picture.pixels[y * side + x];
+                          return picture.pixels[size_t{y} * side + x];
                         }
                         return inside(x, y) ? uint8_t{0} : c.pad;
                       }),
