@@ -3,6 +3,8 @@
 // clear or of the --key colour, read back from the MBM through our own
 // reader pixel by pixel; the mask following the picture's fit, frames and
 // icon squares; inkpeek finding the file sound.
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
@@ -179,6 +181,44 @@ TEST_F(RoadTest, TheMaskFollowsTheFit) {
               0);
     EXPECT_NE(Wrong(bitmaps[1], [](uint32_t, uint32_t) { return uint8_t{0}; }), 0);
     EXPECT_NE(Wrong(bitmaps[1], [](uint32_t, uint32_t) { return uint8_t{1}; }), 0);
+  }
+}
+
+// `png` with an eXIf chunk of one tag, the orientation, after its header.
+std::vector<uint8_t> WithOrientation(std::vector<uint8_t> png, uint8_t orientation) {
+  const std::vector<uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0,           8, 0, 1, 0x01, 0x12, 0,
+                                     3,   0,   0, 0,  1, 0, orientation, 0, 0, 0, 0,    0,    0};
+  std::vector<uint8_t> chunk = {0, 0, 0, static_cast<uint8_t>(tiff.size()), 'e', 'X', 'I', 'f'};
+  chunk.insert(chunk.end(), tiff.begin(), tiff.end());
+  const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+  const size_t after_header = 8 + 25;
+  png.insert(png.begin() + after_header, chunk.begin(), chunk.end());
+  return png;
+}
+
+// Turned upright by its EXIF orientation, the mask turns with the picture:
+// a black sprite on transparency, at its own size, is black exactly where
+// its mask is.
+TEST_F(RoadTest, TheMaskTurnsWithThePicture) {
+  const TestPicture corner = MakePicture(40, 20, 4, [](int x, int y, int c) {
+    return static_cast<uint8_t>(c < 3 ? 0 : x < 10 && y < 15 ? 255 : 0);
+  });
+  for (const uint8_t orientation : {uint8_t{3}, uint8_t{6}, uint8_t{7}}) {
+    SCOPED_TRACE(orientation);
+    Put("corner.png", WithOrientation(EncodePng(corner), orientation));
+    ASSERT_EQ(Run({"--for", "series5", "--mask", "--keep", Path("corner.png")}), 0) << err_;
+    const std::vector<Bitmap> bitmaps = Bitmaps(Get("corner.mbm"));
+    ASSERT_EQ(bitmaps.size(), 2u);
+    EXPECT_EQ(bitmaps[0].width, orientation == 3 ? 40u : 20u);
+    ASSERT_EQ(bitmaps[1].width, bitmaps[0].width);
+    EXPECT_EQ(Wrong(bitmaps[1],
+                    [&](uint32_t x, uint32_t y) {
+                      return static_cast<uint8_t>(
+                          bitmaps[0].pixels[size_t{y} * bitmaps[0].width + x] == 0 ? 0 : 1);
+                    }),
+              0);
+    EXPECT_EQ(Wrong(bitmaps[1], [](uint32_t, uint32_t) { return uint8_t{1}; }), 150);
   }
 }
 
