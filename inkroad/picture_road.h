@@ -2,7 +2,9 @@
 // checked from its header first (--max-pixels, the file's limits), decoded
 // (shrunk as it loads where the decoder can), turned upright, scaled,
 // dithered if asked, and sliced into planes for a PIC or quantised to even
-// grays for an MBM.
+// grays for an MBM, with its mask if asked: the mask comes of the picture
+// decoded over black and over white, the two compared, and then takes the
+// picture's own turn, scale, frames and icon squares.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,9 @@ namespace psion {
 // bytes each): the black plane, then the gray plane unless options.planes
 // is 1; --join keeps every picture's so, an eighth of their pixels. For an
 // MBM, one bitmap of a byte a pixel: its gray level (0 black), or for a
-// colour machine the index of that gray in the 256-colour palette.
+// colour machine the index of that gray in the 256-colour palette; then,
+// with --mask, its mask of a byte a pixel, 0 (black) where the picture
+// shows and 1 (white) where it is clear.
 struct RoadPlanes {
   PictureShape shape;
   std::vector<std::vector<uint8_t>> planes;
@@ -63,7 +67,8 @@ struct PicPieces {
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures);
 
 // The MBM file of the bitmaps of `pictures`, in order, at the depth that
-// options.machine and options.grays give.
+// options.machine and options.grays give, each mask after its bitmap, a
+// bit a pixel.
 std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const RoadOptions& options);
 
 // The file the road makes of `pictures`: PicOf or MbmOf, as the machine
