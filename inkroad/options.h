@@ -8,6 +8,7 @@
 
 #include "format/machines.h"
 #include "imaging/backdrop.h"
+#include "imaging/machine_bitmaps.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
 
@@ -62,6 +63,12 @@ inline bool ToStandardOutput(const RoadOptions& options) { return options.output
 // Whether the road ends in an MBM (the Series 5 family) rather than a PIC.
 inline bool MakesMbm(const RoadOptions& options) {
   return options.machine->file == MachineFile::kMbm;
+}
+
+// How the road makes a picture's bitmaps for options.machine.
+inline BitmapRule RuleOf(const RoadOptions& options) {
+  return {MakesMbm(options), options.machine->color, options.planes, options.grays,
+          options.thresholds, options.dither};
 }
 
 // The kind of file the road makes, as messages name it: "PIC" or "MBM".

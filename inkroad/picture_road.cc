@@ -6,16 +6,11 @@
 #include "codecs/picture_decoder.h"
 #include "format/epoc_uids.h"
 #include "format/mbm_writer.h"
-#include "format/pack_row.h"
-#include "format/palette_grays.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/canvas.h"
-#include "imaging/dither.h"
 #include "imaging/frames.h"
-#include "imaging/gray_levels.h"
 #include "imaging/scale.h"
-#include "imaging/slice.h"
 
 namespace psion {
 namespace {
@@ -41,49 +36,6 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
                          " at a byte a pixel" + larger);
 }
 
-// Sliced into `planes` bitmaps, black and unless 1 gray, and packed a row
-// at a time, so that no plane is ever held a byte a pixel.
-RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
-                        const RoadOptions& options, int planes) {
-  const size_t width = shape.width;
-  const size_t row_bytes = PackedRowBytes(width);
-  std::vector<uint8_t> black(width);
-  std::vector<uint8_t> middle(width);
-  RoadPlanes result{shape, {}};
-  result.planes.assign(static_cast<size_t>(planes), std::vector<uint8_t>(row_bytes * shape.height));
-  for (size_t y = 0; y < shape.height; ++y) {
-    SlicePixels(gray.subspan(y * width, width), options.thresholds, black, middle);
-    PackRow(black, std::span(result.planes[0]).subspan(y * row_bytes, row_bytes));
-    if (planes == 2) {
-      PackRow(middle, std::span(result.planes[1]).subspan(y * row_bytes, row_bytes));
-    }
-  }
-  return result;
-}
-
-// The MBM's one bitmap: each pixel's level, or its gray's palette index.
-RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const RoadOptions& options) {
-  RoadPlanes result{shape, {std::vector<uint8_t>(gray.size())}};
-  std::vector<uint8_t>& levels = result.planes[0];
-  QuantizeToLevels(gray, options.grays, levels);
-  if (options.machine->color) {
-    for (uint8_t& level : levels) level = PaletteGrayIndex(level);
-  }
-  return result;
-}
-
-// Dithered, if asked, to what `planes` bitmaps show, or an MBM's grays.
-void Dither(GrayPicture& picture, const RoadOptions& options, int planes) {
-  if (!options.dither) return;
-  if (MakesMbm(options)) {
-    DitherLevels(picture.pixels, picture.width, options.grays);
-  } else if (planes == 2) {
-    DitherThreeTones(picture.pixels, picture.width, options.thresholds);
-  } else {
-    DitherTwoTones(picture.pixels, picture.width, options.thresholds.lower);
-  }
-}
-
 }  // namespace
 
 Status CheckPicLimits(PictureShape shape, size_t count) {
@@ -104,17 +56,9 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
 
 namespace {
 
-// The bits a pixel of the road's MBM: the palette's 8 for a colour machine,
-// else those of its levels.
-uint32_t MbmBits(const RoadOptions& options) {
-  if (options.machine->color) return 8;
-  return options.grays == 4 ? 2 : 4;
-}
-
 // One picture's bitmaps for the machine: planes for a PIC, levels for an MBM.
 RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
-  return MakesMbm(options) ? Quantize(gray, shape, options)
-                           : SliceAndPack(gray, shape, options, options.planes);
+  return BitmapsOf(gray, shape, RuleOf(options));
 }
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
@@ -169,8 +113,10 @@ void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& 
     const PictureShape shape{square.side, square.side};
     const ScalePlan plan = PlanScale({upright.width, upright.height}, options.mode, shape);
     GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, options.backdrop.Gray());
-    Dither(picture, options, square.planes);
-    made.pictures.push_back(SliceAndPack(picture.pixels, shape, options, square.planes));
+    BitmapRule rule = RuleOf(options);
+    rule.planes = square.planes;
+    DitherForBitmaps(picture, rule);
+    made.pictures.push_back(BitmapsOf(picture.pixels, shape, rule));
   }
 }
 
@@ -179,7 +125,7 @@ void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& 
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
   const MbmImage image{static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX)),
                        static_cast<uint32_t>(std::min<size_t>(shape.height, UINT32_MAX)),
-                       MbmBits(options),
+                       MbmBits(RuleOf(options)),
                        options.machine->color,
                        {}};
   const std::vector<MbmImage> images(count, image);
@@ -221,25 +167,10 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   }
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
-  Dither(picture, options, options.planes);
+  DitherForBitmaps(picture, RuleOf(options));
   if (CutsTiles(options)) return CutTiles(picture, options, made);
   made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options));
   return Status::Ok();
-}
-
-std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
-  std::vector<PackedBitmap> bitmaps;
-  std::vector<BitmapShape> shapes;
-  for (const RoadPlanes& picture : pictures) {
-    const BitmapShape shape{picture.shape.width, picture.shape.height};
-    for (const std::vector<uint8_t>& plane : picture.planes) {
-      bitmaps.push_back({shape, plane});
-      shapes.push_back(shape);
-    }
-  }
-  std::vector<uint8_t> pic(PicFileBytes(shapes));
-  WritePackedPicFile(bitmaps, pic);
-  return pic;
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
@@ -272,28 +203,13 @@ Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
   for (const RoadPlanes& picture : pictures) {
     images.push_back({static_cast<uint32_t>(picture.shape.width),
                       static_cast<uint32_t>(picture.shape.height),
-                      MbmBits(options),
+                      MbmBits(RuleOf(options)),
                       options.machine->color,
                       {}});
   }
   if (CheckMbmImages(images) == MbmRefusal::kNone) return Status::Ok();
   return Status::Refused(std::to_string(bitmaps) +
                          " bitmaps; an MBM holds at most 65535 here, within 4 GB");
-}
-
-std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const RoadOptions& options) {
-  std::vector<MbmImage> images;
-  images.reserve(pictures.size());
-  for (const RoadPlanes& picture : pictures) {
-    images.push_back({static_cast<uint32_t>(picture.shape.width),
-                      static_cast<uint32_t>(picture.shape.height), MbmBits(options),
-                      options.machine->color, picture.planes[0]});
-  }
-  return WriteMbmFile(images);
-}
-
-std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const RoadOptions& options) {
-  return MakesMbm(options) ? MbmOf(pictures, options) : PicOf(pictures);
 }
 
 }  // namespace psion

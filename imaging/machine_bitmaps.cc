@@ -1,0 +1,94 @@
+#include "imaging/machine_bitmaps.h"
+
+#include "format/mbm_writer.h"
+#include "format/pack_row.h"
+#include "format/palette_grays.h"
+#include "format/pic_writer.h"
+#include "imaging/dither.h"
+#include "imaging/gray_levels.h"
+
+namespace psion {
+namespace {
+
+RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
+                        const BitmapRule& rule) {
+  const size_t width = shape.width;
+  const size_t row_bytes = PackedRowBytes(width);
+  std::vector<uint8_t> black(width);
+  std::vector<uint8_t> middle(width);
+  RoadPlanes result{shape, {}};
+  result.planes.assign(static_cast<size_t>(rule.planes),
+                       std::vector<uint8_t>(row_bytes * shape.height));
+  for (size_t y = 0; y < shape.height; ++y) {
+    SlicePixels(gray.subspan(y * width, width), rule.thresholds, black, middle);
+    PackRow(black, std::span(result.planes[0]).subspan(y * row_bytes, row_bytes));
+    if (rule.planes == 2) {
+      PackRow(middle, std::span(result.planes[1]).subspan(y * row_bytes, row_bytes));
+    }
+  }
+  return result;
+}
+
+RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule) {
+  RoadPlanes result{shape, {std::vector<uint8_t>(gray.size())}};
+  std::vector<uint8_t>& levels = result.planes[0];
+  QuantizeToLevels(gray, rule.grays, levels);
+  if (rule.color) {
+    for (uint8_t& level : levels) level = PaletteGrayIndex(level);
+  }
+  return result;
+}
+
+}  // namespace
+
+uint32_t MbmBits(const BitmapRule& rule) {
+  if (rule.color) return 8;
+  return rule.grays == 4 ? 2 : 4;
+}
+
+void DitherForBitmaps(GrayPicture& picture, const BitmapRule& rule) {
+  if (!rule.dither) return;
+  if (rule.mbm) {
+    DitherLevels(picture.pixels, picture.width, rule.grays);
+  } else if (rule.planes == 2) {
+    DitherThreeTones(picture.pixels, picture.width, rule.thresholds);
+  } else {
+    DitherTwoTones(picture.pixels, picture.width, rule.thresholds.lower);
+  }
+}
+
+RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule) {
+  return rule.mbm ? Quantize(gray, shape, rule) : SliceAndPack(gray, shape, rule);
+}
+
+std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
+  std::vector<PackedBitmap> bitmaps;
+  std::vector<BitmapShape> shapes;
+  for (const RoadPlanes& picture : pictures) {
+    const BitmapShape shape{picture.shape.width, picture.shape.height};
+    for (const std::vector<uint8_t>& plane : picture.planes) {
+      bitmaps.push_back({shape, plane});
+      shapes.push_back(shape);
+    }
+  }
+  std::vector<uint8_t> pic(PicFileBytes(shapes));
+  WritePackedPicFile(bitmaps, pic);
+  return pic;
+}
+
+std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const BitmapRule& rule) {
+  std::vector<MbmImage> images;
+  images.reserve(pictures.size());
+  for (const RoadPlanes& picture : pictures) {
+    images.push_back({static_cast<uint32_t>(picture.shape.width),
+                      static_cast<uint32_t>(picture.shape.height), MbmBits(rule), rule.color,
+                      picture.planes[0]});
+  }
+  return WriteMbmFile(images);
+}
+
+std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const BitmapRule& rule) {
+  return rule.mbm ? MbmOf(pictures, rule) : PicOf(pictures);
+}
+
+}  // namespace psion

@@ -1,0 +1,65 @@
+// A gray picture made into the bitmaps of the file its machine reads, and
+// those bitmaps into the file: inkroad's road and the page's end in these,
+// so that both make the same bytes of the same gray pixels. For a PIC (the
+// Series 3 family) the picture is sliced into a black plane and, unless one
+// plane is asked for, a gray plane, each packed a bit a pixel as the PIC
+// holds it; for an MBM (the Series 5 family) it is quantised to even
+// levels of gray, through the 256-colour palette on a colour machine.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "imaging/gray_picture.h"
+#include "imaging/orientation.h"
+#include "imaging/slice.h"
+
+namespace psion {
+
+// How the bitmaps are made.
+struct BitmapRule {
+  bool mbm = false;    // levels for an MBM, else planes for a PIC
+  bool color = false;  // an MBM's levels as indices of the 256-colour palette
+  int planes = 2;      // a PIC's bitmaps: 2, black and gray; 1, black at the lower threshold
+  unsigned grays = 16;  // an MBM's even levels: 16 or 4
+  Thresholds thresholds{85, 170};
+  bool dither = false;
+};
+
+// One picture's bitmaps. For a PIC, packed as the PIC holds them
+// (format/pic_writer.h's PackedBitmap, PackedBitmapBytes(shape) bytes
+// each): the black plane, then the gray plane when rule.planes is 2. For an
+// MBM, one bitmap of a byte a pixel: its gray level (0 black), or for a
+// colour machine the index of that gray in the 256-colour palette.
+struct RoadPlanes {
+  PictureShape shape;
+  std::vector<std::vector<uint8_t>> planes;
+};
+
+// The bits a pixel of the MBM's bitmaps: the palette's 8 on a colour
+// machine, else 2 for 4 grays and 4 for 16.
+uint32_t MbmBits(const BitmapRule& rule);
+
+// Dithers `picture` in place to what its bitmaps show, when rule.dither
+// asks: the MBM's levels, the three tones of two planes, or the two of one.
+void DitherForBitmaps(GrayPicture& picture, const BitmapRule& rule);
+
+// The bitmaps of the width * height pixels of `gray`, a row at a time, so
+// that no plane is ever held a byte a pixel.
+// REQUIRES: gray.size() == shape.width * shape.height; for a PIC the
+// thresholds are tonesift's (CheckThresholds), for an MBM grays is 4 or 16.
+RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule);
+
+// The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
+// REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
+std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures);
+
+// The MBM file of the bitmaps of `pictures`, in order, at MbmBits(rule).
+// REQUIRES: CheckMbmImages of them is kNone (format/mbm_writer.h).
+std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const BitmapRule& rule);
+
+// PicOf or MbmOf, as rule.mbm says.
+std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const BitmapRule& rule);
+
+}  // namespace psion
