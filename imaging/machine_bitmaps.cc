@@ -41,6 +41,11 @@ RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const Bit
 
 }  // namespace
 
+BitmapRule MachineRule(const Machine& machine, Thresholds thresholds, bool dither) {
+  const bool mbm = machine.file == MachineFile::kMbm;
+  return {mbm, machine.color, mbm ? 2 : static_cast<int>(machine.planes), 16, thresholds, dither};
+}
+
 uint32_t MbmBits(const BitmapRule& rule) {
   if (rule.color) return 8;
   return rule.grays == 4 ? 2 : 4;

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "format/machines.h"
 #include "imaging/gray_picture.h"
 #include "imaging/orientation.h"
 #include "imaging/slice.h"
@@ -26,6 +27,10 @@ struct BitmapRule {
   Thresholds thresholds{85, 170};
   bool dither = false;
 };
+
+// The rule of what `machine` shows when nothing else is asked: all its
+// planes, 16 grays.
+BitmapRule MachineRule(const Machine& machine, Thresholds thresholds, bool dither);
 
 // One picture's bitmaps. For a PIC, packed as the PIC holds them
 // (format/pic_writer.h's PackedBitmap, PackedBitmapBytes(shape) bytes

@@ -1,6 +1,7 @@
-// The page. Decoding and scaling a picture are the browser's work; graying,
-// dithering, slicing and writing the PIC file are the project's own C++,
-// compiled into psion.wasm. Nothing here sends a request.
+// The page. Decoding a picture is the browser's work; graying it over the
+// background, scaling, dithering, slicing or quantising it and writing the
+// machine's file (PIC or MBM) are the project's own C++, compiled into
+// psion.wasm, the same as inkroad's. Nothing here sends a request.
 'use strict';
 
 // The numbers the page keeps to and shows come from the module, once it
@@ -10,7 +11,9 @@ const kLimits = { minLower: 0, maxLower: 0, maxUpper: 0, side: 0, bitmapBytes: 0
 const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
-const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
+const writer = {
+  source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0, machine: 0,
+};
 // The reading is kept, with how much of it is shown, for the rest on request.
 const reader = {
   name: '', bytes: null, urls: [], turn: 0, reading: null, listing: '', drawn: 0, listed: 0,
@@ -51,10 +54,13 @@ function nameFrom(capacity, write) {
   return withBuffers([capacity], (outAt) => (write(outAt, capacity) > 0 ? psion.UTF8ToString(outAt) : ''));
 }
 
-function picName(name) {
+// The name of the machine's file for the picture `name`, as inkroad gives it.
+function fileName(name, machine) {
   return withText(name, (nameAt) => nameFrom(psion.lengthBytesUTF8(name) + 8,
-      (out, capacity) => psion._psion_pic_name(nameAt, out, capacity)));
+      (out, capacity) => psion._psion_file_name(nameAt, machine, out, capacity)));
 }
+
+const makesMbm = (machine) => psion._psion_machine_makes_mbm(machine) === 1;
 
 // The warning for a PIC name that the palmtop cannot take, as inkroad gives
 // it, with a name that it takes; '' for a name that it takes.
@@ -76,6 +82,8 @@ const kShapeRefusals = {
   4: (w, h) => `At ${w} × ${h} pixels this picture is too large: a bitmap of a PIC file ` +
       `holds at most ${kLimits.bitmapBytes} bytes, about ${aboutPixels(kLimits.bitmapBytes)} pixels. ` +
       `Fit it into ${kScreen.width} × ${kScreen.height} or fill that.`,
+  5: (w, h) => `At ${w} × ${h} pixels this picture is too large: a bitmap of an MBM file ` +
+      'holds at most 65535 rows or columns. Fit it into the screen or fill that.',
 };
 
 // The pixels of `bytes` of packed bitmap, to two figures: 65535 bytes are
@@ -101,9 +109,36 @@ function readLimits() {
     for (const field of [$(id), $(`${id}-slider`)]) Object.assign(field, { min, max });
     $(`${id}-slider`).value = $(id).value;  // a slider kept its value inside its first bounds
   }
-  const screen = `${kScreen.width} × ${kScreen.height}`;
+  offerMachines();
+  showScreen();
+}
+
+// The machines, as inkroad's --for lists them, the default one chosen.
+function offerMachines() {
+  const text = (machine, described) => nameFrom(128,
+      (out, capacity) => psion._psion_machine_text(machine, described, out, capacity));
+  const options = [];
+  for (let machine = 0; machine < psion._psion_machine_count(); ++machine) {
+    const option = new Option(text(machine, 1), text(machine, 0));
+    option.dataset.index = machine;
+    options.push(option);
+  }
+  $('machine').replaceChildren(...options);
+  $('machine').selectedIndex = psion._psion_default_machine();
+  writer.machine = psion._psion_default_machine();
+}
+
+// The chosen machine's screen in the size list; thresholds only where a PIC is made.
+function showScreen() {
+  const size = scaledSize(1, 1, kScaleModes.fill, writer.machine);
+  Object.assign(kScreen, size);
+  const screen = `${size.width} × ${size.height}`;
   $('fit').querySelector('option[value="fit"]').textContent = `Fit into ${screen}`;
   $('fit').querySelector('option[value="fill"]').textContent = `Fill ${screen}, cropped`;
+  const mbm = makesMbm(writer.machine);
+  for (const id of ['lower', 'lower-slider', 'upper', 'upper-slider']) $(id).disabled = mbm;
+  $('thresholds-hint').hidden = mbm;
+  $('levels-hint').hidden = !mbm;
 }
 
 // ---- Picture to PIC -----------------------------------------------------
@@ -195,9 +230,9 @@ async function decodePicture(file) {
 const kScaleModes = { fit: 0, fill: 1, keep: 2 };
 
 // The size inkroad scales a width x height picture to by `mode`.
-function scaledSize(width, height, mode) {
+function scaledSize(width, height, mode, machine) {
   return withBuffers([8], (sizeAt) => {
-    psion._psion_scaled_size(width, height, mode, sizeAt);
+    psion._psion_scaled_size(width, height, mode, machine, sizeAt);
     return { width: psion.HEAPU32[sizeAt >> 2], height: psion.HEAPU32[(sizeAt >> 2) + 1] };
   });
 }
@@ -206,7 +241,7 @@ function scaledSize(width, height, mode) {
 function scaledGray(gray, width, height, mode, size) {
   return withBuffers([gray.length, size.width * size.height], (grayAt, outAt) => {
     psion.HEAPU8.set(gray, grayAt);
-    psion._psion_scale_gray(grayAt, width, height, mode, outAt);
+    psion._psion_scale_gray(grayAt, width, height, mode, writer.machine, outAt);
     return heap(outAt, size.width * size.height).slice();
   });
 }
@@ -221,12 +256,18 @@ function rgbaOf(source, plan) {
   return context.getImageData(0, 0, plan.width, plan.height).data;
 }
 
+// The gray of the pixels over the chosen background, the key colour
+// transparent too, by inkroad's rule.
 function grayOf(rgba, count) {
-  return withBuffers([rgba.length, count], (rgbaAt, grayAt) => {
-    psion.HEAPU8.set(rgba, rgbaAt);
-    psion._psion_gray(rgbaAt, count, grayAt);
-    return heap(grayAt, count).slice();
-  });
+  const key = $('use-key').checked ? $('key').value : '';
+  return withText($('background').value, (backgroundAt) => withText(key, (keyAt) =>
+    withBuffers([rgba.length, count], (rgbaAt, grayAt) => {
+      psion.HEAPU8.set(rgba, rgbaAt);
+      if (psion._psion_gray(rgbaAt, count, backgroundAt, keyAt, grayAt) !== 0) {
+        throw new Error('The background or key is no colour.');
+      }
+      return heap(grayAt, count).slice();
+    })));
 }
 
 // Grays and scales the chosen picture; false when it cannot become a PIC.
@@ -234,9 +275,9 @@ function prepareGray() {
   const source = writer.source;
   const [width, height] = [source.naturalWidth || source.width, source.naturalHeight || source.height];
   const mode = kScaleModes[$('fit').value];
-  const plan = scaledSize(width, height, mode);
+  const plan = scaledSize(width, height, mode, writer.machine);
   writer.gray = null;  // until this picture's is ready
-  const refusal = psion._psion_check_two_planes(plan.width, plan.height);
+  const refusal = psion._psion_check_file(plan.width, plan.height, writer.machine);
   if (refusal !== 0) {
     say($('writer-message'), kShapeRefusals[refusal](plan.width, plan.height), true);
     return false;
@@ -250,8 +291,9 @@ function prepareGray() {
 
 const isWhole = (text) => /^\d{1,3}$/.test(text.trim());
 
-// The thresholds, or null after saying what is wrong with them.
+// The thresholds, or null after saying what is wrong with them; an MBM has none.
 function readThresholds() {
+  if (makesMbm(writer.machine)) return { lower: 0, upper: 0 };
   const [lower, upper] = ['lower', 'upper'].map((id) => (isWhole($(id).value) ? Number($(id).value) : -1));
   const fault = psion._psion_check_thresholds(lower, upper);
   if (fault === 1) {
@@ -266,7 +308,7 @@ function readThresholds() {
 }
 
 function showTones(rgba) {
-  const image = new ImageData(new Uint8ClampedArray(rgba), writer.width, writer.height);
+  const image = new ImageData(rgba, writer.width, writer.height);
   for (const canvas of [$('actual'), $('enlarged')]) {
     canvas.width = writer.width;
     canvas.height = writer.height;
@@ -278,14 +320,15 @@ function showTones(rgba) {
   $('actual-caption').textContent = `At the palmtop's size: ${writer.width} × ${writer.height} pixels`;
 }
 
-function offerPic(bytes) {
+function offerPic(bytes, name) {
   if (writer.url) URL.revokeObjectURL(writer.url);
   writer.url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   const link = $('download-pic');
   link.href = writer.url;
-  link.download = picName(writer.name);
+  link.download = name;
   link.textContent = `Download ${link.download} (${bytes.length} bytes)`;
-  const warning = picNameWarning(link.download);
+  // The Series 5 family takes long names; the Series 3 family's are 8.3.
+  const warning = makesMbm(writer.machine) ? '' : picNameWarning(link.download);
   $('pic-name-warning').textContent = warning;
   $('pic-name-warning').hidden = warning === '';
 }
@@ -302,23 +345,45 @@ function showResult() {
   }
 }
 
-function sliceAndOffer(thresholds) {
+// The machine's file of the gray picture, as inkroad makes it.
+function madeFile(thresholds) {
   const { width, height, gray } = writer;
-  const count = width * height;
-  const picBytes = psion._psion_two_plane_pic_bytes(width, height);
-  withBuffers([count, 2 * count, 4 * count, picBytes], (grayAt, planesAt, rgbaAt, picAt) => {
+  return withBuffers([gray.length], (grayAt) => {
     psion.HEAPU8.set(gray, grayAt);
-    if ($('dither').checked) {
-      psion._psion_dither(grayAt, width, height, thresholds.lower, thresholds.upper);
+    const made = psion._psion_make_file(grayAt, width, height, writer.machine,
+        thresholds.lower, thresholds.upper, $('dither').checked ? 1 : 0);
+    try {
+      return heap(psion._psion_made_bytes(made), psion._psion_made_size(made)).slice();
+    } finally {
+      psion._psion_made_free(made);
     }
-    psion._psion_slice(grayAt, count, thresholds.lower, thresholds.upper, planesAt);
-    psion._psion_paint_planes(planesAt, count, rgbaAt);
-    showTones(heap(rgbaAt, 4 * count));
-    psion._psion_write_two_plane_pic(planesAt, width, height, picAt);
-    offerPic(heap(picAt, picBytes).slice());
   });
-  say($('writer-message'), `${writer.name}: ${width} × ${height} pixels, ` +
-      `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white` +
+}
+
+// The file's first picture as the reader draws it: what the palmtop shows.
+function readBack(name, bytes) {
+  const reading = withBuffers([bytes.length], (bytesAt) => {
+    psion.HEAPU8.set(bytes, bytesAt);
+    return withText(name, (nameAt) => psion._psion_read_pic(nameAt, bytesAt, bytes.length, 0));
+  });
+  try {
+    return withBuffers([4 * writer.width * writer.height], (rgbaAt) => {
+      psion._psion_reading_draw(reading, 0, rgbaAt);
+      return new Uint8ClampedArray(heap(rgbaAt, 4 * writer.width * writer.height));
+    });
+  } finally {
+    psion._psion_reading_free(reading);
+  }
+}
+
+function sliceAndOffer(thresholds) {
+  const bytes = madeFile(thresholds);
+  const name = fileName(writer.name, writer.machine);
+  showTones(readBack(name, bytes));
+  offerPic(bytes, name);
+  const what = makesMbm(writer.machine) ? `for the ${$('machine').selectedOptions[0].textContent}`
+      : `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white`;
+  say($('writer-message'), `${writer.name}: ${writer.width} × ${writer.height} pixels, ${what}` +
       ($('dither').checked ? ', dithered.' : '.'));
 }
 
@@ -587,6 +652,12 @@ function wireControls() {
   $('more-findings').addEventListener('click', listMoreFindings);
   $('whole-listing').addEventListener('click', () => showListing(true));
   $('fit').addEventListener('change', redraw);
+  $('machine').addEventListener('change', () => {
+    writer.machine = Number($('machine').selectedOptions[0].dataset.index);
+    showScreen();
+    redraw();
+  });
+  for (const id of ['background', 'key', 'use-key']) $(id).addEventListener('change', redraw);
   $('dither').addEventListener('change', () => writer.gray && showResult());
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
   linkThreshold('upper', 'lower', (upper, lower) => (lower >= upper ? upper - 1 : null));
