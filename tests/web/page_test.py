@@ -419,6 +419,120 @@ class PageTest(unittest.TestCase):
             self.element("dither").click()
             self.idle()
 
+    def set_colours(self, background, key):
+        """Sets the background colour, and the key colour or none."""
+        self.driver.execute_script("""
+            const [background, key] = arguments;
+            const set = (id, value) => {
+              document.getElementById(id).value = value;
+              document.getElementById(id).dispatchEvent(new Event('change'));
+            };
+            set('background', background);
+            if (key) set('key', key);
+            const use = document.getElementById('use-key');
+            use.checked = key !== null;
+            use.dispatchEvent(new Event('change'));""", background, key)
+        self.idle()
+
+    def inkroad_file(self, path, options):
+        """The one file that inkroad makes of the picture at `path`: (name, bytes)."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        shutil.copy(path, folder)
+        picture = os.path.basename(path)
+        subprocess.run([tool("inkroad"), "-q"] + options + [picture], cwd=folder, check=True)
+        [made] = [f for f in os.listdir(folder) if f != picture]
+        with open(os.path.join(folder, made), "rb") as out:
+            return made, out.read()
+
+    def test_machines_and_colours_give_the_bytes_of_inkroad(self):
+        width, height = 90, 50
+        glass, keyed = [], []  # a colour ramp under an alpha ramp; dark art on chroma-key green
+        for y in range(height):
+            for x in range(width):
+                glass += [x * 255 // width, (x * y) % 256, y * 255 // height, (x + 3 * y) * 2 % 256]
+                art = (x // 10 + y // 10) % 3 != 0
+                keyed += [40 + x, 20 + y, 90] if art else [0, 255, 0]
+        pictures = {"glass.png": self.fixture("glass.png", png(width, height, glass, 4)),
+                    "Keyed Sprite.png": self.fixture("Keyed Sprite.png",
+                                                     png(width, height, keyed, 3))}
+        cases = [  # picture, machine, background, key, fit, dither, the file's name
+            ("glass.png", "series5", "#ffffff", None, "fit", False, "glass.mbm"),
+            ("glass.png", "series5mx", "#000000", None, "keep", True, "glass.mbm"),
+            ("glass.png", "revo", "#336699", None, "fill", False, "glass.mbm"),
+            ("glass.png", "series7", "#ff8000", None, "fit", True, "glass.mbm"),
+            ("glass.png", "series3", "#808080", None, "keep", False, "GLASS.PIC"),
+            ("glass.png", "siena", "#000000", None, "fill", True, "GLASS.PIC"),
+            ("Keyed Sprite.png", "series3c", "#ffffff", "#00ff00", "keep", False,
+             "KEYED SPRITE.PIC"),
+            ("Keyed Sprite.png", "workabout", "#000000", "#00ff00", "fit", True,
+             "KEYED SPRITE.PIC"),
+            ("Keyed Sprite.png", "netbook", "#888888", "#00ff00", "keep", False,
+             "Keyed Sprite.mbm"),
+            ("Keyed Sprite.png", "series5", "#ffffff", "#00ff00", "fill", True,
+             "Keyed Sprite.mbm"),
+        ]
+        for picture, machine, background, key, fit, dither, file_name in cases:
+            with self.subTest(picture=picture, machine=machine, background=background, key=key):
+                Select(self.element("machine")).select_by_value(machine)
+                self.set_colours(background, key)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                    self.idle()
+                self.choose(pictures[picture], fit)
+                name, data = self.download_pic()
+                options = ["--for", machine, "--background", background]
+                options += (["--key", key] if key else []) + (["--dither"] if dither else [])
+                options += {"fit": [], "fill": ["--fill"], "keep": ["--keep"]}[fit]
+                road_name, road = self.inkroad_file(pictures[picture], options)
+                self.assertEqual(name, file_name)
+                self.assertEqual(road_name.upper(), file_name.upper())
+                self.assertEqual(data, road)
+                # What the page shows is the file read back.
+                preview = self.driver.execute_script("""
+                    const canvas = document.getElementById('actual');
+                    const data = canvas.getContext('2d').getImageData(
+                        0, 0, canvas.width, canvas.height).data;
+                    return [canvas.width, canvas.height,
+                            Array.from(data.filter((_, i) => i % 4 === 0))];""")
+                self.open_pic(self.fixture(name, data), "0")
+                self.assertEqual([tuple(p) for p in self.drawn()], [tuple(preview)])
+                self.assertIn("no fault, 1 picture.", self.element("reader-message").text)
+                title = self.driver.execute_script(
+                    "return document.getElementById('machine').selectedOptions[0].textContent")
+                shown = title if file_name.endswith(".mbm") else "black ≤ 85 < gray ≤ 170 < white"
+                self.assertEqual(self.message(), "%s: %d × %d pixels, %s%s" % (
+                    picture, preview[0], preview[1],
+                    "for the " + shown if file_name.endswith(".mbm") else shown,
+                    ", dithered." if dither else "."))
+                warned = self.element("pic-name-warning")
+                self.assertEqual(warned.is_displayed(), name == "KEYED SPRITE.PIC")
+                if warned.is_displayed():
+                    self.assertIn("rename it KEYED_SP.PIC before copying it.", warned.text)
+        self.shoot("writer-series5-keyed")
+        if self.element("dither").is_selected():
+            self.element("dither").click()
+
+    def test_machines_are_offered_with_their_screens(self):
+        options = self.driver.execute_script(
+            "return [...document.getElementById('machine').options].map("
+            "(o) => [o.value, o.textContent, o.selected])")
+        self.assertEqual(options[:3], [["series3", "Series 3: 240 × 80, black and white", False],
+                                       ["series3a", "Series 3a: 480 × 160, three tones", True],
+                                       ["series3c", "Series 3c: 480 × 160, three tones", False]])
+        self.assertEqual(options[-1], ["netbook", "netBook: 640 × 480, 256 colours", False])
+        self.assertEqual(len(options), 11)
+        Select(self.element("machine")).select_by_value("series5")
+        self.assertEqual(Select(self.element("fit")).first_selected_option.text,
+                         "Fit into 640 × 240")
+        for id_ in ("lower", "upper", "lower-slider", "upper-slider"):
+            self.assertFalse(self.element(id_).is_enabled(), id_)
+        self.assertTrue(self.element("levels-hint").is_displayed())
+        Select(self.element("machine")).select_by_value("workabout")
+        self.assertEqual(Select(self.element("fit")).first_selected_option.text,
+                         "Fit into 240 × 100")
+        self.assertTrue(self.element("lower").is_enabled())
+        self.assertFalse(self.element("levels-hint").is_displayed())
+
     def test_a_dropped_picture_is_taken(self):
         gray = known_gray(23, 5)
         self.drop("dropped.png", png(23, 5, gray, 1))

@@ -246,6 +246,33 @@ function scaledGray(gray, width, height, mode, size) {
   });
 }
 
+// The picture's RGBA values as decoded, not multiplied by their alpha: a 2D
+// canvas keeps its pixels multiplied by their alpha, which loses the colour
+// of a pixel that is partly transparent (and so its gray over a colour), a
+// WebGL texture of a picture decoded with premultiplyAlpha 'none' does not.
+// null where WebGL is not to be had or the picture is larger than its textures.
+function unmultipliedRgba(source, width, height) {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  if (!gl) return null;
+  try {
+    const most = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    if (width > most || height > most) return null;
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D,
+        gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
+    // The texture's first row is the picture's top one, and readPixels starts there.
+    const rgba = new Uint8Array(4 * width * height);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    return gl.getError() === gl.NO_ERROR ? rgba : null;
+  } finally {
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+  }
+}
+
 function rgbaOf(source, plan) {
   const canvas = document.createElement('canvas');
   canvas.width = plan.width;
@@ -285,7 +312,8 @@ function prepareGray() {
   writer.width = plan.width;
   writer.height = plan.height;
   const whole = { width, height, from: [0, 0, width, height] };
-  writer.gray = scaledGray(grayOf(rgbaOf(source, whole), width * height), width, height, mode, plan);
+  const rgba = unmultipliedRgba(source, width, height) ?? rgbaOf(source, whole);
+  writer.gray = scaledGray(grayOf(rgba, width * height), width, height, mode, plan);
   return true;
 }
 
