@@ -4,8 +4,10 @@
 #include "format/pack_row.h"
 #include "format/palette_grays.h"
 #include "format/pic_writer.h"
+#include "imaging/canvas.h"
 #include "imaging/dither.h"
 #include "imaging/gray_levels.h"
+#include "imaging/scale.h"
 
 namespace psion {
 namespace {
@@ -39,6 +41,21 @@ RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const Bit
   return result;
 }
 
+std::string Shape(PictureShape shape) {
+  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
+}
+
+// An icon's square: its side and its planes.
+struct IconSquare {
+  size_t side;
+  int planes;
+};
+
+std::vector<IconSquare> IconSquares(bool both, int planes) {
+  if (both) return {{24, 1}, {48, 2}};
+  return {planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
+}
+
 }  // namespace
 
 BitmapRule MachineRule(const Machine& machine, Thresholds thresholds, bool dither) {
@@ -64,6 +81,31 @@ void DitherForBitmaps(GrayPicture& picture, const BitmapRule& rule) {
 
 RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule) {
   return rule.mbm ? Quantize(gray, shape, rule) : SliceAndPack(gray, shape, rule);
+}
+
+std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
+  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
+  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
+                     Shape(frame) + " frames: ";
+  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
+  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
+  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
+  return text + " are left out";
+}
+
+std::vector<RoadPlanes> IconOf(const GrayPicture& upright, bool both, ScaleMode mode,
+                               uint8_t backdrop_gray, const BitmapRule& rule) {
+  std::vector<RoadPlanes> icon;
+  for (const IconSquare& square : IconSquares(both, rule.planes)) {
+    const PictureShape shape{square.side, square.side};
+    const ScalePlan plan = PlanScale({upright.width, upright.height}, mode, shape);
+    GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, backdrop_gray);
+    BitmapRule square_rule = rule;
+    square_rule.planes = square.planes;
+    DitherForBitmaps(picture, square_rule);
+    icon.push_back(BitmapsOf(picture.pixels, shape, square_rule));
+  }
+  return icon;
 }
 
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "format/machines.h"
 #include "imaging/gray_picture.h"
+#include "imaging/frames.h"
 #include "imaging/orientation.h"
+#include "imaging/scale_plan.h"
 #include "imaging/slice.h"
 
 namespace psion {
@@ -55,6 +58,21 @@ void DitherForBitmaps(GrayPicture& picture, const BitmapRule& rule);
 // REQUIRES: gray.size() == shape.width * shape.height; for a PIC the
 // thresholds are tonesift's (CheckThresholds), for an MBM grays is 4 or 16.
 RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule);
+
+// What --tiles left of `picture` out of `cut`, in words, after the
+// picture's name ("is 90 x 50, not a whole number of 16 x 16 frames: 10
+// columns at the right and 2 rows at the bottom are left out"); empty when
+// the frames took it all.
+std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const Frames& cut);
+
+// An application icon of the Series 3 family, the largest square last: the
+// machine's (48 x 48 of two planes, or 24 x 24 of one when rule.planes is
+// 1), or with `both` the 24 x 24 of one plane then the 48 x 48 of two,
+// which both kinds of machine take. The upright picture is scaled by `mode`
+// (kFit or kFill) to each square and set in its middle on `backdrop_gray`.
+// REQUIRES: !rule.mbm.
+std::vector<RoadPlanes> IconOf(const GrayPicture& upright, bool both, ScaleMode mode,
+                               uint8_t backdrop_gray, const BitmapRule& rule);
 
 // The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
 // REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.

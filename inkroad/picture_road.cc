@@ -8,7 +8,6 @@
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
-#include "imaging/canvas.h"
 #include "imaging/frames.h"
 #include "imaging/scale.h"
 
@@ -67,16 +66,6 @@ Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options)
                            : CheckPicLimits(shape, count * static_cast<size_t>(options.planes));
 }
 
-std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
-  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
-  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
-                     Shape(frame) + " frames: ";
-  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
-  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
-  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
-  return text + " are left out";
-}
-
 // The picture cut into its frames, each sliced (or quantised); refused when
 // there is no whole frame or the file cannot hold them.
 Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made) {
@@ -87,7 +76,7 @@ Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made
   }
   PSION_TRY(CheckLimits(options.tiles, cut.frames.size(), options));
   made.frames = true;
-  made.left_over = LeftOver(picture, options.tiles, cut);
+  made.left_over = LeftOverText(picture, options.tiles, cut);
   picture = {};
   for (GrayPicture& frame : cut.frames) {
     made.pictures.push_back(Bitmaps(frame.pixels, options.tiles, options));
@@ -95,29 +84,11 @@ Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made
   return Status::Ok();
 }
 
-// An icon's squares, the largest last: 24 x 24 of one plane, 48 x 48 of two.
-struct IconSquare {
-  size_t side;
-  int planes;
-};
-
-std::vector<IconSquare> IconSquares(const RoadOptions& options) {
-  if (options.icon == IconKind::kBoth) return {{24, 1}, {48, 2}};
-  return {options.planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
-}
-
 // The upright picture, fitted (or with --fill cut) to each square and set
 // in its middle on the backdrop.
 void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& made) {
-  for (const IconSquare& square : IconSquares(options)) {
-    const PictureShape shape{square.side, square.side};
-    const ScalePlan plan = PlanScale({upright.width, upright.height}, options.mode, shape);
-    GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, options.backdrop.Gray());
-    BitmapRule rule = RuleOf(options);
-    rule.planes = square.planes;
-    DitherForBitmaps(picture, rule);
-    made.pictures.push_back(BitmapsOf(picture.pixels, shape, rule));
-  }
+  made.pictures = IconOf(upright, options.icon == IconKind::kBoth, options.mode,
+                         options.backdrop.Gray(), RuleOf(options));
 }
 
 }  // namespace
