@@ -32,6 +32,9 @@
 
 struct PsionMade {
   std::vector<uint8_t> bytes;
+  size_t pictures = 0;
+  int planes = 0;
+  std::string words;
 };
 
 struct PsionReading {
@@ -90,6 +93,49 @@ psion::ScalePlan PagePlan(size_t width, size_t height, int mode, int machine) {
 std::optional<psion::Rgb> PageColour(std::string_view text, std::optional<psion::Rgb> empty) {
   if (text.empty()) return empty;
   return psion::ColourNamed(text);
+}
+
+std::string Shape(psion::PictureShape shape) {
+  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
+}
+
+// Why the machine's file cannot hold `count` frames of `shape`, as inkroad
+// says it; "" when it can.
+std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::BitmapRule& rule) {
+  if (!rule.mbm) {
+    const std::vector<psion::BitmapShape> shapes(count * static_cast<size_t>(rule.planes),
+                                                 psion::BitmapShape{shape.width, shape.height});
+    if (psion::CheckPicShapes(shapes) == psion::PicRefusal::kNone) return "";
+    return std::to_string(shapes.size()) + " bitmaps; a PIC holds at most 32767";
+  }
+  const psion::MbmImage image{static_cast<uint32_t>(shape.width),
+                              static_cast<uint32_t>(shape.height), psion::MbmBits(rule),
+                              rule.color, {}};
+  if (psion::CheckMbmImages(std::vector<psion::MbmImage>(count, image)) ==
+      psion::MbmRefusal::kNone) {
+    return "";
+  }
+  return std::to_string(count) + " bitmaps; an MBM holds at most 65535 here, within 4 GB";
+}
+
+// The picture cut into frames, one file of all of them, as --tiles makes it.
+void MakeFrames(const psion::GrayPicture& picture, psion::PictureShape frame,
+                const psion::BitmapRule& rule, PsionMade& made) {
+  if (picture.width < frame.width || picture.height < frame.height) {
+    made.words = "is " + Shape({picture.width, picture.height}) + ", smaller than one " +
+                 Shape(frame) + " frame of --tiles";
+    return;
+  }
+  const psion::Frames cut = psion::CutIntoFrames(picture, frame);
+  made.words = FramesRefusal(frame, cut.frames.size(), rule);
+  if (!made.words.empty()) return;
+  std::vector<psion::RoadPlanes> frames;
+  for (const psion::GrayPicture& one : cut.frames) {
+    frames.push_back(psion::BitmapsOf(one.pixels, frame, rule));
+  }
+  made.bytes = psion::FileOf(frames, rule);
+  made.pictures = frames.size();
+  made.words = psion::LeftOverText(picture, frame, cut);
 }
 
 }  // namespace
@@ -192,13 +238,41 @@ int psion_check_file(size_t width, size_t height, int machine) {
 }
 
 PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine,
-                           int lower, int upper, int dither) {
+                           int lower, int upper, int dither, size_t tile_width,
+                           size_t tile_height) {
   const psion::BitmapRule rule =
       psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
   psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
   psion::DitherForBitmaps(picture, rule);
-  const psion::RoadPlanes bitmaps[] = {psion::BitmapsOf(picture.pixels, {width, height}, rule)};
-  return std::make_unique<PsionMade>(PsionMade{psion::FileOf(bitmaps, rule)}).release();
+  auto made = std::make_unique<PsionMade>();
+  made->planes = rule.mbm ? 1 : rule.planes;
+  if (tile_width == 0 || tile_height == 0) {
+    const psion::RoadPlanes bitmaps[] = {psion::BitmapsOf(picture.pixels, {width, height}, rule)};
+    made->bytes = psion::FileOf(bitmaps, rule);
+    made->pictures = 1;
+    return made.release();
+  }
+  MakeFrames(picture, {tile_width, tile_height}, rule, *made);
+  return made.release();
+}
+
+PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine,
+                           int lower, int upper, int dither, int fill, int both,
+                           const char* background) {
+  const psion::BitmapRule rule =
+      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
+  const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
+                                 std::nullopt};
+  const psion::GrayPicture upright{width, height,
+                                   std::vector<uint8_t>(gray, gray + width * height)};
+  const std::vector<psion::RoadPlanes> icon =
+      psion::IconOf(upright, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
+                    backdrop.Gray(), rule);
+  auto made = std::make_unique<PsionMade>();
+  made->bytes = psion::PicOf(icon);
+  made->pictures = icon.size();
+  made->planes = static_cast<int>(icon.back().planes.size());
+  return made.release();
 }
 
 void psion_made_free(PsionMade* made) { const std::unique_ptr<PsionMade> owned(made); }
@@ -206,6 +280,12 @@ void psion_made_free(PsionMade* made) { const std::unique_ptr<PsionMade> owned(m
 const uint8_t* psion_made_bytes(const PsionMade* made) { return made->bytes.data(); }
 
 size_t psion_made_size(const PsionMade* made) { return made->bytes.size(); }
+
+size_t psion_made_pictures(const PsionMade* made) { return made->pictures; }
+
+int psion_made_planes(const PsionMade* made) { return made->planes; }
+
+const char* psion_made_words(const PsionMade* made) { return made->words.c_str(); }
 
 size_t psion_file_name(const char* name, int machine, char* out, size_t capacity) {
   if (psion_machine_makes_mbm(machine) == 0) return psion_pic_name(name, out, capacity);

@@ -88,20 +88,42 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
 // an MBM 5, a side of more than 65535 pixels.
 int psion_check_file(size_t width, size_t height, int machine);
 
-// The file that inkroad --for makes of a gray picture, in the module's memory.
+// The file that inkroad --for makes of a gray picture, in the module's
+// memory, or why it cannot be made.
 typedef struct PsionMade PsionMade;
 
 // Makes the machine's file of the width * height pixels of `gray` (already
 // scaled), dithered first when `dither` is 1, sliced at the thresholds for
-// a PIC. The pixels are copied. Free the result with psion_made_free.
+// a PIC; with a tile_width and tile_height other than 0 cut into frames of
+// that size first, as --tiles does, one file of all of them. The pixels are
+// copied. Free the result with psion_made_free.
 // REQUIRES: psion_check_file(width, height, machine) == 0; for a PIC,
 // psion_check_thresholds(lower, upper) == 0.
 PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine,
-                           int lower, int upper, int dither);
+                           int lower, int upper, int dither, size_t tile_width,
+                           size_t tile_height);
+
+// Makes the PIC of the application icon of the upright, unscaled width *
+// height pixels of `gray`, as --icon (`both` 0) or --icon-both (1) does:
+// fitted to each square (filled when `fill` is 1) and set in its middle on
+// the `background` colour (as psion_gray() takes it).
+// REQUIRES: the machine reads PIC files; psion_check_thresholds(lower, upper) == 0.
+PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine,
+                           int lower, int upper, int dither, int fill, int both,
+                           const char* background);
+
 void psion_made_free(PsionMade* made);
-// The file's bytes; valid until it is freed.
+// The file's bytes, none when it could not be made; valid until it is freed.
 const uint8_t* psion_made_bytes(const PsionMade* made);
 size_t psion_made_size(const PsionMade* made);
+// Its pictures (the frames, the icon's squares) and the bitmaps of each
+// but an icon's 24 x 24, which has one: 1 or 2 for a PIC, 1 for an MBM.
+size_t psion_made_pictures(const PsionMade* made);
+int psion_made_planes(const PsionMade* made);
+// Why no file was made, or what of the picture no frame took, in words
+// after the picture's name, as inkroad says it; "" for neither. Ended by a
+// 0 byte; valid until it is freed.
+const char* psion_made_words(const PsionMade* made);
 
 // Writes the name of the machine's file for the picture named `name` (UTF-8,
 // ended by a 0 byte) to `out`, ended by a 0 byte, as inkroad names it: a

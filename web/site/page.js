@@ -13,6 +13,7 @@ const $ = (id) => document.getElementById(id);
 let psion = null;  // the module, once loaded
 const writer = {
   source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0, machine: 0,
+  whole: null,  // the upright gray picture before scaling, for an icon
 };
 // The reading is kept, with how much of it is shown, for the rest on request.
 const reader = {
@@ -137,6 +138,13 @@ function showScreen() {
   $('fit').querySelector('option[value="fill"]').textContent = `Fill ${screen}, cropped`;
   const mbm = makesMbm(writer.machine);
   for (const id of ['lower', 'lower-slider', 'upper', 'upper-slider']) $(id).disabled = mbm;
+  // inkroad makes the Series 3 family's icons alone, at their own squares.
+  if (mbm) $('make').value = 'picture';
+  $('make').disabled = mbm;
+  const icon = $('make').value !== 'picture';
+  $('fit').querySelector('option[value="keep"]').disabled = icon;
+  if (icon && $('fit').value === 'keep') $('fit').value = 'fit';
+  for (const id of ['tile-width', 'tile-height']) $(id).disabled = icon;
   $('thresholds-hint').hidden = mbm;
   $('levels-hint').hidden = !mbm;
 }
@@ -304,7 +312,8 @@ function prepareGray() {
   const mode = kScaleModes[$('fit').value];
   const plan = scaledSize(width, height, mode, writer.machine);
   writer.gray = null;  // until this picture's is ready
-  const refusal = psion._psion_check_file(plan.width, plan.height, writer.machine);
+  const icon = $('make').value !== 'picture';
+  const refusal = icon ? 0 : psion._psion_check_file(plan.width, plan.height, writer.machine);
   if (refusal !== 0) {
     say($('writer-message'), kShapeRefusals[refusal](plan.width, plan.height), true);
     return false;
@@ -313,7 +322,9 @@ function prepareGray() {
   writer.height = plan.height;
   const whole = { width, height, from: [0, 0, width, height] };
   const rgba = unmultipliedRgba(source, width, height) ?? rgbaOf(source, whole);
-  writer.gray = scaledGray(grayOf(rgba, width * height), width, height, mode, plan);
+  const gray = grayOf(rgba, width * height);
+  writer.whole = { gray, width, height };
+  writer.gray = scaledGray(gray, width, height, mode, plan);
   return true;
 }
 
@@ -335,17 +346,17 @@ function readThresholds() {
   return fault === 0 ? { lower, upper } : null;
 }
 
-function showTones(rgba) {
-  const image = new ImageData(rgba, writer.width, writer.height);
+function showTones({ rgba, width, height, caption }) {
+  const image = new ImageData(rgba, width, height);
   for (const canvas of [$('actual'), $('enlarged')]) {
-    canvas.width = writer.width;
-    canvas.height = writer.height;
+    canvas.width = width;
+    canvas.height = height;
     canvas.getContext('2d').putImageData(image, 0, 0);
   }
   // Whole multiples keep the pixels square; a phone's screen may narrow it.
-  $('enlarged').style.width = `${writer.width * Math.max(2, Math.floor(960 / writer.width))}px`;
-  $('enlarged').style.minWidth = `${writer.width}px`;  // never smaller than the palmtop's size
-  $('actual-caption').textContent = `At the palmtop's size: ${writer.width} × ${writer.height} pixels`;
+  $('enlarged').style.width = `${width * Math.max(2, Math.floor(960 / width))}px`;
+  $('enlarged').style.minWidth = `${width}px`;  // never smaller than the palmtop's size
+  $('actual-caption').textContent = `At the palmtop's size: ${width} × ${height} pixels${caption}`;
 }
 
 function offerPic(bytes, name) {
@@ -373,31 +384,56 @@ function showResult() {
   }
 }
 
-// The machine's file of the gray picture, as inkroad makes it.
+// A tile's side as typed: 0 for none.
+const tileSide = (id) => (/^\d+$/.test($(id).value.trim()) ? Number($(id).value) : 0);
+
+// The machine's file of the gray picture, as inkroad makes it: { bytes,
+// pictures, planes, words }, bytes empty when `words` say why not.
 function madeFile(thresholds) {
-  const { width, height, gray } = writer;
+  const dither = $('dither').checked ? 1 : 0;
+  const make = $('make').value;
+  const { gray, width, height } = make === 'picture' ? writer : writer.whole;
   return withBuffers([gray.length], (grayAt) => {
     psion.HEAPU8.set(gray, grayAt);
-    const made = psion._psion_make_file(grayAt, width, height, writer.machine,
-        thresholds.lower, thresholds.upper, $('dither').checked ? 1 : 0);
+    const made = make === 'picture'
+      ? psion._psion_make_file(grayAt, width, height, writer.machine, thresholds.lower,
+          thresholds.upper, dither, tileSide('tile-width'), tileSide('tile-height'))
+      : withText($('background').value, (backgroundAt) => psion._psion_make_icon(grayAt,
+          width, height, writer.machine, thresholds.lower, thresholds.upper, dither,
+          $('fit').value === 'fill' ? 1 : 0, make === 'icon-both' ? 1 : 0, backgroundAt));
     try {
-      return heap(psion._psion_made_bytes(made), psion._psion_made_size(made)).slice();
+      return {
+        bytes: heap(psion._psion_made_bytes(made), psion._psion_made_size(made)).slice(),
+        pictures: psion._psion_made_pictures(made),
+        planes: psion._psion_made_planes(made),
+        words: psion.UTF8ToString(psion._psion_made_words(made)),
+      };
     } finally {
       psion._psion_made_free(made);
     }
   });
 }
 
-// The file's first picture as the reader draws it: what the palmtop shows.
-function readBack(name, bytes) {
+// A picture of the file as the reader draws it, what the palmtop shows: the
+// first frame, or an icon's largest square.
+function readBack(name, made) {
+  const { bytes } = made;
+  // Frames of one plane each are pictures of their own, not pairs.
+  const pairing = made.planes === 2 ? 0 : 1;
   const reading = withBuffers([bytes.length], (bytesAt) => {
     psion.HEAPU8.set(bytes, bytesAt);
-    return withText(name, (nameAt) => psion._psion_read_pic(nameAt, bytesAt, bytes.length, 0));
+    return withText(name, (nameAt) => psion._psion_read_pic(nameAt, bytesAt, bytes.length, pairing));
   });
   try {
-    return withBuffers([4 * writer.width * writer.height], (rgbaAt) => {
-      psion._psion_reading_draw(reading, 0, rgbaAt);
-      return new Uint8ClampedArray(heap(rgbaAt, 4 * writer.width * writer.height));
+    const count = psion._psion_reading_picture_count(reading);
+    const index = $('make').value === 'picture' ? 0 : count - 1;
+    const width = psion._psion_reading_picture_width(reading, index);
+    const height = psion._psion_reading_picture_height(reading, index);
+    const caption = $('make').value !== 'picture' || count === 1 ? ''
+        : `, the first of ${count} frames`;
+    return withBuffers([4 * width * height], (rgbaAt) => {
+      psion._psion_reading_draw(reading, index, rgbaAt);
+      return { rgba: new Uint8ClampedArray(heap(rgbaAt, 4 * width * height)), width, height, caption };
     });
   } finally {
     psion._psion_reading_free(reading);
@@ -405,13 +441,30 @@ function readBack(name, bytes) {
 }
 
 function sliceAndOffer(thresholds) {
-  const bytes = madeFile(thresholds);
+  const made = madeFile(thresholds);
+  $('tiles-warning').hidden = true;
+  if (made.bytes.length === 0) {
+    $('result').hidden = true;
+    say($('writer-message'), `${writer.name}: ${made.words}. No file is made of it.`, true);
+    return;
+  }
   const name = fileName(writer.name, writer.machine);
-  showTones(readBack(name, bytes));
-  offerPic(bytes, name);
+  const shown = readBack(name, made);
+  showTones(shown);
+  offerPic(made.bytes, name);
+  // What no frame took, as inkroad warns of it.
+  $('tiles-warning').textContent = made.words === '' ? '' : `${writer.name}: ${made.words}.`;
+  $('tiles-warning').hidden = made.words === '';
   const what = makesMbm(writer.machine) ? `for the ${$('machine').selectedOptions[0].textContent}`
       : `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white`;
-  say($('writer-message'), `${writer.name}: ${writer.width} × ${writer.height} pixels, ${what}` +
+  const make = $('make').value;
+  const frames = tileSide('tile-width') > 0 && tileSide('tile-height') > 0;
+  const square = `${shown.width} × ${shown.height} pixels`;
+  const size = make === 'icon' ? `an icon of ${square}`
+      : make === 'icon-both' ? `icons of two sizes, the largest ${square}`
+      : frames ? `${made.pictures} ${made.pictures === 1 ? 'frame' : 'frames'} of ${square}`
+      : `${writer.width} × ${writer.height} pixels`;
+  say($('writer-message'), `${writer.name}: ${size}, ${what}` +
       ($('dither').checked ? ', dithered.' : '.'));
 }
 
@@ -686,6 +739,13 @@ function wireControls() {
     redraw();
   });
   for (const id of ['background', 'key', 'use-key']) $(id).addEventListener('change', redraw);
+  $('make').addEventListener('change', () => {
+    showScreen();
+    redraw();
+  });
+  for (const id of ['tile-width', 'tile-height']) {
+    $(id).addEventListener('input', () => writer.gray && showResult());
+  }
   $('dither').addEventListener('change', () => writer.gray && showResult());
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
   linkThreshold('upper', 'lower', (upper, lower) => (lower >= upper ? upper - 1 : null));
