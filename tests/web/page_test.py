@@ -434,15 +434,139 @@ class PageTest(unittest.TestCase):
             use.dispatchEvent(new Event('change'));""", background, key)
         self.idle()
 
-    def inkroad_file(self, path, options):
-        """The one file that inkroad makes of the picture at `path`: (name, bytes)."""
+    def inkroad_file(self, path, options, warnings=None):
+        """The one file that inkroad makes of the picture at `path`: (name, bytes). Its
+        warnings, without "inkroad: warning: ", are appended to `warnings`."""
         folder = tempfile.mkdtemp(dir=self.work)
         shutil.copy(path, folder)
         picture = os.path.basename(path)
-        subprocess.run([tool("inkroad"), "-q"] + options + [picture], cwd=folder, check=True)
+        road = subprocess.run([tool("inkroad"), "-q"] + options + [picture], cwd=folder,
+                              check=True, capture_output=True, text=True)
+        for line in road.stderr.splitlines():
+            self.assertTrue(line.startswith("inkroad: warning: "), line)
+            if warnings is not None:
+                warnings.append(line[len("inkroad: warning: "):])
         [made] = [f for f in os.listdir(folder) if f != picture]
         with open(os.path.join(folder, made), "rb") as out:
             return made, out.read()
+
+    def preview(self):
+        """(width, height, gray values) of the picture shown at the palmtop's size."""
+        return tuple(self.driver.execute_script("""
+            const canvas = document.getElementById('actual');
+            const data = canvas.getContext('2d').getImageData(
+                0, 0, canvas.width, canvas.height).data;
+            return [canvas.width, canvas.height,
+                    Array.from(data.filter((_, i) => i % 4 === 0))];"""))
+
+    def test_tiles_give_the_bytes_of_inkroad(self):
+        width, height = 70, 40
+        sheet = []  # sprites on transparency: frames of 16 x 16 leave 6 columns and 8 rows
+        for y in range(height):
+            for x in range(width):
+                inside = (x % 16 - 8) ** 2 + (y % 16 - 8) ** 2 < 40
+                sheet += [(x * 7) % 256, (y * 11) % 256, 200, 255 if inside else 0]
+        path = self.fixture("sheet.png", png(width, height, sheet, 4))
+        cases = [  # machine, fit, tile, background, dither, frames, pairing, inkroad's options
+            ("series3c", "keep", (16, 16), "#000000", False, 8, "0", []),
+            ("series3", "keep", (35, 20), "#ffffff", True, 4, "1", []),
+            ("series5", "keep", (10, 10), "#808080", False, 28, "1", []),
+            ("series3c", "fill", (60, 40), "#ffffff", True, 32, "0", ["--fill"]),
+            ("siena", "fit", (16, 16), "#ffffff", False, 15 * 8, "0", ["--size", "240x160"]),
+            ("series7", "keep", (5, 5), "#ff0000", False, 14 * 8, "1", []),
+        ]
+        self.addCleanup(lambda: [self.type_into(i, "") for i in ("tile-width", "tile-height")])
+        for machine, fit, tile, background, dither, frames, pairing, options in cases:
+            with self.subTest(machine=machine, fit=fit, tile=tile):
+                Select(self.element("machine")).select_by_value(machine)
+                self.set_colours(background, None)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                self.type_into("tile-width", str(tile[0]))
+                self.type_into("tile-height", str(tile[1]))
+                self.choose(path, fit)
+                name, data = self.download_pic()
+                warnings = []
+                options = ["--for", machine, "--tiles", "%dx%d" % tile,
+                           "--background", background] + options
+                road_name, road = self.inkroad_file(path, options + (
+                    ["--dither"] if dither else []), warnings)
+                self.assertEqual(name, road_name)
+                self.assertEqual(data, road)
+                warning = self.element("tiles-warning")
+                self.assertEqual([warning.text] if warning.is_displayed() else [], warnings)
+                first = self.preview()
+                self.assertEqual(first[:2], tile)
+                self.assertEqual(self.message().split(",")[0],
+                                 "sheet.png: %d frames of %d × %d pixels" % (frames, *tile))
+                self.open_pic(self.fixture(name, data), pairing)
+                self.assertIn("no fault, %d pictures." % frames,
+                              self.element("reader-message").text)
+                self.assertEqual(tuple(self.drawn()[0]), first)
+        self.assertEqual(warnings, [])  # 14 x 8 frames of 5 x 5 take all of 70 x 40
+        self.shoot("writer-tiles")
+        # No whole frame, or more frames than a PIC holds: no file, inkroad's reason.
+        Select(self.element("machine")).select_by_value("series3c")
+        for fit, tile, options in (("keep", (71, 16), []),
+                                   ("fit", (1, 1), ["--size", "480x160"])):
+            with self.subTest(tile=tile):
+                self.type_into("tile-width", str(tile[0]))
+                self.type_into("tile-height", str(tile[1]))
+                self.choose(path, fit)
+                folder = tempfile.mkdtemp(dir=self.work)
+                shutil.copy(path, folder)
+                road = subprocess.run([tool("inkroad"), "--tiles", "%dx%d" % tile] + options +
+                                      ["sheet.png"], cwd=folder, capture_output=True, text=True)
+                self.assertEqual(road.returncode, 1, road.stderr)
+                self.assertTrue(road.stderr.startswith("inkroad: sheet.png: "), road.stderr)
+                self.assertEqual(self.message(), road.stderr[len("inkroad: "):].rstrip("\n") +
+                                 ". No file is made of it.")
+                self.assertFalse(self.element("download-pic").is_displayed())
+        if self.element("dither").is_selected():
+            self.element("dither").click()
+
+    def test_icons_give_the_bytes_of_inkroad(self):
+        width, height = 96, 48
+        art = []  # a dark disc on transparency, wider than high
+        for y in range(height):
+            for x in range(width):
+                inside = (x - 48) ** 2 / 4 + (y - 24) ** 2 < 400
+                art += [30 + x, 60, 120 - y, 255 if inside else 0]
+        path = self.fixture("Rocket.png", png(width, height, art, 4))
+        cases = [  # machine, make, fit, background, dither, bitmaps' shapes
+            ("series3c", "icon", "fit", "#ffffff", False, [(48, 48)] * 2),
+            ("siena", "icon", "fill", "#000000", True, [(48, 48)] * 2),
+            ("series3", "icon", "fit", "#ffffff", True, [(24, 24)]),
+            ("series3a", "icon-both", "fit", "#808080", False, [(24, 24)] + [(48, 48)] * 2),
+        ]
+        self.addCleanup(lambda: Select(self.element("make")).select_by_value("picture"))
+        for machine, make, fit, background, dither, shapes in cases:
+            with self.subTest(machine=machine, make=make, fit=fit):
+                Select(self.element("machine")).select_by_value(machine)
+                Select(self.element("make")).select_by_value(make)
+                self.set_colours(background, None)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                self.choose(path, fit)
+                name, data = self.download_pic()
+                options = ["--for", machine, "--" + make, "--background", background]
+                options += (["--fill"] if fit == "fill" else []) + (["--dither"] if dither else [])
+                road_name, road = self.inkroad_file(path, options)
+                self.assertEqual((name, road_name), ("ROCKET.PIC", "ROCKET.PIC"))
+                self.assertEqual(data, road)
+                self.assertEqual(pic_shapes(data), shapes)
+                shown = self.preview()
+                self.assertEqual(shown[:2], shapes[-1])
+                self.open_pic(self.fixture(name, data), "0")
+                self.assertEqual(tuple(self.drawn()[-1]), shown)
+        self.shoot("writer-icon")
+        # The Series 5 family's icons are not made: the choice is the picture there.
+        Select(self.element("machine")).select_by_value("series5")
+        self.assertFalse(self.element("make").is_enabled())
+        self.assertEqual(Select(self.element("make")).first_selected_option.get_attribute("value"),
+                         "picture")
+        if self.element("dither").is_selected():
+            self.element("dither").click()
 
     def test_machines_and_colours_give_the_bytes_of_inkroad(self):
         width, height = 90, 50
@@ -918,10 +1042,11 @@ class PageTest(unittest.TestCase):
         self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
         self.driver.find_element(By.TAG_NAME, "h1").click()  # tabbing starts there
         seen = []
-        for _ in range(14):
+        for _ in range(24):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             seen.append(self.driver.switch_to.active_element.get_attribute("id"))
-        want = ["picture", "fit", "lower-slider", "lower", "upper-slider", "upper", "dither",
+        want = ["picture", "machine", "make", "fit", "lower-slider", "lower", "upper-slider",
+                "upper", "tile-width", "tile-height", "background", "key", "use-key", "dither",
                 "download-pic", "pic", "pairing"]
         self.assertEqual([i for i in seen if i in want][:len(want)], want)
 
@@ -937,7 +1062,8 @@ class PageTest(unittest.TestCase):
                         actual: document.getElementById('actual').getBoundingClientRect().width,
                         enlarged: document.getElementById('enlarged').getBoundingClientRect().width,
                         writer: right('writer'), reader: right('reader'),
-                        inside: ['fit', 'lower', 'upper', 'dither', 'pairing', 'listing-text',
+                        inside: ['machine', 'make', 'fit', 'lower', 'upper', 'tile-height',
+                                 'background', 'key', 'use-key', 'dither', 'pairing', 'listing-text',
                                  'findings', 'pictures'].map((id) => [id, right(id)])};""")
             self.driver.execute_script("document.getElementById('result').scrollIntoView()")
             self.shoot("page-phone")

@@ -453,7 +453,7 @@ function sliceAndOffer(thresholds) {
   showTones(shown);
   offerPic(made.bytes, name);
   // What no frame took, as inkroad warns of it.
-  $('tiles-warning').textContent = made.words === '' ? '' : `${writer.name}: ${made.words}.`;
+  $('tiles-warning').textContent = made.words === '' ? '' : `${writer.name}: ${made.words}`;
   $('tiles-warning').hidden = made.words === '';
   const what = makesMbm(writer.machine) ? `for the ${$('machine').selectedOptions[0].textContent}`
       : `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white`;
