@@ -12,8 +12,7 @@
 namespace psion {
 namespace {
 
-RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
-                        const BitmapRule& rule) {
+RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule) {
   const size_t width = shape.width;
   const size_t row_bytes = PackedRowBytes(width);
   std::vector<uint8_t> black(width);

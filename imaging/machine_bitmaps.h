@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "format/machines.h"
-#include "imaging/gray_picture.h"
 #include "imaging/frames.h"
+#include "imaging/gray_picture.h"
 #include "imaging/orientation.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
@@ -23,9 +23,9 @@ namespace psion {
 
 // How the bitmaps are made.
 struct BitmapRule {
-  bool mbm = false;    // levels for an MBM, else planes for a PIC
-  bool color = false;  // an MBM's levels as indices of the 256-colour palette
-  int planes = 2;      // a PIC's bitmaps: 2, black and gray; 1, black at the lower threshold
+  bool mbm = false;     // levels for an MBM, else planes for a PIC
+  bool color = false;   // an MBM's levels as indices of the 256-colour palette
+  int planes = 2;       // a PIC's bitmaps: 2, black and gray; 1, black at the lower threshold
   unsigned grays = 16;  // an MBM's even levels: 16 or 4
   Thresholds thresholds{85, 170};
   bool dither = false;

@@ -67,8 +67,8 @@ inline bool MakesMbm(const RoadOptions& options) {
 
 // How the road makes a picture's bitmaps for options.machine.
 inline BitmapRule RuleOf(const RoadOptions& options) {
-  return {MakesMbm(options), options.machine->color, options.planes, options.grays,
-          options.thresholds, options.dither};
+  return {MakesMbm(options), options.machine->color, options.planes,
+          options.grays,     options.thresholds,     options.dither};
 }
 
 // The kind of file the road makes, as messages name it: "PIC" or "MBM".

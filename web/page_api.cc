@@ -109,8 +109,10 @@ std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::
     return std::to_string(shapes.size()) + " bitmaps; a PIC holds at most 32767";
   }
   const psion::MbmImage image{static_cast<uint32_t>(shape.width),
-                              static_cast<uint32_t>(shape.height), psion::MbmBits(rule),
-                              rule.color, {}};
+                              static_cast<uint32_t>(shape.height),
+                              psion::MbmBits(rule),
+                              rule.color,
+                              {}};
   if (psion::CheckMbmImages(std::vector<psion::MbmImage>(count, image)) ==
       psion::MbmRefusal::kNone) {
     return "";
@@ -237,9 +239,8 @@ int psion_check_file(size_t width, size_t height, int machine) {
   return width > psion::kMostMbmSide || height > psion::kMostMbmSide ? 5 : 0;
 }
 
-PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine,
-                           int lower, int upper, int dither, size_t tile_width,
-                           size_t tile_height) {
+PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, size_t tile_width, size_t tile_height) {
   const psion::BitmapRule rule =
       psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
   psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
@@ -256,18 +257,17 @@ PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int
   return made.release();
 }
 
-PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine,
-                           int lower, int upper, int dither, int fill, int both,
-                           const char* background) {
+PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, int fill, int both, const char* background) {
   const psion::BitmapRule rule =
       psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
   const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
                                  std::nullopt};
   const psion::GrayPicture upright{width, height,
                                    std::vector<uint8_t>(gray, gray + width * height)};
-  const std::vector<psion::RoadPlanes> icon =
-      psion::IconOf(upright, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
-                    backdrop.Gray(), rule);
+  const std::vector<psion::RoadPlanes> icon = psion::IconOf(
+      upright, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
+      backdrop.Gray(), rule);
   auto made = std::make_unique<PsionMade>();
   made->bytes = psion::PicOf(icon);
   made->pictures = icon.size();

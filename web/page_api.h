@@ -99,18 +99,16 @@ typedef struct PsionMade PsionMade;
 // copied. Free the result with psion_made_free.
 // REQUIRES: psion_check_file(width, height, machine) == 0; for a PIC,
 // psion_check_thresholds(lower, upper) == 0.
-PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine,
-                           int lower, int upper, int dither, size_t tile_width,
-                           size_t tile_height);
+PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, size_t tile_width, size_t tile_height);
 
 // Makes the PIC of the application icon of the upright, unscaled width *
 // height pixels of `gray`, as --icon (`both` 0) or --icon-both (1) does:
 // fitted to each square (filled when `fill` is 1) and set in its middle on
 // the `background` colour (as psion_gray() takes it).
 // REQUIRES: the machine reads PIC files; psion_check_thresholds(lower, upper) == 0.
-PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine,
-                           int lower, int upper, int dither, int fill, int both,
-                           const char* background);
+PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, int fill, int both, const char* background);
 
 void psion_made_free(PsionMade* made);
 // The file's bytes, none when it could not be made; valid until it is freed.

@@ -93,10 +93,8 @@ TEST(PageApi, GrayOverTheBackdrop) {
     std::vector<uint8_t> gray;
   };
   const Case cases[] = {
-      {"", "", 0, {255, 149, 255}},
-      {"#808080", "", 0, {128, 149, 255}},
-      {"black", "green", 0, {0, 0, 255}},
-      {"chartreuse", "", 1, {7, 7, 7}},
+      {"", "", 0, {255, 149, 255}},       {"#808080", "", 0, {128, 149, 255}},
+      {"black", "green", 0, {0, 0, 255}}, {"chartreuse", "", 1, {7, 7, 7}},
       {"", "#12", 2, {7, 7, 7}},
   };
   for (const Case& c : cases) {
