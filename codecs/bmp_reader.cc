@@ -5,17 +5,11 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "codecs/bmp_layout.h"
 #include "imaging/gray_rows.h"
 
 namespace psion {
 namespace {
-
-constexpr size_t kFileHeader = 14;
-constexpr uint32_t kRgb = 0;
-constexpr uint32_t kRle8 = 1;
-constexpr uint32_t kRle4 = 2;
-constexpr uint32_t kBitFields = 3;
-constexpr uint32_t kAlphaBitFields = 6;
 
 uint32_t U16(std::span<const uint8_t> b, size_t at) { return b[at] | b[at + 1] << 8; }
 uint32_t U32(std::span<const uint8_t> b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
@@ -25,7 +19,7 @@ struct Header {
   size_t height = 0;
   bool top_down = false;
   unsigned bits = 0;
-  uint32_t compression = kRgb;
+  uint32_t compression = kBmpRgb;
   size_t data = 0;
   std::array<uint32_t, 4> masks = {};  // red, green, blue, alpha
   size_t palette = 0;                  // where it starts
@@ -40,7 +34,7 @@ void DefaultMasks(Header& h) {
 
 // The Windows header (40 bytes or more) and its bit fields.
 bool ReadInfoHeader(std::span<const uint8_t> b, size_t size, Header& h) {
-  if (b.size() < kFileHeader + 40) return false;
+  if (b.size() < kBmpFileHeader + 40) return false;
   const int32_t width = static_cast<int32_t>(U32(b, 18));
   const int32_t height = static_cast<int32_t>(U32(b, 22));
   if (width <= 0 || height == 0 || height == INT32_MIN) return false;
@@ -51,26 +45,26 @@ bool ReadInfoHeader(std::span<const uint8_t> b, size_t size, Header& h) {
   h.compression = U32(b, 30);
   h.colours = U32(b, 46);
   DefaultMasks(h);
-  const bool fields = h.compression == kBitFields || h.compression == kAlphaBitFields;
-  const size_t masks_at = kFileHeader + 40;
+  const bool fields = h.compression == kBmpBitFields || h.compression == kBmpAlphaBitFields;
+  const size_t masks_at = kBmpFileHeader + 40;
   if (fields && b.size() >= masks_at + 16) {
     for (size_t i = 0; i < 4; ++i) h.masks[i] = U32(b, masks_at + 4 * i);
-    if (size < 56 && h.compression != kAlphaBitFields) h.masks[3] = 0;
+    if (size < 56 && h.compression != kBmpAlphaBitFields) h.masks[3] = 0;
   }
-  h.palette =
-      kFileHeader + size + (fields && size == 40 ? (h.compression == kBitFields ? 12 : 16) : 0);
+  h.palette = kBmpFileHeader + size +
+              (fields && size == 40 ? (h.compression == kBmpBitFields ? 12 : 16) : 0);
   return true;
 }
 
 bool ReadHeader(std::span<const uint8_t> b, Header& h) {
-  if (b.size() < kFileHeader + 12) return false;
+  if (b.size() < kBmpFileHeader + 12) return false;
   h.data = U32(b, 10);
   const size_t size = U32(b, 14);
   if (size == 12) {  // OS/2: 16-bit sides, 3-byte palette entries
     h.width = U16(b, 18);
     h.height = U16(b, 20);
     h.bits = U16(b, 24);
-    h.palette = kFileHeader + 12;
+    h.palette = kBmpFileHeader + 12;
     h.palette_entry = 3;
     DefaultMasks(h);
     return h.width > 0 && h.height > 0;
@@ -120,18 +114,18 @@ class Rows {
 };
 
 bool Supported(const Header& h) {
-  const bool fields = h.compression == kBitFields || h.compression == kAlphaBitFields;
+  const bool fields = h.compression == kBmpBitFields || h.compression == kBmpAlphaBitFields;
   switch (h.bits) {
     case 1:
     case 24:
-      return h.compression == kRgb;
+      return h.compression == kBmpRgb;
     case 4:
-      return h.compression == kRgb || h.compression == kRle4;
+      return h.compression == kBmpRgb || h.compression == kBmpRle4;
     case 8:
-      return h.compression == kRgb || h.compression == kRle8;
+      return h.compression == kBmpRgb || h.compression == kBmpRle8;
     case 16:
     case 32:
-      return h.compression == kRgb || fields;
+      return h.compression == kBmpRgb || fields;
     default:
       return false;
   }
@@ -143,7 +137,7 @@ bool Supported(const Header& h) {
 // stored as they are, padded to a 16-bit word. Pixels never set stay white.
 bool DecodeRle(std::span<const uint8_t> b, const Header& h, const Rows& rows,
                GrayPicture& picture) {
-  const bool four = h.compression == kRle4;
+  const bool four = h.compression == kBmpRle4;
   size_t at = h.data;
   size_t x = 0;
   size_t y = 0;  // from the bottom
@@ -206,7 +200,7 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes, const Backdrop& backdrop)
   Header h;
   ReadHeader(bytes, h);
   const Rows rows(bytes, h, backdrop);
-  const bool run_length = h.compression == kRle8 || h.compression == kRle4;
+  const bool run_length = h.compression == kBmpRle8 || h.compression == kBmpRle4;
   const size_t row_bytes = rows.RowBytes();
   // Checked before the picture is made: a short file claiming a large one
   // costs nothing. Run-length code may be shorter than its picture.

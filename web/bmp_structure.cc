@@ -4,36 +4,30 @@
 // are the OS/2 one of 12 bytes and the Windows ones of 40 bytes or more.
 #include <cstdlib>
 
+#include "codecs/bmp_layout.h"
 #include "web/picture_structure.h"
 #include "web/structure_bytes.h"
 
 namespace psion {
 namespace {
 
-constexpr size_t kFileHeader = 14;
-constexpr uint32_t kRgb = 0;
-constexpr uint32_t kRle8 = 1;
-constexpr uint32_t kRle4 = 2;
-constexpr uint32_t kBitFields = 3;
-constexpr uint32_t kAlphaBitFields = 6;
-
 struct Layout {
   uint64_t width = 0;
   uint64_t height = 0;
   uint64_t bits = 0;
-  uint32_t compression = kRgb;
+  uint32_t compression = kBmpRgb;
   uint64_t data = 0;  // where the rows start
 };
 
 bool ReadLayout(std::span<const uint8_t> b, Layout& layout, std::string* why) {
   const char* cut = "the BMP is cut short in its header";
-  if (b.size() < kFileHeader + 12) return Refuse(why, cut);
+  if (b.size() < kBmpFileHeader + 12) return Refuse(why, cut);
   layout.data = Little32(b, 10);
   const uint32_t size = Little32(b, 14);
   if (size == 12) {
-    layout = {Little16(b, 18), Little16(b, 20), Little16(b, 24), kRgb, layout.data};
+    layout = {Little16(b, 18), Little16(b, 20), Little16(b, 24), kBmpRgb, layout.data};
   } else if (size >= 40) {
-    if (b.size() < kFileHeader + 40) return Refuse(why, cut);
+    if (b.size() < kBmpFileHeader + 40) return Refuse(why, cut);
     layout.width = static_cast<uint64_t>(
         std::abs(static_cast<int64_t>(static_cast<int32_t>(Little32(b, 18)))));
     layout.height = static_cast<uint64_t>(
@@ -77,11 +71,12 @@ bool BmpLooksWhole(std::span<const uint8_t> bytes, std::string* why) {
     return Refuse(why, "the BMP is cut short: it ends before its rows begin");
   }
   const uint32_t c = layout.compression;
-  if (c == kRle8 || c == kRle4) {
-    if (RunsEnd(bytes, layout.data, c == kRle4)) return true;
+  if (c == kBmpRle8 || c == kBmpRle4) {
+    if (RunsEnd(bytes, layout.data, c == kBmpRle4)) return true;
     return Refuse(why, "the BMP is cut short: its run-length code ends before its end mark");
   }
-  if (c != kRgb && c != kBitFields && c != kAlphaBitFields) return true;  // the browser's to tell
+  if (c != kBmpRgb && c != kBmpBitFields && c != kBmpAlphaBitFields)
+    return true;  // the browser's to tell
   const uint64_t row_bytes = (layout.width * layout.bits + 31) / 32 * 4;
   const uint64_t rows = row_bytes == 0 ? layout.height : (bytes.size() - layout.data) / row_bytes;
   if (rows >= layout.height) return true;
