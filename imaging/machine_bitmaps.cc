@@ -1,5 +1,7 @@
 #include "imaging/machine_bitmaps.h"
 
+#include <algorithm>
+
 #include "format/mbm_writer.h"
 #include "format/pack_row.h"
 #include "format/palette_grays.h"
@@ -30,13 +32,25 @@ RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape, const
   return result;
 }
 
-RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule) {
+// A mask's level where a pixel of `coverage` shows (black, 0) or does
+// not (white, 1): shown from half covered on.
+std::vector<uint8_t> MaskOf(std::span<const uint8_t> coverage) {
+  std::vector<uint8_t> mask(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) mask[i] = coverage[i] >= 128 ? 0 : 1;
+  return mask;
+}
+
+// The MBM's bitmap: each pixel's level, or its gray's palette index; then
+// with `coverage` the mask of it.
+RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule,
+                    const GrayPicture* coverage) {
   RoadPlanes result{shape, {std::vector<uint8_t>(gray.size())}};
   std::vector<uint8_t>& levels = result.planes[0];
   QuantizeToLevels(gray, rule.grays, levels);
   if (rule.color) {
     for (uint8_t& level : levels) level = PaletteGrayIndex(level);
   }
+  if (coverage != nullptr) result.planes.push_back(MaskOf(coverage->pixels));
   return result;
 }
 
@@ -50,7 +64,10 @@ struct IconSquare {
   int planes;
 };
 
-std::vector<IconSquare> IconSquares(bool both, int planes) {
+// The Series 5 family's squares are those an AIF holds, each of the MBM's
+// grays (planes say nothing there).
+std::vector<IconSquare> IconSquares(bool mbm, bool both, int planes) {
+  if (mbm) return {{24, 0}, {32, 0}, {48, 0}};
   if (both) return {{24, 1}, {48, 2}};
   return {planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
 }
@@ -78,8 +95,22 @@ void DitherForBitmaps(GrayPicture& picture, const BitmapRule& rule) {
   }
 }
 
-RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule) {
-  return rule.mbm ? Quantize(gray, shape, rule) : SliceAndPack(gray, shape, rule);
+RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule,
+                     const GrayPicture* coverage) {
+  return rule.mbm ? Quantize(gray, shape, rule, coverage) : SliceAndPack(gray, shape, rule);
+}
+
+void AddMbmImages(PictureShape shape, std::span<const std::vector<uint8_t>> planes,
+                  const BitmapRule& rule, std::vector<MbmImage>& images) {
+  const auto width = static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX));
+  const auto height = static_cast<uint32_t>(std::min<size_t>(shape.height, UINT32_MAX));
+  const auto pixels = [&planes](size_t i) {
+    return i < planes.size() ? std::span<const uint8_t>(planes[i]) : std::span<const uint8_t>();
+  };
+  images.push_back({width, height, MbmBits(rule), rule.color, pixels(0)});
+  if (planes.empty() ? rule.mask : planes.size() > 1) {
+    images.push_back({width, height, 1, false, pixels(1)});
+  }
 }
 
 std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
@@ -92,17 +123,20 @@ std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const F
   return text + " are left out";
 }
 
-std::vector<RoadPlanes> IconOf(const GrayPicture& upright, bool both, ScaleMode mode,
-                               uint8_t backdrop_gray, const BitmapRule& rule) {
+std::vector<RoadPlanes> IconOf(const GrayPicture& upright, const GrayPicture* coverage, bool both,
+                               ScaleMode mode, uint8_t backdrop_gray, const BitmapRule& rule) {
   std::vector<RoadPlanes> icon;
-  for (const IconSquare& square : IconSquares(both, rule.planes)) {
+  for (const IconSquare& square : IconSquares(rule.mbm, both, rule.planes)) {
     const PictureShape shape{square.side, square.side};
     const ScalePlan plan = PlanScale({upright.width, upright.height}, mode, shape);
     GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, backdrop_gray);
     BitmapRule square_rule = rule;
     square_rule.planes = square.planes;
     DitherForBitmaps(picture, square_rule);
-    icon.push_back(BitmapsOf(picture.pixels, shape, square_rule));
+    GrayPicture mask;
+    if (coverage != nullptr) mask = Centred(ScaleByPlan(*coverage, plan), shape, 0);
+    icon.push_back(
+        BitmapsOf(picture.pixels, shape, square_rule, coverage != nullptr ? &mask : nullptr));
   }
   return icon;
 }
@@ -124,12 +158,9 @@ std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
 
 std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const BitmapRule& rule) {
   std::vector<MbmImage> images;
-  images.reserve(pictures.size());
-  for (const RoadPlanes& picture : pictures) {
-    images.push_back({static_cast<uint32_t>(picture.shape.width),
-                      static_cast<uint32_t>(picture.shape.height), MbmBits(rule), rule.color,
-                      picture.planes[0]});
-  }
+  images.reserve(pictures.size() * (rule.mask ? 2 : 1));
+  for (const RoadPlanes& picture : pictures)
+    AddMbmImages(picture.shape, picture.planes, rule, images);
   return WriteMbmFile(images);
 }
 

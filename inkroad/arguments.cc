@@ -30,6 +30,7 @@ enum Id {
   kKey,
   kIcon,
   kIconBoth,
+  kMask,
   kPlanes,
   kFor,
   kGrays,
@@ -55,6 +56,7 @@ constexpr OptionForm kOptionForms[] = {
     {"key", 0, Id::kKey, true},
     {"icon", 0, Id::kIcon},
     {"icon-both", 0, Id::kIconBoth},
+    {"mask", 0, Id::kMask},
     {"planes", 0, Id::kPlanes, true},
     {"for", 0, Id::kFor, true},
     {"grays", 0, Id::kGrays, true},
@@ -217,6 +219,9 @@ std::optional<ParsedRoad::Action> SetFlag(Id id, RoadOptions& options, Seen& see
     case Id::kIconBoth:
       options.icon = IconKind::kBoth;
       break;
+    case Id::kMask:
+      options.mask = true;
+      break;
     case Id::kQuiet:
       options.quiet = true;
       break;
@@ -310,6 +315,12 @@ Status CheckTogether(const RoadOptions& options, const Seen& seen) {
 // fewer; a machine of two tones has no gray plane to show.
 Status ApplyPicMachine(RoadOptions& options, const Seen& seen) {
   const Machine& machine = *options.machine;
+  if (options.mask) {
+    return Status::Refused(
+        "--mask is for the Series 5 family's MBMs (--for series5, series5mx, "
+        "revo, series7 or netbook); the " +
+        std::string(machine.title) + "'s PIC holds no mask");
+  }
   if (seen.grays) {
     return Status::Refused(
         "--grays is for the Series 5 family's grays (--for series5, series5mx "
@@ -325,14 +336,15 @@ Status ApplyPicMachine(RoadOptions& options, const Seen& seen) {
 }
 
 // The Series 5 family's MBMs: their even grays (or the palette's) leave
-// nothing for planes or thresholds to say.
-Status ApplyMbmMachine(const RoadOptions& options, const Seen& seen) {
+// nothing for planes or thresholds to say. Their icons carry masks.
+Status ApplyMbmMachine(RoadOptions& options, const Seen& seen) {
   const Machine& machine = *options.machine;
   const std::string title(machine.title);
-  if (options.icon != IconKind::kNone) {
-    return Status::Refused("--icon makes the Series 3 family's icons, in a PIC; the " + title +
-                           "'s, an MBM of icons and their masks, is not made here");
+  if (options.icon == IconKind::kBoth) {
+    return Status::Refused("--icon-both makes the Series 3 family's icons, in a PIC; the " + title +
+                           "'s icon is --icon's, an MBM of 24, 32 and 48 pixels with their masks");
   }
+  if (options.icon == IconKind::kMachine) options.mask = true;
   if (seen.planes) {
     return Status::Refused("--planes is for the Series 3 family's PICs; the " + title +
                            " reads MBMs" + (machine.color ? "" : " (--grays 4 for 2-bit bitmaps)"));
@@ -387,7 +399,7 @@ Status ParseRoadArguments(const std::vector<std::string_view>& arguments, Parsed
   // An icon is loaded for its largest square.
   if (parsed.options.icon == IconKind::kBoth) parsed.options.target = {48, 48};
   if (parsed.options.icon == IconKind::kMachine) {
-    const size_t side = parsed.options.planes == 1 ? 24 : 48;
+    const size_t side = parsed.options.planes == 1 && !MakesMbm(parsed.options) ? 24 : 48;
     parsed.options.target = {side, side};
   }
   return Status::Ok();

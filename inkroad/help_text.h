@@ -43,10 +43,15 @@ say "< 255", as they always have, but it asks again for 254.
                     #RRGGBB, #RGB, black, white, gray, red, green, ...
   --key COLOUR      one colour taken as transparent, such as the
                     chroma-key green or magenta that art is drawn on
+  --mask            an MBM's bitmaps each followed by its 1-bit mask,
+                    black where the picture shows, white where it is
+                    transparent or of the --key colour (Series 5 family)
   --icon            an application icon: 48 x 48, black and gray (with
-                    --planes 1: 24 x 24 for the Series 3), the picture
-                    fitted into the square (or --fill), on the background
-  --icon-both       both icons in one PIC, the 24 x 24 bitmap first
+                    --planes 1: 24 x 24 for the Series 3); for the Series 5
+                    family an MBM of 24, 32 and 48 pixels, each with its
+                    mask, for an AIF; the picture fitted into the square
+                    (or --fill), on the background
+  --icon-both       both Series 3 icons in one PIC, the 24 x 24 bitmap first
   -j, --jobs N      N pictures at once (default: the processors)
   --max-pixels N    refuse larger pictures (default 200000000)
   --show, --no-show draw the PICs with inkpeek, or not (default: one

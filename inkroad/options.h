@@ -16,8 +16,10 @@ namespace psion {
 
 // The application icon of --icon: the machine's (48 x 48, black and gray,
 // for the Series 3a, 3c, 3mx and Siena; 24 x 24 black and white with
-// --planes 1, for the Series 3), or both of them in one PIC (--icon-both:
-// the 24 x 24 bitmap, then the two of 48 x 48), which both machines take.
+// --planes 1, for the Series 3; for the Series 5 family an MBM of 24, 32
+// and 48 pixels square, each followed by its mask, what an AIF is built
+// from), or both of the Series 3 family's in one PIC (--icon-both: the
+// 24 x 24 bitmap, then the two of 48 x 48), which both machines take.
 enum class IconKind { kNone, kMachine, kBoth };
 
 enum class ShowChoice {
@@ -48,6 +50,9 @@ struct RoadOptions {
   PictureShape tiles{0, 0};  // --tiles: each picture cut into frames of this size; 0: none
   Backdrop backdrop;         // --background, --key
   IconKind icon = IconKind::kNone;
+  // --mask (and a Series 5 icon): each MBM bitmap followed by its one-bit
+  // mask, black where the picture shows.
+  bool mask = false;
   int jobs = 0;  // pictures at once; 0: the processors
   bool quiet = false;
   ShowChoice show = ShowChoice::kDefault;
@@ -67,8 +72,15 @@ inline bool MakesMbm(const RoadOptions& options) {
 
 // How the road makes a picture's bitmaps for options.machine.
 inline BitmapRule RuleOf(const RoadOptions& options) {
-  return {MakesMbm(options), options.machine->color, options.planes,
-          options.grays,     options.thresholds,     options.dither};
+  BitmapRule rule;
+  rule.mbm = MakesMbm(options);
+  rule.color = options.machine->color;
+  rule.planes = options.planes;
+  rule.grays = options.grays;
+  rule.thresholds = options.thresholds;
+  rule.dither = options.dither;
+  rule.mask = options.mask;
+  return rule;
 }
 
 // The kind of file the road makes, as messages name it: "PIC" or "MBM".

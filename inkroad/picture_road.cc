@@ -55,9 +55,11 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
 
 namespace {
 
-// One picture's bitmaps for the machine: planes for a PIC, levels for an MBM.
-RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options) {
-  return BitmapsOf(gray, shape, RuleOf(options));
+// One picture's bitmaps for the machine: planes for a PIC, levels (and
+// with `coverage` a mask) for an MBM.
+RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options,
+                   const GrayPicture* coverage) {
+  return BitmapsOf(gray, shape, RuleOf(options), coverage);
 }
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
@@ -66,9 +68,11 @@ Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options)
                            : CheckPicLimits(shape, count * static_cast<size_t>(options.planes));
 }
 
-// The picture cut into its frames, each sliced (or quantised); refused when
-// there is no whole frame or the file cannot hold them.
-Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made) {
+// The picture cut into its frames, each sliced (or quantised, and its
+// mask cut from `coverage` the same); refused when there is no whole frame
+// or the file cannot hold them.
+Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& options,
+                RoadMade& made) {
   Frames cut = CutIntoFrames(picture, options.tiles);
   if (cut.frames.empty()) {
     return Status::Refused("is " + Shape({picture.width, picture.height}) + ", smaller than one " +
@@ -78,36 +82,68 @@ Status CutTiles(GrayPicture& picture, const RoadOptions& options, RoadMade& made
   made.frames = true;
   made.left_over = LeftOverText(picture, options.tiles, cut);
   picture = {};
-  for (GrayPicture& frame : cut.frames) {
-    made.pictures.push_back(Bitmaps(frame.pixels, options.tiles, options));
+  Frames masks;
+  if (coverage != nullptr) masks = CutIntoFrames(*coverage, options.tiles);
+  for (size_t i = 0; i < cut.frames.size(); ++i) {
+    made.pictures.push_back(Bitmaps(cut.frames[i].pixels, options.tiles, options,
+                                    coverage != nullptr ? &masks.frames[i] : nullptr));
   }
   return Status::Ok();
 }
 
 // The upright picture, fitted (or with --fill cut) to each square and set
-// in its middle on the backdrop.
-void MakeIcon(const GrayPicture& upright, const RoadOptions& options, RoadMade& made) {
-  made.pictures = IconOf(upright, options.icon == IconKind::kBoth, options.mode,
+// in its middle on the backdrop; its coverage, if any, the same way on
+// nothing, so that the mask shows the picture alone.
+void MakeIcon(const GrayPicture& upright, const GrayPicture* coverage, const RoadOptions& options,
+              RoadMade& made) {
+  made.pictures = IconOf(upright, coverage, options.icon == IconKind::kBoth, options.mode,
                          options.backdrop.Gray(), RuleOf(options));
+}
+
+// How much of each pixel of the picture shows, 0 nothing to 255 all, from
+// the picture decoded over black and over white (the key colour clear in
+// both): a pixel shows as much as the backdrop's change leaves it alone.
+// `over` is the picture as decoded over the user's backdrop, taken for
+// the white one where that is plain white.
+Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
+                      const RoadOptions& options, const GrayPicture& over, GrayPicture& coverage) {
+  const Rgb black{0, 0, 0};
+  DecodeResult on_black = DecodePicture(bytes, at_least, {black, options.backdrop.key});
+  if (on_black.fault != DecodeFault::kNone) return Status::Refused(on_black.detail);
+  DecodeResult on_white;
+  if (options.backdrop.background != Rgb{}) {
+    on_white = DecodePicture(bytes, at_least, {Rgb{}, options.backdrop.key});
+    if (on_white.fault != DecodeFault::kNone) return Status::Refused(on_white.detail);
+  }
+  const GrayPicture& white = options.backdrop.background == Rgb{} ? over : on_white.picture;
+  coverage = std::move(on_black.picture);
+  if (coverage.pixels.size() != white.pixels.size()) {
+    return Status::Refused("decoded at two sizes; its mask cannot be made");
+  }
+  for (size_t i = 0; i < coverage.pixels.size(); ++i) {
+    const int seen_through = std::max(0, white.pixels[i] - coverage.pixels[i]);
+    coverage.pixels[i] = static_cast<uint8_t>(255 - std::min(255, seen_through));
+  }
+  return Status::Ok();
 }
 
 }  // namespace
 
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
-  const MbmImage image{static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX)),
-                       static_cast<uint32_t>(std::min<size_t>(shape.height, UINT32_MAX)),
-                       MbmBits(RuleOf(options)),
-                       options.machine->color,
-                       {}};
-  const std::vector<MbmImage> images(count, image);
+  std::vector<MbmImage> one;
+  AddMbmImages(shape, {}, RuleOf(options), one);
+  std::vector<MbmImage> images;
+  images.reserve(count * one.size());
+  for (size_t i = 0; i < count; ++i) images.insert(images.end(), one.begin(), one.end());
+  const size_t bitmaps = images.size();
   switch (CheckMbmImages(images)) {
     case MbmRefusal::kNone:
     case MbmRefusal::kNoBitmaps:
       return Status::Ok();
     case MbmRefusal::kTooManyBitmaps:
-      return Status::Refused(std::to_string(count) + " bitmaps; an MBM holds at most 65535 here");
+      return Status::Refused(std::to_string(bitmaps) + " bitmaps; an MBM holds at most 65535 here");
     case MbmRefusal::kTooLargeFile:
-      return Status::Refused(std::to_string(count) + " bitmaps of " + Shape(shape) +
+      return Status::Refused(std::to_string(bitmaps) + " bitmaps of " + Shape(shape) +
                              " make an MBM past 4 GB, more than its offsets reach");
     default:
       return Status::Refused("is " + Shape(shape) +
@@ -132,15 +168,26 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
       bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode),
       options.backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  // The mask takes the picture's road step for step: the same turn, plan,
+  // frames and square.
+  GrayPicture coverage;
+  if (options.mask) {
+    PSION_TRY(DecodeCoverage(
+        bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode), options,
+        decoded.picture, coverage));
+    coverage = TurnUpright(std::move(coverage), probe.info.orientation);
+  }
+  GrayPicture* const mask = options.mask ? &coverage : nullptr;
   if (options.icon != IconKind::kNone) {
-    MakeIcon(TurnUpright(std::move(decoded.picture), probe.info.orientation), options, made);
+    MakeIcon(TurnUpright(std::move(decoded.picture), probe.info.orientation), mask, options, made);
     return Status::Ok();
   }
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
+  if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
   DitherForBitmaps(picture, RuleOf(options));
-  if (CutsTiles(options)) return CutTiles(picture, options, made);
-  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options));
+  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
+  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options, mask));
   return Status::Ok();
 }
 
@@ -172,11 +219,7 @@ Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
   }
   std::vector<MbmImage> images;
   for (const RoadPlanes& picture : pictures) {
-    images.push_back({static_cast<uint32_t>(picture.shape.width),
-                      static_cast<uint32_t>(picture.shape.height),
-                      MbmBits(RuleOf(options)),
-                      options.machine->color,
-                      {}});
+    AddMbmImages(picture.shape, picture.planes, RuleOf(options), images);
   }
   if (CheckMbmImages(images) == MbmRefusal::kNone) return Status::Ok();
   return Status::Refused(std::to_string(bitmaps) +

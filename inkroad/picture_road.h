@@ -2,7 +2,9 @@
 // checked from its header first (--max-pixels, the file's limits), decoded
 // (shrunk as it loads where the decoder can), turned upright, scaled,
 // dithered if asked, and sliced into planes for a PIC or quantised to even
-// grays for an MBM.
+// grays for an MBM, with its mask if asked: the mask comes of the picture
+// decoded over black and over white, the two compared, and then takes the
+// picture's own turn, scale, frames and icon squares.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +40,9 @@ struct RoadMade {
 // with kAlreadyMbm.
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made);
 
-// A picture's bitmaps (RoadPlanes) and their file (PicOf, MbmOf, FileOf)
-// are the core's (imaging/machine_bitmaps.h): the page makes the same.
+// A picture's bitmaps (RoadPlanes, each MBM bitmap's mask after it with
+// --mask) and their file (PicOf, MbmOf, FileOf) are the core's
+// (imaging/machine_bitmaps.h): the page makes the same.
 
 // The same file in pieces, so that the bitmaps are not copied: `head`, the
 // header and the descriptors, then each bitmap's packed rows in order,
@@ -52,7 +55,8 @@ struct PicPieces {
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures);
 
 // The MBM file of the bitmaps of `pictures`, in order, at the depth that
-// options.machine and options.grays give.
+// options.machine and options.grays give, each mask after its bitmap, a
+// bit a pixel.
 inline std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures,
                                   const RoadOptions& options) {
   return MbmOf(pictures, RuleOf(options));

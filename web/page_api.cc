@@ -266,7 +266,7 @@ PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int
   const psion::GrayPicture upright{width, height,
                                    std::vector<uint8_t>(gray, gray + width * height)};
   const std::vector<psion::RoadPlanes> icon = psion::IconOf(
-      upright, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
+      upright, nullptr, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
       backdrop.Gray(), rule);
   auto made = std::make_unique<PsionMade>();
   made->bytes = psion::PicOf(icon);

@@ -100,9 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "--grays is for the Series 5 family's grays (--for series5, series5mx or revo); "
                   "the netBook shows 256 colours"},
         WrongCase{{"--for", "series5", "--grays", "8", "a.png"}, "--grays wants 4 or 16, not '8'"},
-        WrongCase{{"--for", "series5", "--icon", "a.png"},
-                  "--icon makes the Series 3 family's icons, in a PIC; the Series 5's, an MBM of "
-                  "icons and their masks, is not made here"}));
+        WrongCase{{"--for", "series5", "--icon-both", "a.png"},
+                  "--icon-both makes the Series 3 family's icons, in a PIC; the Series 5's icon "
+                  "is --icon's, an MBM of 24, 32 and 48 pixels with their masks"},
+        WrongCase{{"--mask", "a.png"},
+                  "--mask is for the Series 5 family's MBMs (--for series5, series5mx, revo, "
+                  "series7 or netbook); the Series 3a's PIC holds no mask"},
+        WrongCase{{"--for", "siena", "--mask", "--icon", "a.png"},
+                  "--mask is for the Series 5 family's MBMs (--for series5, series5mx, revo, "
+                  "series7 or netbook); the Siena's PIC holds no mask"}));
 
 struct RightCase {
   std::vector<std::string_view> arguments;
