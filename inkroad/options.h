@@ -8,9 +8,9 @@
 
 #include "format/machines.h"
 #include "imaging/backdrop.h"
-#include "imaging/machine_bitmaps.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
+#include "road/machine_bitmaps.h"
 
 namespace psion {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/machine_bitmaps.h"
 #include "imaging/orientation.h"
 #include "inkroad/options.h"
 #include "platform/status.h"
+#include "road/machine_bitmaps.h"
 
 namespace psion {
 
@@ -42,7 +42,7 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
 
 // A picture's bitmaps (RoadPlanes, each MBM bitmap's mask after it with
 // --mask) and their file (PicOf, MbmOf, FileOf) are the core's
-// (imaging/machine_bitmaps.h): the page makes the same.
+// (road/machine_bitmaps.h): the page makes the same.
 
 // The same file in pieces, so that the bitmaps are not copied: `head`, the
 // header and the descriptors, then each bitmap's packed rows in order,

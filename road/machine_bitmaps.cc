@@ -1,4 +1,4 @@
-#include "imaging/machine_bitmaps.h"
+#include "road/machine_bitmaps.h"
 
 #include <algorithm>
 
