@@ -10,6 +10,7 @@
 #include "imaging/backdrop.h"
 #include "imaging/scale_plan.h"
 #include "imaging/slice.h"
+#include "road/machine_bitmaps.h"
 
 namespace psion {
 
@@ -67,6 +68,19 @@ inline bool ToStandardOutput(const RoadOptions& options) { return options.output
 // Whether the road ends in an MBM (the Series 5 family) rather than a PIC.
 inline bool MakesMbm(const RoadOptions& options) {
   return options.machine->file == MachineFile::kMbm;
+}
+
+// How the road makes a picture's bitmaps for options.machine.
+inline BitmapRule RuleOf(const RoadOptions& options) {
+  BitmapRule rule;
+  rule.mbm = MakesMbm(options);
+  rule.color = options.machine->color;
+  rule.planes = options.planes;
+  rule.grays = options.grays;
+  rule.thresholds = options.thresholds;
+  rule.dither = options.dither;
+  rule.mask = options.mask;
+  return rule;
 }
 
 // The kind of file the road makes, as messages name it: "PIC" or "MBM".

@@ -6,16 +6,10 @@
 #include "codecs/picture_decoder.h"
 #include "format/epoc_uids.h"
 #include "format/mbm_writer.h"
-#include "format/pack_row.h"
-#include "format/palette_grays.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
-#include "imaging/canvas.h"
-#include "imaging/dither.h"
 #include "imaging/frames.h"
-#include "imaging/gray_levels.h"
 #include "imaging/scale.h"
-#include "imaging/slice.h"
 
 namespace psion {
 namespace {
@@ -41,60 +35,6 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
                          over + " at a byte a pixel" + larger);
 }
 
-// Sliced into `planes` bitmaps, black and unless 1 gray, and packed a row
-// at a time, so that no plane is ever held a byte a pixel.
-RoadPlanes SliceAndPack(std::span<const uint8_t> gray, PictureShape shape,
-                        const RoadOptions& options, int planes) {
-  const size_t width = shape.width;
-  const size_t row_bytes = PackedRowBytes(width);
-  std::vector<uint8_t> black(width);
-  std::vector<uint8_t> middle(width);
-  RoadPlanes result{shape, {}};
-  result.planes.assign(static_cast<size_t>(planes), std::vector<uint8_t>(row_bytes * shape.height));
-  for (size_t y = 0; y < shape.height; ++y) {
-    SlicePixels(gray.subspan(y * width, width), options.thresholds, black, middle);
-    PackRow(black, std::span(result.planes[0]).subspan(y * row_bytes, row_bytes));
-    if (planes == 2) {
-      PackRow(middle, std::span(result.planes[1]).subspan(y * row_bytes, row_bytes));
-    }
-  }
-  return result;
-}
-
-// A mask's level where a pixel of `coverage` shows (black, 0) or does
-// not (white, 1): shown from half covered on.
-std::vector<uint8_t> MaskOf(std::span<const uint8_t> coverage) {
-  std::vector<uint8_t> mask(coverage.size());
-  for (size_t i = 0; i < coverage.size(); ++i) mask[i] = coverage[i] >= 128 ? 0 : 1;
-  return mask;
-}
-
-// The MBM's bitmap: each pixel's level, or its gray's palette index; then
-// with `coverage` (--mask) the mask of it.
-RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const RoadOptions& options,
-                    const GrayPicture* coverage) {
-  RoadPlanes result{shape, {std::vector<uint8_t>(gray.size())}};
-  std::vector<uint8_t>& levels = result.planes[0];
-  QuantizeToLevels(gray, options.grays, levels);
-  if (options.machine->color) {
-    for (uint8_t& level : levels) level = PaletteGrayIndex(level);
-  }
-  if (coverage != nullptr) result.planes.push_back(MaskOf(coverage->pixels));
-  return result;
-}
-
-// Dithered, if asked, to what `planes` bitmaps show, or an MBM's grays.
-void Dither(GrayPicture& picture, const RoadOptions& options, int planes) {
-  if (!options.dither) return;
-  if (MakesMbm(options)) {
-    DitherLevels(picture.pixels, picture.width, options.grays);
-  } else if (planes == 2) {
-    DitherThreeTones(picture.pixels, picture.width, options.thresholds);
-  } else {
-    DitherTwoTones(picture.pixels, picture.width, options.thresholds.lower);
-  }
-}
-
 }  // namespace
 
 Status CheckPicLimits(PictureShape shape, size_t count) {
@@ -115,51 +55,17 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
 
 namespace {
 
-// The bits a pixel of the road's MBM: the palette's 8 for a colour machine,
-// else those of its levels.
-uint32_t MbmBits(const RoadOptions& options) {
-  if (options.machine->color) return 8;
-  return options.grays == 4 ? 2 : 4;
-}
-
-// The MBM images of one picture of `shape` whose bitmaps are `planes` (or,
-// with none, of what the road would make): its levels, then its mask, a
-// bit a pixel of gray, when there is one.
-void AddMbmImages(PictureShape shape, std::span<const std::vector<uint8_t>> planes,
-                  const RoadOptions& options, std::vector<MbmImage>& images) {
-  const auto width = static_cast<uint32_t>(std::min<size_t>(shape.width, UINT32_MAX));
-  const auto height = static_cast<uint32_t>(std::min<size_t>(shape.height, UINT32_MAX));
-  const auto pixels = [&planes](size_t i) {
-    return i < planes.size() ? std::span<const uint8_t>(planes[i]) : std::span<const uint8_t>();
-  };
-  images.push_back({width, height, MbmBits(options), options.machine->color, pixels(0)});
-  if (planes.empty() ? options.mask : planes.size() > 1) {
-    images.push_back({width, height, 1, false, pixels(1)});
-  }
-}
-
 // One picture's bitmaps for the machine: planes for a PIC, levels (and
 // with `coverage` a mask) for an MBM.
 RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options,
                    const GrayPicture* coverage) {
-  return MakesMbm(options) ? Quantize(gray, shape, options, coverage)
-                           : SliceAndPack(gray, shape, options, options.planes);
+  return BitmapsOf(gray, shape, RuleOf(options), coverage);
 }
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
 Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options) {
   return MakesMbm(options) ? CheckMbmLimits(shape, count, options)
                            : CheckPicLimits(shape, count * static_cast<size_t>(options.planes));
-}
-
-std::string LeftOver(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
-  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
-  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
-                     Shape(frame) + " frames: ";
-  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
-  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
-  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
-  return text + " are left out";
 }
 
 // The picture cut into its frames, each sliced (or quantised, and its
@@ -174,7 +80,7 @@ Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& 
   }
   PSION_TRY(CheckLimits(options.tiles, cut.frames.size(), options));
   made.frames = true;
-  made.left_over = LeftOver(picture, options.tiles, cut);
+  made.left_over = LeftOverText(picture, options.tiles, cut);
   picture = {};
   Frames masks;
   if (coverage != nullptr) masks = CutIntoFrames(*coverage, options.tiles);
@@ -185,39 +91,13 @@ Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& 
   return Status::Ok();
 }
 
-// An icon's squares, the largest last: 24 x 24 of one plane, 48 x 48 of two.
-struct IconSquare {
-  size_t side;
-  int planes;
-};
-
-// The Series 5 family's squares are those an AIF holds, each of the MBM's
-// grays (planes say nothing there).
-std::vector<IconSquare> IconSquares(const RoadOptions& options) {
-  if (MakesMbm(options)) return {{24, 0}, {32, 0}, {48, 0}};
-  if (options.icon == IconKind::kBoth) return {{24, 1}, {48, 2}};
-  return {options.planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
-}
-
 // The upright picture, fitted (or with --fill cut) to each square and set
 // in its middle on the backdrop; its coverage, if any, the same way on
 // nothing, so that the mask shows the picture alone.
 void MakeIcon(const GrayPicture& upright, const GrayPicture* coverage, const RoadOptions& options,
               RoadMade& made) {
-  for (const IconSquare& square : IconSquares(options)) {
-    const PictureShape shape{square.side, square.side};
-    const ScalePlan plan = PlanScale({upright.width, upright.height}, options.mode, shape);
-    GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, options.backdrop.Gray());
-    Dither(picture, options, square.planes);
-    if (!MakesMbm(options)) {
-      made.pictures.push_back(SliceAndPack(picture.pixels, shape, options, square.planes));
-      continue;
-    }
-    GrayPicture mask;
-    if (coverage != nullptr) mask = Centred(ScaleByPlan(*coverage, plan), shape, 0);
-    made.pictures.push_back(
-        Quantize(picture.pixels, shape, options, coverage != nullptr ? &mask : nullptr));
-  }
+  made.pictures = IconOf(upright, coverage, options.icon == IconKind::kBoth, options.mode,
+                         options.backdrop.Gray(), RuleOf(options));
 }
 
 // How much of each pixel of the picture shows, 0 nothing to 255 all, from
@@ -251,7 +131,7 @@ Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
 
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
   std::vector<MbmImage> one;
-  AddMbmImages(shape, {}, options, one);
+  AddMbmImages(shape, {}, RuleOf(options), one);
   std::vector<MbmImage> images;
   images.reserve(count * one.size());
   for (size_t i = 0; i < count; ++i) images.insert(images.end(), one.begin(), one.end());
@@ -305,25 +185,10 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   GrayPicture picture =
       ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
   if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
-  Dither(picture, options, options.planes);
+  DitherForBitmaps(picture, RuleOf(options));
   if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
   made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options, mask));
   return Status::Ok();
-}
-
-std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {
-  std::vector<PackedBitmap> bitmaps;
-  std::vector<BitmapShape> shapes;
-  for (const RoadPlanes& picture : pictures) {
-    const BitmapShape shape{picture.shape.width, picture.shape.height};
-    for (const std::vector<uint8_t>& plane : picture.planes) {
-      bitmaps.push_back({shape, plane});
-      shapes.push_back(shape);
-    }
-  }
-  std::vector<uint8_t> pic(PicFileBytes(shapes));
-  WritePackedPicFile(bitmaps, pic);
-  return pic;
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
@@ -354,24 +219,11 @@ Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
   }
   std::vector<MbmImage> images;
   for (const RoadPlanes& picture : pictures) {
-    AddMbmImages(picture.shape, picture.planes, options, images);
+    AddMbmImages(picture.shape, picture.planes, RuleOf(options), images);
   }
   if (CheckMbmImages(images) == MbmRefusal::kNone) return Status::Ok();
   return Status::Refused(std::to_string(bitmaps) +
                          " bitmaps; an MBM holds at most 65535 here, within 4 GB");
-}
-
-std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const RoadOptions& options) {
-  std::vector<MbmImage> images;
-  images.reserve(pictures.size() * (options.mask ? 2 : 1));
-  for (const RoadPlanes& picture : pictures) {
-    AddMbmImages(picture.shape, picture.planes, options, images);
-  }
-  return WriteMbmFile(images);
-}
-
-std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const RoadOptions& options) {
-  return MakesMbm(options) ? MbmOf(pictures, options) : PicOf(pictures);
 }
 
 }  // namespace psion

@@ -16,21 +16,9 @@
 #include "imaging/orientation.h"
 #include "inkroad/options.h"
 #include "platform/status.h"
+#include "road/machine_bitmaps.h"
 
 namespace psion {
-
-// A picture's bitmaps. For a PIC, packed as the PIC holds them, a bit a
-// pixel (format/pic_writer.h's PackedBitmap, PackedBitmapBytes(shape)
-// bytes each): the black plane, then the gray plane unless options.planes
-// is 1; --join keeps every picture's so, an eighth of their pixels. For an
-// MBM, one bitmap of a byte a pixel: its gray level (0 black), or for a
-// colour machine the index of that gray in the 256-colour palette; then,
-// with --mask, its mask of a byte a pixel, 0 (black) where the picture
-// shows and 1 (white) where it is clear.
-struct RoadPlanes {
-  PictureShape shape;
-  std::vector<std::vector<uint8_t>> planes;
-};
 
 // What is said of a picture that is a PIC file, or one of the Series 5
 // family, already.
@@ -52,9 +40,9 @@ struct RoadMade {
 // with kAlreadyMbm.
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made);
 
-// The PIC file of the bitmaps of `pictures`, in order, as inkpack packs them.
-// REQUIRES: at most 32767 bitmaps in all, each within a PIC bitmap's limits.
-std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures);
+// A picture's bitmaps (RoadPlanes, each MBM bitmap's mask after it with
+// --mask) and their file (PicOf, MbmOf, FileOf) are the core's
+// (road/machine_bitmaps.h): the page makes the same.
 
 // The same file in pieces, so that the bitmaps are not copied: `head`, the
 // header and the descriptors, then each bitmap's packed rows in order,
@@ -69,11 +57,17 @@ PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures);
 // The MBM file of the bitmaps of `pictures`, in order, at the depth that
 // options.machine and options.grays give, each mask after its bitmap, a
 // bit a pixel.
-std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures, const RoadOptions& options);
+inline std::vector<uint8_t> MbmOf(std::span<const RoadPlanes> pictures,
+                                  const RoadOptions& options) {
+  return MbmOf(pictures, RuleOf(options));
+}
 
 // The file the road makes of `pictures`: PicOf or MbmOf, as the machine
 // reads.
-std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures, const RoadOptions& options);
+inline std::vector<uint8_t> FileOf(std::span<const RoadPlanes> pictures,
+                                   const RoadOptions& options) {
+  return FileOf(pictures, RuleOf(options));
+}
 
 // Refuses, in words, `count` bitmaps of `shape` that cannot go into a PIC.
 Status CheckPicLimits(PictureShape shape, size_t count);

@@ -4,25 +4,38 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/machines.h"
+#include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/dither.h"
+#include "imaging/gray_rows.h"
 #include "imaging/luma.h"
 #include "imaging/scale.h"
 #include "imaging/screen.h"
 #include "imaging/slice.h"
 #include "imaging/thresholds.h"
+#include "naming/colour_name.h"
 #include "naming/names.h"
 #include "naming/output_names.h"
 #include "naming/palmtop_name.h"
+#include "road/machine_bitmaps.h"
 #include "web/pic_reading.h"
 #include "web/picture_structure.h"
 #include "web/tone_paint.h"
+
+struct PsionMade {
+  std::vector<uint8_t> bytes;
+  size_t pictures = 0;
+  int planes = 0;
+  std::string words;
+};
 
 struct PsionReading {
   PsionReading(const char* file_name, std::vector<uint8_t> bytes, psion::PairingMode mode)
@@ -59,10 +72,72 @@ std::array<psion::BitmapShape, 2> TwoPlanes(size_t width, size_t height) {
   return {psion::BitmapShape{width, height}, psion::BitmapShape{width, height}};
 }
 
-psion::ScalePlan PagePlan(size_t width, size_t height, int mode) {
+// The machine numbered `machine`, or the default one for a number out of range.
+const psion::Machine& MachineAt(int machine) {
+  const auto machines = psion::Machines();
+  if (machine < 0 || static_cast<size_t>(machine) >= machines.size()) {
+    return psion::DefaultMachine();
+  }
+  return machines[static_cast<size_t>(machine)];
+}
+
+psion::ScalePlan PagePlan(size_t width, size_t height, int mode, int machine) {
   const psion::ScaleMode modes[] = {psion::ScaleMode::kFit, psion::ScaleMode::kFill,
                                     psion::ScaleMode::kKeep};
-  return psion::PlanScale({width, height}, modes[mode >= 0 && mode <= 2 ? mode : 0], {480, 160});
+  const psion::Machine& screen = MachineAt(machine);
+  return psion::PlanScale({width, height}, modes[mode >= 0 && mode <= 2 ? mode : 0],
+                          {screen.width, screen.height});
+}
+
+// A colour as --background and --key take it; "" is `empty`.
+std::optional<psion::Rgb> PageColour(std::string_view text, std::optional<psion::Rgb> empty) {
+  if (text.empty()) return empty;
+  return psion::ColourNamed(text);
+}
+
+std::string Shape(psion::PictureShape shape) {
+  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
+}
+
+// Why the machine's file cannot hold `count` frames of `shape`, as inkroad
+// says it; "" when it can.
+std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::BitmapRule& rule) {
+  if (!rule.mbm) {
+    const std::vector<psion::BitmapShape> shapes(count * static_cast<size_t>(rule.planes),
+                                                 psion::BitmapShape{shape.width, shape.height});
+    if (psion::CheckPicShapes(shapes) == psion::PicRefusal::kNone) return "";
+    return std::to_string(shapes.size()) + " bitmaps; a PIC holds at most 32767";
+  }
+  const psion::MbmImage image{static_cast<uint32_t>(shape.width),
+                              static_cast<uint32_t>(shape.height),
+                              psion::MbmBits(rule),
+                              rule.color,
+                              {}};
+  if (psion::CheckMbmImages(std::vector<psion::MbmImage>(count, image)) ==
+      psion::MbmRefusal::kNone) {
+    return "";
+  }
+  return std::to_string(count) + " bitmaps; an MBM holds at most 65535 here, within 4 GB";
+}
+
+// The picture cut into frames, one file of all of them, as --tiles makes it.
+void MakeFrames(const psion::GrayPicture& picture, psion::PictureShape frame,
+                const psion::BitmapRule& rule, PsionMade& made) {
+  if (picture.width < frame.width || picture.height < frame.height) {
+    made.words = "is " + Shape({picture.width, picture.height}) + ", smaller than one " +
+                 Shape(frame) + " frame of --tiles";
+    return;
+  }
+  const psion::Frames cut = psion::CutIntoFrames(picture, frame);
+  made.words = FramesRefusal(frame, cut.frames.size(), rule);
+  if (!made.words.empty()) return;
+  std::vector<psion::RoadPlanes> frames;
+  for (const psion::GrayPicture& one : cut.frames) {
+    frames.push_back(psion::BitmapsOf(one.pixels, frame, rule));
+  }
+  made.bytes = psion::FileOf(frames, rule);
+  made.pictures = frames.size();
+  made.words = psion::LeftOverText(picture, frame, cut);
 }
 
 }  // namespace
@@ -77,8 +152,36 @@ int psion_screen_height(void) { return psion::kScreenHeight; }
 int psion_max_bitmap_side(void) { return static_cast<int>(psion::kMaxBitmapSide); }
 int psion_max_bitmap_bytes(void) { return static_cast<int>(psion::kMaxBitmapBytes); }
 
-void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray) {
-  psion::GrayFromRgba({rgba, psion::kRgbaBytes * count}, {gray, count});
+int psion_gray(const uint8_t* rgba, size_t count, const char* background, const char* key,
+               uint8_t* gray) {
+  const std::optional<psion::Rgb> paper = PageColour(background, psion::Rgb{});
+  if (!paper) return 1;
+  psion::Backdrop backdrop{*paper, std::nullopt};
+  if (*key != '\0') {
+    backdrop.key = psion::ColourNamed(key);
+    if (!backdrop.key) return 2;
+  }
+  psion::GrayFromRow({rgba, psion::kRgbaBytes * count}, psion::PixelLayout::kRgba, {gray, count},
+                     backdrop);
+  return 0;
+}
+
+int psion_machine_count(void) { return static_cast<int>(psion::Machines().size()); }
+
+int psion_default_machine(void) {
+  return static_cast<int>(&psion::DefaultMachine() - psion::Machines().data());
+}
+
+int psion_machine_makes_mbm(int machine) {
+  return MachineAt(machine).file == psion::MachineFile::kMbm ? 1 : 0;
+}
+
+size_t psion_machine_text(int machine, int described, char* out, size_t capacity) {
+  const psion::Machine& m = MachineAt(machine);
+  if (described == 0) return CopyOut(std::string(m.name), out, capacity);
+  return CopyOut(std::string(m.title) + ": " + std::to_string(m.width) + " \u00d7 " +
+                     std::to_string(m.height) + ", " + std::string(psion::MachineShows(m)),
+                 out, capacity);
 }
 
 int psion_check_thresholds(int lower, int upper) {
@@ -89,16 +192,17 @@ void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int u
   psion::DitherThreeTones({pixels, width * height}, width, ToThresholds(lower, upper));
 }
 
-void psion_scaled_size(size_t width, size_t height, int mode, size_t* size) {
-  const psion::ScalePlan plan = PagePlan(width, height, mode);
+void psion_scaled_size(size_t width, size_t height, int mode, int machine, size_t* size) {
+  const psion::ScalePlan plan = PagePlan(width, height, mode, machine);
   size[0] = plan.kept.width;
   size[1] = plan.kept.height;
 }
 
-void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, uint8_t* out) {
+void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, int machine,
+                      uint8_t* out) {
   psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
   const psion::GrayPicture scaled =
-      psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode));
+      psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode, machine));
   std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
 }
 
@@ -124,6 +228,68 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
   const psion::RawBitmap bitmaps[] = {{{width, height}, {planes, count}},
                                       {{width, height}, {planes + count, count}}};
   psion::WritePicFile(bitmaps, {out, psion_two_plane_pic_bytes(width, height)});
+}
+
+int psion_check_file(size_t width, size_t height, int machine) {
+  const psion::Machine& m = MachineAt(machine);
+  if (m.file == psion::MachineFile::kPic) {
+    const std::vector<psion::BitmapShape> shapes(m.planes, psion::BitmapShape{width, height});
+    return static_cast<int>(psion::CheckPicShapes(shapes));
+  }
+  return width > psion::kMostMbmSide || height > psion::kMostMbmSide ? 5 : 0;
+}
+
+PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, size_t tile_width, size_t tile_height) {
+  const psion::BitmapRule rule =
+      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
+  psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
+  psion::DitherForBitmaps(picture, rule);
+  auto made = std::make_unique<PsionMade>();
+  made->planes = rule.mbm ? 1 : rule.planes;
+  if (tile_width == 0 || tile_height == 0) {
+    const psion::RoadPlanes bitmaps[] = {psion::BitmapsOf(picture.pixels, {width, height}, rule)};
+    made->bytes = psion::FileOf(bitmaps, rule);
+    made->pictures = 1;
+    return made.release();
+  }
+  MakeFrames(picture, {tile_width, tile_height}, rule, *made);
+  return made.release();
+}
+
+PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, int fill, int both, const char* background) {
+  const psion::BitmapRule rule =
+      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
+  const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
+                                 std::nullopt};
+  const psion::GrayPicture upright{width, height,
+                                   std::vector<uint8_t>(gray, gray + width * height)};
+  const std::vector<psion::RoadPlanes> icon = psion::IconOf(
+      upright, nullptr, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
+      backdrop.Gray(), rule);
+  auto made = std::make_unique<PsionMade>();
+  made->bytes = psion::PicOf(icon);
+  made->pictures = icon.size();
+  made->planes = static_cast<int>(icon.back().planes.size());
+  return made.release();
+}
+
+void psion_made_free(PsionMade* made) { const std::unique_ptr<PsionMade> owned(made); }
+
+const uint8_t* psion_made_bytes(const PsionMade* made) { return made->bytes.data(); }
+
+size_t psion_made_size(const PsionMade* made) { return made->bytes.size(); }
+
+size_t psion_made_pictures(const PsionMade* made) { return made->pictures; }
+
+int psion_made_planes(const PsionMade* made) { return made->planes; }
+
+const char* psion_made_words(const PsionMade* made) { return made->words.c_str(); }
+
+size_t psion_file_name(const char* name, int machine, char* out, size_t capacity) {
+  if (psion_machine_makes_mbm(machine) == 0) return psion_pic_name(name, out, capacity);
+  return CopyOut(psion::DeriveLongName(name, ".mbm", kPageSeparators), out, capacity);
 }
 
 size_t psion_pic_name(const char* name, char* out, size_t capacity) {

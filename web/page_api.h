@@ -22,8 +22,29 @@ int psion_screen_height(void);
 int psion_max_bitmap_side(void);
 int psion_max_bitmap_bytes(void);
 
-// Writes the gray value of each of `count` RGBA pixels to `gray`.
-void psion_gray(const uint8_t* rgba, size_t count, uint8_t* gray);
+// Writes the gray value of each of `count` RGBA pixels to `gray`, laid
+// over the `background` colour, with the `key` colour transparent too, as
+// inkroad's --background and --key lay them: each colour as they take it
+// (#RRGGBB, #RGB or a name; UTF-8, ended by a 0 byte), "" for white and for
+// no key. Returns 0, or 1 when the background is no colour, 2 when the key
+// is none (and writes nothing).
+int psion_gray(const uint8_t* rgba, size_t count, const char* background, const char* key,
+               uint8_t* gray);
+
+// ---- The machines ----------------------------------------------------------
+// Machines count from 0 in the order of inkroad's --for list.
+
+int psion_machine_count(void);
+// The machine a picture is made for when none is chosen (inkroad's default).
+int psion_default_machine(void);
+// 1 when the machine reads MBM files (the Series 5 family), 0 for PIC files:
+// thresholds mean nothing for an MBM, and its name is the picture's own.
+int psion_machine_makes_mbm(int machine);
+// Writes the machine's name as --for takes it ("series5"), or with
+// `described` 1 its title, screen and what it shows ("Series 5: 640 × 240,
+// 16 grays"), ended by a 0 byte; returns its length, or 0 when it needs
+// more than `capacity` bytes.
+size_t psion_machine_text(int machine, int described, char* out, size_t capacity);
 
 // 0 when tonesift accepts the thresholds, 1 when the lower one is out of
 // range, 2 when the upper one is.
@@ -33,14 +54,15 @@ int psion_check_thresholds(int lower, int upper);
 // REQUIRES: psion_check_thresholds(lower, upper) == 0.
 void psion_dither(uint8_t* pixels, size_t width, size_t height, int lower, int upper);
 
-// The size of a width x height picture scaled by `mode` (0 fit inside 480 x
-// 160, 1 fill it, 2 keep the picture's own size) as inkroad plans it,
-// written to size[0] (width) and size[1] (height).
-void psion_scaled_size(size_t width, size_t height, int mode, size_t* size);
+// The size of a width x height picture scaled by `mode` (0 fit inside the
+// machine's screen, 1 fill it, 2 keep the picture's own size) as inkroad
+// plans it, written to size[0] (width) and size[1] (height).
+void psion_scaled_size(size_t width, size_t height, int mode, int machine, size_t* size);
 
 // Scales the width * height pixels of `gray` by `mode` into `out`, which
 // holds the psion_scaled_size() of them, with inkroad's one filter.
-void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, uint8_t* out);
+void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, int machine,
+                      uint8_t* out);
 
 // Slices `count` gray pixels into `planes` (2 * count bytes).
 // REQUIRES: psion_check_thresholds(lower, upper) == 0.
@@ -60,6 +82,53 @@ size_t psion_two_plane_pic_bytes(size_t width, size_t height);
 // REQUIRES: psion_check_two_planes(width, height) == 0, and `out` holds
 // psion_two_plane_pic_bytes(width, height) bytes.
 void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t height, uint8_t* out);
+
+// 0 when the machine's file can hold a width x height picture, else the
+// limit it breaks: for a PIC as psion_check_two_planes() says (2, 3, 4), for
+// an MBM 5, a side of more than 65535 pixels.
+int psion_check_file(size_t width, size_t height, int machine);
+
+// The file that inkroad --for makes of a gray picture, in the module's
+// memory, or why it cannot be made.
+typedef struct PsionMade PsionMade;
+
+// Makes the machine's file of the width * height pixels of `gray` (already
+// scaled), dithered first when `dither` is 1, sliced at the thresholds for
+// a PIC; with a tile_width and tile_height other than 0 cut into frames of
+// that size first, as --tiles does, one file of all of them. The pixels are
+// copied. Free the result with psion_made_free.
+// REQUIRES: psion_check_file(width, height, machine) == 0; for a PIC,
+// psion_check_thresholds(lower, upper) == 0.
+PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, size_t tile_width, size_t tile_height);
+
+// Makes the PIC of the application icon of the upright, unscaled width *
+// height pixels of `gray`, as --icon (`both` 0) or --icon-both (1) does:
+// fitted to each square (filled when `fill` is 1) and set in its middle on
+// the `background` colour (as psion_gray() takes it).
+// REQUIRES: the machine reads PIC files; psion_check_thresholds(lower, upper) == 0.
+PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, int fill, int both, const char* background);
+
+void psion_made_free(PsionMade* made);
+// The file's bytes, none when it could not be made; valid until it is freed.
+const uint8_t* psion_made_bytes(const PsionMade* made);
+size_t psion_made_size(const PsionMade* made);
+// Its pictures (the frames, the icon's squares) and the bitmaps of each
+// but an icon's 24 x 24, which has one: 1 or 2 for a PIC, 1 for an MBM.
+size_t psion_made_pictures(const PsionMade* made);
+int psion_made_planes(const PsionMade* made);
+// Why no file was made, or what of the picture no frame took, in words
+// after the picture's name, as inkroad says it; "" for neither. Ended by a
+// 0 byte; valid until it is freed.
+const char* psion_made_words(const PsionMade* made);
+
+// Writes the name of the machine's file for the picture named `name` (UTF-8,
+// ended by a 0 byte) to `out`, ended by a 0 byte, as inkroad names it: a
+// PIC as psion_pic_name(), an MBM the picture's own name cut before its
+// last "." with ".mbm". Returns its length, or 0 when it needs more than
+// `capacity` bytes.
+size_t psion_file_name(const char* name, int machine, char* out, size_t capacity);
 
 // Writes the PIC file's name for the picture named `name` (UTF-8, ended by
 // a 0 byte) to `out`, ended by a 0 byte, as the tools name their outputs:

@@ -58,6 +58,56 @@ TEST(PageApi, CheckPicture) {
   EXPECT_EQ(psion_check_picture(text, sizeof text, why, sizeof why), 1);
 }
 
+// A machine's file is named as inkroad names it: the Series 5 family's long.
+TEST(PageApi, FileNameFollowsTheMachine) {
+  struct Case {
+    std::string machine, picture, file;
+  };
+  const Case cases[] = {
+      {"series3c", "Keyed Sprite.png", "KEYED SPRITE.PIC"},
+      {"series3", "photo.jpeg", "PHOTO.PIC"},
+      {"series5", "Keyed Sprite.png", "Keyed Sprite.mbm"},
+      {"netbook", "holiday.photo.jpeg", "holiday.photo.mbm"},
+  };
+  for (const Case& c : cases) {
+    int machine = -1;
+    for (int m = 0; m < psion_machine_count(); ++m) {
+      char name[32];
+      ASSERT_GT(psion_machine_text(m, 0, name, sizeof name), 0u);
+      if (c.machine == name) machine = m;
+    }
+    ASSERT_GE(machine, 0) << c.machine;
+    char out[64];
+    EXPECT_EQ(psion_file_name(c.picture.c_str(), machine, out, sizeof out), c.file.size());
+    EXPECT_EQ(std::string(out), c.file);
+    EXPECT_EQ(psion_machine_makes_mbm(machine), c.file.ends_with(".mbm") ? 1 : 0);
+  }
+}
+
+// The gray over a background, a key colour transparent, or the colour refused.
+TEST(PageApi, GrayOverTheBackdrop) {
+  const uint8_t rgba[] = {0, 0, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255};
+  struct Case {
+    std::string background, key;
+    int result;
+    std::vector<uint8_t> gray;
+  };
+  const Case cases[] = {
+      {"", "", 0, {255, 149, 255}},       {"#808080", "", 0, {128, 149, 255}},
+      {"black", "green", 0, {0, 0, 255}}, {"chartreuse", "", 1, {7, 7, 7}},
+      {"", "#12", 2, {7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> gray(3, 7);
+    EXPECT_EQ(psion_gray(rgba, 3, c.background.c_str(), c.key.c_str(), gray.data()), c.result)
+        << c.background << " " << c.key;
+    EXPECT_EQ(gray, c.gray) << c.background << " " << c.key;
+  }
+  char text[64];
+  ASSERT_GT(psion_machine_text(psion_default_machine(), 1, text, sizeof text), 0u);
+  EXPECT_EQ(std::string(text), "Series 3a: 480 \u00d7 160, three tones");
+}
+
 TEST(PageApi, IsPic) {
   const uint8_t pic[] = {'P', 'I', 'C', 0xDC, '0', '0', 0, 0};
   const uint8_t png[] = {0x89, 'P', 'N', 'G'};

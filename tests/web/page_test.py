@@ -419,6 +419,244 @@ class PageTest(unittest.TestCase):
             self.element("dither").click()
             self.idle()
 
+    def set_colours(self, background, key):
+        """Sets the background colour, and the key colour or none."""
+        self.driver.execute_script("""
+            const [background, key] = arguments;
+            const set = (id, value) => {
+              document.getElementById(id).value = value;
+              document.getElementById(id).dispatchEvent(new Event('change'));
+            };
+            set('background', background);
+            if (key) set('key', key);
+            const use = document.getElementById('use-key');
+            use.checked = key !== null;
+            use.dispatchEvent(new Event('change'));""", background, key)
+        self.idle()
+
+    def inkroad_file(self, path, options, warnings=None):
+        """The one file that inkroad makes of the picture at `path`: (name, bytes). Its
+        warnings, without "inkroad: warning: ", are appended to `warnings`."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        shutil.copy(path, folder)
+        picture = os.path.basename(path)
+        road = subprocess.run([tool("inkroad"), "-q"] + options + [picture], cwd=folder,
+                              check=True, capture_output=True, text=True)
+        for line in road.stderr.splitlines():
+            self.assertTrue(line.startswith("inkroad: warning: "), line)
+            if warnings is not None:
+                warnings.append(line[len("inkroad: warning: "):])
+        [made] = [f for f in os.listdir(folder) if f != picture]
+        with open(os.path.join(folder, made), "rb") as out:
+            return made, out.read()
+
+    def preview(self):
+        """(width, height, gray values) of the picture shown at the palmtop's size."""
+        return tuple(self.driver.execute_script("""
+            const canvas = document.getElementById('actual');
+            const data = canvas.getContext('2d').getImageData(
+                0, 0, canvas.width, canvas.height).data;
+            return [canvas.width, canvas.height,
+                    Array.from(data.filter((_, i) => i % 4 === 0))];"""))
+
+    def test_tiles_give_the_bytes_of_inkroad(self):
+        width, height = 70, 40
+        sheet = []  # sprites on transparency: frames of 16 x 16 leave 6 columns and 8 rows
+        for y in range(height):
+            for x in range(width):
+                inside = (x % 16 - 8) ** 2 + (y % 16 - 8) ** 2 < 40
+                sheet += [(x * 7) % 256, (y * 11) % 256, 200, 255 if inside else 0]
+        path = self.fixture("sheet.png", png(width, height, sheet, 4))
+        cases = [  # machine, fit, tile, background, dither, frames, pairing, inkroad's options
+            ("series3c", "keep", (16, 16), "#000000", False, 8, "0", []),
+            ("series3", "keep", (35, 20), "#ffffff", True, 4, "1", []),
+            ("series5", "keep", (10, 10), "#808080", False, 28, "1", []),
+            ("series3c", "fill", (60, 40), "#ffffff", True, 32, "0", ["--fill"]),
+            ("siena", "fit", (16, 16), "#ffffff", False, 15 * 8, "0", ["--size", "240x160"]),
+            ("series7", "keep", (5, 5), "#ff0000", False, 14 * 8, "1", []),
+        ]
+        self.addCleanup(lambda: [self.type_into(i, "") for i in ("tile-width", "tile-height")])
+        for machine, fit, tile, background, dither, frames, pairing, options in cases:
+            with self.subTest(machine=machine, fit=fit, tile=tile):
+                Select(self.element("machine")).select_by_value(machine)
+                self.set_colours(background, None)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                self.type_into("tile-width", str(tile[0]))
+                self.type_into("tile-height", str(tile[1]))
+                self.choose(path, fit)
+                name, data = self.download_pic()
+                warnings = []
+                options = ["--for", machine, "--tiles", "%dx%d" % tile,
+                           "--background", background] + options
+                road_name, road = self.inkroad_file(path, options + (
+                    ["--dither"] if dither else []), warnings)
+                self.assertEqual(name, road_name)
+                self.assertEqual(data, road)
+                warning = self.element("tiles-warning")
+                self.assertEqual([warning.text] if warning.is_displayed() else [], warnings)
+                first = self.preview()
+                self.assertEqual(first[:2], tile)
+                self.assertEqual(self.message().split(",")[0],
+                                 "sheet.png: %d frames of %d × %d pixels" % (frames, *tile))
+                self.open_pic(self.fixture(name, data), pairing)
+                self.assertIn("no fault, %d pictures." % frames,
+                              self.element("reader-message").text)
+                self.assertEqual(tuple(self.drawn()[0]), first)
+        self.assertEqual(warnings, [])  # 14 x 8 frames of 5 x 5 take all of 70 x 40
+        self.shoot("writer-tiles")
+        # No whole frame, or more frames than a PIC holds: no file, inkroad's reason.
+        Select(self.element("machine")).select_by_value("series3c")
+        for fit, tile, options in (("keep", (71, 16), []),
+                                   ("fit", (1, 1), ["--size", "480x160"])):
+            with self.subTest(tile=tile):
+                self.type_into("tile-width", str(tile[0]))
+                self.type_into("tile-height", str(tile[1]))
+                self.choose(path, fit)
+                folder = tempfile.mkdtemp(dir=self.work)
+                shutil.copy(path, folder)
+                road = subprocess.run([tool("inkroad"), "--tiles", "%dx%d" % tile] + options +
+                                      ["sheet.png"], cwd=folder, capture_output=True, text=True)
+                self.assertEqual(road.returncode, 1, road.stderr)
+                self.assertTrue(road.stderr.startswith("inkroad: sheet.png: "), road.stderr)
+                self.assertEqual(self.message(), road.stderr[len("inkroad: "):].rstrip("\n") +
+                                 ". No file is made of it.")
+                self.assertFalse(self.element("download-pic").is_displayed())
+        if self.element("dither").is_selected():
+            self.element("dither").click()
+
+    def test_icons_give_the_bytes_of_inkroad(self):
+        width, height = 96, 48
+        art = []  # a dark disc on transparency, wider than high
+        for y in range(height):
+            for x in range(width):
+                inside = (x - 48) ** 2 / 4 + (y - 24) ** 2 < 400
+                art += [30 + x, 60, 120 - y, 255 if inside else 0]
+        path = self.fixture("Rocket.png", png(width, height, art, 4))
+        cases = [  # machine, make, fit, background, dither, bitmaps' shapes
+            ("series3c", "icon", "fit", "#ffffff", False, [(48, 48)] * 2),
+            ("siena", "icon", "fill", "#000000", True, [(48, 48)] * 2),
+            ("series3", "icon", "fit", "#ffffff", True, [(24, 24)]),
+            ("series3a", "icon-both", "fit", "#808080", False, [(24, 24)] + [(48, 48)] * 2),
+        ]
+        self.addCleanup(lambda: Select(self.element("make")).select_by_value("picture"))
+        for machine, make, fit, background, dither, shapes in cases:
+            with self.subTest(machine=machine, make=make, fit=fit):
+                Select(self.element("machine")).select_by_value(machine)
+                Select(self.element("make")).select_by_value(make)
+                self.set_colours(background, None)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                self.choose(path, fit)
+                name, data = self.download_pic()
+                options = ["--for", machine, "--" + make, "--background", background]
+                options += (["--fill"] if fit == "fill" else []) + (["--dither"] if dither else [])
+                road_name, road = self.inkroad_file(path, options)
+                self.assertEqual((name, road_name), ("ROCKET.PIC", "ROCKET.PIC"))
+                self.assertEqual(data, road)
+                self.assertEqual(pic_shapes(data), shapes)
+                shown = self.preview()
+                self.assertEqual(shown[:2], shapes[-1])
+                self.open_pic(self.fixture(name, data), "0")
+                self.assertEqual(tuple(self.drawn()[-1]), shown)
+        self.shoot("writer-icon")
+        # The Series 5 family's icons are not made: the choice is the picture there.
+        Select(self.element("machine")).select_by_value("series5")
+        self.assertFalse(self.element("make").is_enabled())
+        self.assertEqual(Select(self.element("make")).first_selected_option.get_attribute("value"),
+                         "picture")
+        if self.element("dither").is_selected():
+            self.element("dither").click()
+
+    def test_machines_and_colours_give_the_bytes_of_inkroad(self):
+        width, height = 90, 50
+        glass, keyed = [], []  # a colour ramp under an alpha ramp; dark art on chroma-key green
+        for y in range(height):
+            for x in range(width):
+                glass += [x * 255 // width, (x * y) % 256, y * 255 // height, (x + 3 * y) * 2 % 256]
+                art = (x // 10 + y // 10) % 3 != 0
+                keyed += [40 + x, 20 + y, 90] if art else [0, 255, 0]
+        pictures = {"glass.png": self.fixture("glass.png", png(width, height, glass, 4)),
+                    "Keyed Sprite.png": self.fixture("Keyed Sprite.png",
+                                                     png(width, height, keyed, 3))}
+        cases = [  # picture, machine, background, key, fit, dither, the file's name
+            ("glass.png", "series5", "#ffffff", None, "fit", False, "glass.mbm"),
+            ("glass.png", "series5mx", "#000000", None, "keep", True, "glass.mbm"),
+            ("glass.png", "revo", "#336699", None, "fill", False, "glass.mbm"),
+            ("glass.png", "series7", "#ff8000", None, "fit", True, "glass.mbm"),
+            ("glass.png", "series3", "#808080", None, "keep", False, "GLASS.PIC"),
+            ("glass.png", "siena", "#000000", None, "fill", True, "GLASS.PIC"),
+            ("Keyed Sprite.png", "series3c", "#ffffff", "#00ff00", "keep", False,
+             "KEYED SPRITE.PIC"),
+            ("Keyed Sprite.png", "workabout", "#000000", "#00ff00", "fit", True,
+             "KEYED SPRITE.PIC"),
+            ("Keyed Sprite.png", "netbook", "#888888", "#00ff00", "keep", False,
+             "Keyed Sprite.mbm"),
+            ("Keyed Sprite.png", "series5", "#ffffff", "#00ff00", "fill", True,
+             "Keyed Sprite.mbm"),
+        ]
+        for picture, machine, background, key, fit, dither, file_name in cases:
+            with self.subTest(picture=picture, machine=machine, background=background, key=key):
+                Select(self.element("machine")).select_by_value(machine)
+                self.set_colours(background, key)
+                if self.element("dither").is_selected() != dither:
+                    self.element("dither").click()
+                    self.idle()
+                self.choose(pictures[picture], fit)
+                name, data = self.download_pic()
+                options = ["--for", machine, "--background", background]
+                options += (["--key", key] if key else []) + (["--dither"] if dither else [])
+                options += {"fit": [], "fill": ["--fill"], "keep": ["--keep"]}[fit]
+                road_name, road = self.inkroad_file(pictures[picture], options)
+                self.assertEqual(name, file_name)
+                self.assertEqual(road_name.upper(), file_name.upper())
+                self.assertEqual(data, road)
+                # What the page shows is the file read back.
+                preview = self.driver.execute_script("""
+                    const canvas = document.getElementById('actual');
+                    const data = canvas.getContext('2d').getImageData(
+                        0, 0, canvas.width, canvas.height).data;
+                    return [canvas.width, canvas.height,
+                            Array.from(data.filter((_, i) => i % 4 === 0))];""")
+                self.open_pic(self.fixture(name, data), "0")
+                self.assertEqual([tuple(p) for p in self.drawn()], [tuple(preview)])
+                self.assertIn("no fault, 1 picture.", self.element("reader-message").text)
+                title = self.driver.execute_script(
+                    "return document.getElementById('machine').selectedOptions[0].textContent")
+                shown = title if file_name.endswith(".mbm") else "black ≤ 85 < gray ≤ 170 < white"
+                self.assertEqual(self.message(), "%s: %d × %d pixels, %s%s" % (
+                    picture, preview[0], preview[1],
+                    "for the " + shown if file_name.endswith(".mbm") else shown,
+                    ", dithered." if dither else "."))
+                warned = self.element("pic-name-warning")
+                self.assertEqual(warned.is_displayed(), name == "KEYED SPRITE.PIC")
+                if warned.is_displayed():
+                    self.assertIn("rename it KEYED_SP.PIC before copying it.", warned.text)
+        self.shoot("writer-series5-keyed")
+        if self.element("dither").is_selected():
+            self.element("dither").click()
+
+    def test_machines_are_offered_with_their_screens(self):
+        options = self.driver.execute_script(
+            "return [...document.getElementById('machine').options].map("
+            "(o) => [o.value, o.textContent, o.selected])")
+        self.assertEqual(options[:3], [["series3", "Series 3: 240 × 80, black and white", False],
+                                       ["series3a", "Series 3a: 480 × 160, three tones", True],
+                                       ["series3c", "Series 3c: 480 × 160, three tones", False]])
+        self.assertEqual(options[-1], ["netbook", "netBook: 640 × 480, 256 colours", False])
+        self.assertEqual(len(options), 11)
+        Select(self.element("machine")).select_by_value("series5")
+        self.assertEqual(Select(self.element("fit")).first_selected_option.text,
+                         "Fit into 640 × 240")
+        for id_ in ("lower", "upper", "lower-slider", "upper-slider"):
+            self.assertFalse(self.element(id_).is_enabled(), id_)
+        self.assertTrue(self.element("levels-hint").is_displayed())
+        Select(self.element("machine")).select_by_value("workabout")
+        self.assertEqual(Select(self.element("fit")).first_selected_option.text,
+                         "Fit into 240 × 100")
+        self.assertTrue(self.element("lower").is_enabled())
+        self.assertFalse(self.element("levels-hint").is_displayed())
+
     def test_a_dropped_picture_is_taken(self):
         gray = known_gray(23, 5)
         self.drop("dropped.png", png(23, 5, gray, 1))
@@ -804,10 +1042,11 @@ class PageTest(unittest.TestCase):
         self.choose(self.fixture("flat.png", png(8, 8, [128] * 64, 1)), "keep")
         self.driver.find_element(By.TAG_NAME, "h1").click()  # tabbing starts there
         seen = []
-        for _ in range(14):
+        for _ in range(24):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             seen.append(self.driver.switch_to.active_element.get_attribute("id"))
-        want = ["picture", "fit", "lower-slider", "lower", "upper-slider", "upper", "dither",
+        want = ["picture", "machine", "make", "fit", "lower-slider", "lower", "upper-slider",
+                "upper", "tile-width", "tile-height", "background", "key", "use-key", "dither",
                 "download-pic", "pic", "pairing"]
         self.assertEqual([i for i in seen if i in want][:len(want)], want)
 
@@ -823,7 +1062,8 @@ class PageTest(unittest.TestCase):
                         actual: document.getElementById('actual').getBoundingClientRect().width,
                         enlarged: document.getElementById('enlarged').getBoundingClientRect().width,
                         writer: right('writer'), reader: right('reader'),
-                        inside: ['fit', 'lower', 'upper', 'dither', 'pairing', 'listing-text',
+                        inside: ['machine', 'make', 'fit', 'lower', 'upper', 'tile-height',
+                                 'background', 'key', 'use-key', 'dither', 'pairing', 'listing-text',
                                  'findings', 'pictures'].map((id) => [id, right(id)])};""")
             self.driver.execute_script("document.getElementById('result').scrollIntoView()")
             self.shoot("page-phone")

@@ -1,6 +1,7 @@
-// The page. Decoding and scaling a picture are the browser's work; graying,
-// dithering, slicing and writing the PIC file are the project's own C++,
-// compiled into psion.wasm. Nothing here sends a request.
+// The page. Decoding a picture is the browser's work; graying it over the
+// background, scaling, dithering, slicing or quantising it and writing the
+// machine's file (PIC or MBM) are the project's own C++, compiled into
+// psion.wasm, the same as inkroad's. Nothing here sends a request.
 'use strict';
 
 // The numbers the page keeps to and shows come from the module, once it
@@ -10,7 +11,10 @@ const kLimits = { minLower: 0, maxLower: 0, maxUpper: 0, side: 0, bitmapBytes: 0
 const $ = (id) => document.getElementById(id);
 
 let psion = null;  // the module, once loaded
-const writer = { source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0 };
+const writer = {
+  source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0, machine: 0,
+  whole: null,  // the upright gray picture before scaling, for an icon
+};
 // The reading is kept, with how much of it is shown, for the rest on request.
 const reader = {
   name: '', bytes: null, urls: [], turn: 0, reading: null, listing: '', drawn: 0, listed: 0,
@@ -51,10 +55,13 @@ function nameFrom(capacity, write) {
   return withBuffers([capacity], (outAt) => (write(outAt, capacity) > 0 ? psion.UTF8ToString(outAt) : ''));
 }
 
-function picName(name) {
+// The name of the machine's file for the picture `name`, as inkroad gives it.
+function fileName(name, machine) {
   return withText(name, (nameAt) => nameFrom(psion.lengthBytesUTF8(name) + 8,
-      (out, capacity) => psion._psion_pic_name(nameAt, out, capacity)));
+      (out, capacity) => psion._psion_file_name(nameAt, machine, out, capacity)));
 }
+
+const makesMbm = (machine) => psion._psion_machine_makes_mbm(machine) === 1;
 
 // The warning for a PIC name that the palmtop cannot take, as inkroad gives
 // it, with a name that it takes; '' for a name that it takes.
@@ -76,6 +83,8 @@ const kShapeRefusals = {
   4: (w, h) => `At ${w} × ${h} pixels this picture is too large: a bitmap of a PIC file ` +
       `holds at most ${kLimits.bitmapBytes} bytes, about ${aboutPixels(kLimits.bitmapBytes)} pixels. ` +
       `Fit it into ${kScreen.width} × ${kScreen.height} or fill that.`,
+  5: (w, h) => `At ${w} × ${h} pixels this picture is too large: a bitmap of an MBM file ` +
+      'holds at most 65535 rows or columns. Fit it into the screen or fill that.',
 };
 
 // The pixels of `bytes` of packed bitmap, to two figures: 65535 bytes are
@@ -101,9 +110,43 @@ function readLimits() {
     for (const field of [$(id), $(`${id}-slider`)]) Object.assign(field, { min, max });
     $(`${id}-slider`).value = $(id).value;  // a slider kept its value inside its first bounds
   }
-  const screen = `${kScreen.width} × ${kScreen.height}`;
+  offerMachines();
+  showScreen();
+}
+
+// The machines, as inkroad's --for lists them, the default one chosen.
+function offerMachines() {
+  const text = (machine, described) => nameFrom(128,
+      (out, capacity) => psion._psion_machine_text(machine, described, out, capacity));
+  const options = [];
+  for (let machine = 0; machine < psion._psion_machine_count(); ++machine) {
+    const option = new Option(text(machine, 1), text(machine, 0));
+    option.dataset.index = machine;
+    options.push(option);
+  }
+  $('machine').replaceChildren(...options);
+  $('machine').selectedIndex = psion._psion_default_machine();
+  writer.machine = psion._psion_default_machine();
+}
+
+// The chosen machine's screen in the size list; thresholds only where a PIC is made.
+function showScreen() {
+  const size = scaledSize(1, 1, kScaleModes.fill, writer.machine);
+  Object.assign(kScreen, size);
+  const screen = `${size.width} × ${size.height}`;
   $('fit').querySelector('option[value="fit"]').textContent = `Fit into ${screen}`;
   $('fit').querySelector('option[value="fill"]').textContent = `Fill ${screen}, cropped`;
+  const mbm = makesMbm(writer.machine);
+  for (const id of ['lower', 'lower-slider', 'upper', 'upper-slider']) $(id).disabled = mbm;
+  // inkroad makes the Series 3 family's icons alone, at their own squares.
+  if (mbm) $('make').value = 'picture';
+  $('make').disabled = mbm;
+  const icon = $('make').value !== 'picture';
+  $('fit').querySelector('option[value="keep"]').disabled = icon;
+  if (icon && $('fit').value === 'keep') $('fit').value = 'fit';
+  for (const id of ['tile-width', 'tile-height']) $(id).disabled = icon;
+  $('thresholds-hint').hidden = mbm;
+  $('levels-hint').hidden = !mbm;
 }
 
 // ---- Picture to PIC -----------------------------------------------------
@@ -195,9 +238,9 @@ async function decodePicture(file) {
 const kScaleModes = { fit: 0, fill: 1, keep: 2 };
 
 // The size inkroad scales a width x height picture to by `mode`.
-function scaledSize(width, height, mode) {
+function scaledSize(width, height, mode, machine) {
   return withBuffers([8], (sizeAt) => {
-    psion._psion_scaled_size(width, height, mode, sizeAt);
+    psion._psion_scaled_size(width, height, mode, machine, sizeAt);
     return { width: psion.HEAPU32[sizeAt >> 2], height: psion.HEAPU32[(sizeAt >> 2) + 1] };
   });
 }
@@ -206,9 +249,36 @@ function scaledSize(width, height, mode) {
 function scaledGray(gray, width, height, mode, size) {
   return withBuffers([gray.length, size.width * size.height], (grayAt, outAt) => {
     psion.HEAPU8.set(gray, grayAt);
-    psion._psion_scale_gray(grayAt, width, height, mode, outAt);
+    psion._psion_scale_gray(grayAt, width, height, mode, writer.machine, outAt);
     return heap(outAt, size.width * size.height).slice();
   });
+}
+
+// The picture's RGBA values as decoded, not multiplied by their alpha: a 2D
+// canvas keeps its pixels multiplied by their alpha, which loses the colour
+// of a pixel that is partly transparent (and so its gray over a colour), a
+// WebGL texture of a picture decoded with premultiplyAlpha 'none' does not.
+// null where WebGL is not to be had or the picture is larger than its textures.
+function unmultipliedRgba(source, width, height) {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  if (!gl) return null;
+  try {
+    const most = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    if (width > most || height > most) return null;
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D,
+        gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
+    // The texture's first row is the picture's top one, and readPixels starts there.
+    const rgba = new Uint8Array(4 * width * height);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    return gl.getError() === gl.NO_ERROR ? rgba : null;
+  } finally {
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+  }
 }
 
 function rgbaOf(source, plan) {
@@ -221,12 +291,18 @@ function rgbaOf(source, plan) {
   return context.getImageData(0, 0, plan.width, plan.height).data;
 }
 
+// The gray of the pixels over the chosen background, the key colour
+// transparent too, by inkroad's rule.
 function grayOf(rgba, count) {
-  return withBuffers([rgba.length, count], (rgbaAt, grayAt) => {
-    psion.HEAPU8.set(rgba, rgbaAt);
-    psion._psion_gray(rgbaAt, count, grayAt);
-    return heap(grayAt, count).slice();
-  });
+  const key = $('use-key').checked ? $('key').value : '';
+  return withText($('background').value, (backgroundAt) => withText(key, (keyAt) =>
+    withBuffers([rgba.length, count], (rgbaAt, grayAt) => {
+      psion.HEAPU8.set(rgba, rgbaAt);
+      if (psion._psion_gray(rgbaAt, count, backgroundAt, keyAt, grayAt) !== 0) {
+        throw new Error('The background or key is no colour.');
+      }
+      return heap(grayAt, count).slice();
+    })));
 }
 
 // Grays and scales the chosen picture; false when it cannot become a PIC.
@@ -234,9 +310,10 @@ function prepareGray() {
   const source = writer.source;
   const [width, height] = [source.naturalWidth || source.width, source.naturalHeight || source.height];
   const mode = kScaleModes[$('fit').value];
-  const plan = scaledSize(width, height, mode);
+  const plan = scaledSize(width, height, mode, writer.machine);
   writer.gray = null;  // until this picture's is ready
-  const refusal = psion._psion_check_two_planes(plan.width, plan.height);
+  const icon = $('make').value !== 'picture';
+  const refusal = icon ? 0 : psion._psion_check_file(plan.width, plan.height, writer.machine);
   if (refusal !== 0) {
     say($('writer-message'), kShapeRefusals[refusal](plan.width, plan.height), true);
     return false;
@@ -244,14 +321,18 @@ function prepareGray() {
   writer.width = plan.width;
   writer.height = plan.height;
   const whole = { width, height, from: [0, 0, width, height] };
-  writer.gray = scaledGray(grayOf(rgbaOf(source, whole), width * height), width, height, mode, plan);
+  const rgba = unmultipliedRgba(source, width, height) ?? rgbaOf(source, whole);
+  const gray = grayOf(rgba, width * height);
+  writer.whole = { gray, width, height };
+  writer.gray = scaledGray(gray, width, height, mode, plan);
   return true;
 }
 
 const isWhole = (text) => /^\d{1,3}$/.test(text.trim());
 
-// The thresholds, or null after saying what is wrong with them.
+// The thresholds, or null after saying what is wrong with them; an MBM has none.
 function readThresholds() {
+  if (makesMbm(writer.machine)) return { lower: 0, upper: 0 };
   const [lower, upper] = ['lower', 'upper'].map((id) => (isWhole($(id).value) ? Number($(id).value) : -1));
   const fault = psion._psion_check_thresholds(lower, upper);
   if (fault === 1) {
@@ -265,27 +346,28 @@ function readThresholds() {
   return fault === 0 ? { lower, upper } : null;
 }
 
-function showTones(rgba) {
-  const image = new ImageData(new Uint8ClampedArray(rgba), writer.width, writer.height);
+function showTones({ rgba, width, height, caption }) {
+  const image = new ImageData(rgba, width, height);
   for (const canvas of [$('actual'), $('enlarged')]) {
-    canvas.width = writer.width;
-    canvas.height = writer.height;
+    canvas.width = width;
+    canvas.height = height;
     canvas.getContext('2d').putImageData(image, 0, 0);
   }
   // Whole multiples keep the pixels square; a phone's screen may narrow it.
-  $('enlarged').style.width = `${writer.width * Math.max(2, Math.floor(960 / writer.width))}px`;
-  $('enlarged').style.minWidth = `${writer.width}px`;  // never smaller than the palmtop's size
-  $('actual-caption').textContent = `At the palmtop's size: ${writer.width} × ${writer.height} pixels`;
+  $('enlarged').style.width = `${width * Math.max(2, Math.floor(960 / width))}px`;
+  $('enlarged').style.minWidth = `${width}px`;  // never smaller than the palmtop's size
+  $('actual-caption').textContent = `At the palmtop's size: ${width} × ${height} pixels${caption}`;
 }
 
-function offerPic(bytes) {
+function offerPic(bytes, name) {
   if (writer.url) URL.revokeObjectURL(writer.url);
   writer.url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   const link = $('download-pic');
   link.href = writer.url;
-  link.download = picName(writer.name);
+  link.download = name;
   link.textContent = `Download ${link.download} (${bytes.length} bytes)`;
-  const warning = picNameWarning(link.download);
+  // The Series 5 family takes long names; the Series 3 family's are 8.3.
+  const warning = makesMbm(writer.machine) ? '' : picNameWarning(link.download);
   $('pic-name-warning').textContent = warning;
   $('pic-name-warning').hidden = warning === '';
 }
@@ -302,23 +384,87 @@ function showResult() {
   }
 }
 
-function sliceAndOffer(thresholds) {
-  const { width, height, gray } = writer;
-  const count = width * height;
-  const picBytes = psion._psion_two_plane_pic_bytes(width, height);
-  withBuffers([count, 2 * count, 4 * count, picBytes], (grayAt, planesAt, rgbaAt, picAt) => {
+// A tile's side as typed: 0 for none.
+const tileSide = (id) => (/^\d+$/.test($(id).value.trim()) ? Number($(id).value) : 0);
+
+// The machine's file of the gray picture, as inkroad makes it: { bytes,
+// pictures, planes, words }, bytes empty when `words` say why not.
+function madeFile(thresholds) {
+  const dither = $('dither').checked ? 1 : 0;
+  const make = $('make').value;
+  const { gray, width, height } = make === 'picture' ? writer : writer.whole;
+  return withBuffers([gray.length], (grayAt) => {
     psion.HEAPU8.set(gray, grayAt);
-    if ($('dither').checked) {
-      psion._psion_dither(grayAt, width, height, thresholds.lower, thresholds.upper);
+    const made = make === 'picture'
+      ? psion._psion_make_file(grayAt, width, height, writer.machine, thresholds.lower,
+          thresholds.upper, dither, tileSide('tile-width'), tileSide('tile-height'))
+      : withText($('background').value, (backgroundAt) => psion._psion_make_icon(grayAt,
+          width, height, writer.machine, thresholds.lower, thresholds.upper, dither,
+          $('fit').value === 'fill' ? 1 : 0, make === 'icon-both' ? 1 : 0, backgroundAt));
+    try {
+      return {
+        bytes: heap(psion._psion_made_bytes(made), psion._psion_made_size(made)).slice(),
+        pictures: psion._psion_made_pictures(made),
+        planes: psion._psion_made_planes(made),
+        words: psion.UTF8ToString(psion._psion_made_words(made)),
+      };
+    } finally {
+      psion._psion_made_free(made);
     }
-    psion._psion_slice(grayAt, count, thresholds.lower, thresholds.upper, planesAt);
-    psion._psion_paint_planes(planesAt, count, rgbaAt);
-    showTones(heap(rgbaAt, 4 * count));
-    psion._psion_write_two_plane_pic(planesAt, width, height, picAt);
-    offerPic(heap(picAt, picBytes).slice());
   });
-  say($('writer-message'), `${writer.name}: ${width} × ${height} pixels, ` +
-      `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white` +
+}
+
+// A picture of the file as the reader draws it, what the palmtop shows: the
+// first frame, or an icon's largest square.
+function readBack(name, made) {
+  const { bytes } = made;
+  // Frames of one plane each are pictures of their own, not pairs.
+  const pairing = made.planes === 2 ? 0 : 1;
+  const reading = withBuffers([bytes.length], (bytesAt) => {
+    psion.HEAPU8.set(bytes, bytesAt);
+    return withText(name, (nameAt) => psion._psion_read_pic(nameAt, bytesAt, bytes.length, pairing));
+  });
+  try {
+    const count = psion._psion_reading_picture_count(reading);
+    const index = $('make').value === 'picture' ? 0 : count - 1;
+    const width = psion._psion_reading_picture_width(reading, index);
+    const height = psion._psion_reading_picture_height(reading, index);
+    const caption = $('make').value !== 'picture' || count === 1 ? ''
+        : `, the first of ${count} frames`;
+    return withBuffers([4 * width * height], (rgbaAt) => {
+      psion._psion_reading_draw(reading, index, rgbaAt);
+      return { rgba: new Uint8ClampedArray(heap(rgbaAt, 4 * width * height)), width, height, caption };
+    });
+  } finally {
+    psion._psion_reading_free(reading);
+  }
+}
+
+function sliceAndOffer(thresholds) {
+  const made = madeFile(thresholds);
+  $('tiles-warning').hidden = true;
+  if (made.bytes.length === 0) {
+    $('result').hidden = true;
+    say($('writer-message'), `${writer.name}: ${made.words}. No file is made of it.`, true);
+    return;
+  }
+  const name = fileName(writer.name, writer.machine);
+  const shown = readBack(name, made);
+  showTones(shown);
+  offerPic(made.bytes, name);
+  // What no frame took, as inkroad warns of it.
+  $('tiles-warning').textContent = made.words === '' ? '' : `${writer.name}: ${made.words}`;
+  $('tiles-warning').hidden = made.words === '';
+  const what = makesMbm(writer.machine) ? `for the ${$('machine').selectedOptions[0].textContent}`
+      : `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white`;
+  const make = $('make').value;
+  const frames = tileSide('tile-width') > 0 && tileSide('tile-height') > 0;
+  const square = `${shown.width} × ${shown.height} pixels`;
+  const size = make === 'icon' ? `an icon of ${square}`
+      : make === 'icon-both' ? `icons of two sizes, the largest ${square}`
+      : frames ? `${made.pictures} ${made.pictures === 1 ? 'frame' : 'frames'} of ${square}`
+      : `${writer.width} × ${writer.height} pixels`;
+  say($('writer-message'), `${writer.name}: ${size}, ${what}` +
       ($('dither').checked ? ', dithered.' : '.'));
 }
 
@@ -587,6 +733,19 @@ function wireControls() {
   $('more-findings').addEventListener('click', listMoreFindings);
   $('whole-listing').addEventListener('click', () => showListing(true));
   $('fit').addEventListener('change', redraw);
+  $('machine').addEventListener('change', () => {
+    writer.machine = Number($('machine').selectedOptions[0].dataset.index);
+    showScreen();
+    redraw();
+  });
+  for (const id of ['background', 'key', 'use-key']) $(id).addEventListener('change', redraw);
+  $('make').addEventListener('change', () => {
+    showScreen();
+    redraw();
+  });
+  for (const id of ['tile-width', 'tile-height']) {
+    $(id).addEventListener('input', () => writer.gray && showResult());
+  }
   $('dither').addEventListener('change', () => writer.gray && showResult());
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
   linkThreshold('upper', 'lower', (upper, lower) => (lower >= upper ? upper - 1 : null));
