@@ -29,16 +29,17 @@ MbmRows::MbmRows(ByteSource& source, const MbmBitmap& bitmap)
       scratch_(std::min<uint64_t>(kBlockBytes, std::max<uint64_t>(bitmap.data_bytes, 1))),
       unit_(UnitOf(bitmap.compression())) {}
 
+bool MbmRows::Refill() {
+  if (block_used_ < block_.size()) return true;
+  if (read_ == bitmap_.data_bytes) return false;
+  block_ = source_.View(bitmap_.data_at + read_, bitmap_.data_bytes - read_, scratch_);
+  block_used_ = 0;
+  if (block_.empty()) failed_ = true;
+  return !block_.empty();
+}
+
 bool MbmRows::Byte(uint8_t& byte) {
-  if (block_used_ == block_.size()) {
-    if (read_ == bitmap_.data_bytes) return false;
-    block_ = source_.View(bitmap_.data_at + read_, bitmap_.data_bytes - read_, scratch_);
-    block_used_ = 0;
-    if (block_.empty()) {
-      failed_ = true;
-      return false;
-    }
-  }
+  if (!Refill()) return false;
   byte = block_[block_used_++];
   ++read_;
   return true;
@@ -76,15 +77,7 @@ bool MbmRows::NextWordCode() {
 // time. False at the data's end or when the source fails.
 bool MbmRows::Copy(std::span<uint8_t> out) {
   while (!out.empty()) {
-    if (block_used_ == block_.size()) {
-      if (read_ == bitmap_.data_bytes) return false;
-      block_ = source_.View(bitmap_.data_at + read_, bitmap_.data_bytes - read_, scratch_);
-      block_used_ = 0;
-      if (block_.empty()) {
-        failed_ = true;
-        return false;
-      }
-    }
+    if (!Refill()) return false;
     const size_t count = std::min(out.size(), block_.size() - block_used_);
     std::memcpy(out.data(), block_.data() + block_used_, count);
     block_used_ += count;

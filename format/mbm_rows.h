@@ -42,6 +42,9 @@ class MbmRows {
   // The next byte of the data; false at its end or when the source fails
   // (failed_ then says which).
   bool Byte(uint8_t& byte);
+  // Makes sure the block holds a byte not yet taken, viewing the next
+  // block of the data when it is used up; false as Byte() is.
+  bool Refill();
   // Starts the next run from the data's next code. False at its end.
   bool NextCode();
   bool NextWordCode();

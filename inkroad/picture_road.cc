@@ -14,10 +14,6 @@
 namespace psion {
 namespace {
 
-std::string Shape(PictureShape shape) {
-  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
-}
-
 // --max-pixels bounds a picture's memory at about a byte a pixel: a
 // picture held whole by its decoder weighs the bytes it holds.
 Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
@@ -25,12 +21,12 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
   const std::string over = " over --max-pixels " + std::to_string(options.max_pixels);
   const std::string larger = " (give a larger --max-pixels to take it)";
   if (pixels > options.max_pixels) {
-    return Status::Refused("is " + Shape(info.stored) + ", " + std::to_string(pixels) + " pixels," +
-                           over + larger);
+    return Status::Refused("is " + ShapeText(info.stored) + ", " + std::to_string(pixels) +
+                           " pixels," + over + larger);
   }
   if (info.whole_bytes <= options.max_pixels) return Status::Ok();
   const char* why = info.kind == PictureKind::kJpeg ? " of several scans (progressive)," : "";
-  return Status::Refused("is " + Shape(info.stored) + ", a " + KindName(info.kind) + why +
+  return Status::Refused("is " + ShapeText(info.stored) + ", a " + KindName(info.kind) + why +
                          " decoded whole in " + std::to_string(info.whole_bytes) + " bytes," +
                          over + " at a byte a pixel" + larger);
 }
@@ -46,7 +42,7 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
     case PicRefusal::kTooManyBitmaps:
       return Status::Refused(std::to_string(count) + " bitmaps; a PIC holds at most 32767");
     default:
-      return Status::Refused("is " + Shape(shape) + ", " +
+      return Status::Refused("is " + ShapeText(shape) + ", " +
                              std::to_string(PackedBitmapBytes(bitmap)) +
                              " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or "
                              "columns (try --size, such as --size 480x160)");
@@ -75,8 +71,7 @@ Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& 
                 RoadMade& made) {
   Frames cut = CutIntoFrames(picture, options.tiles);
   if (cut.frames.empty()) {
-    return Status::Refused("is " + Shape({picture.width, picture.height}) + ", smaller than one " +
-                           Shape(options.tiles) + " frame of --tiles");
+    return Status::Refused(NoWholeFrameText(picture, options.tiles));
   }
   PSION_TRY(CheckLimits(options.tiles, cut.frames.size(), options));
   made.frames = true;
@@ -143,10 +138,10 @@ Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& optio
     case MbmRefusal::kTooManyBitmaps:
       return Status::Refused(std::to_string(bitmaps) + " bitmaps; an MBM holds at most 65535 here");
     case MbmRefusal::kTooLargeFile:
-      return Status::Refused(std::to_string(bitmaps) + " bitmaps of " + Shape(shape) +
+      return Status::Refused(std::to_string(bitmaps) + " bitmaps of " + ShapeText(shape) +
                              " make an MBM past 4 GB, more than its offsets reach");
     default:
-      return Status::Refused("is " + Shape(shape) +
+      return Status::Refused("is " + ShapeText(shape) +
                              "; an MBM bitmap holds at most 65535 rows or columns (try --size, "
                              "such as --size 640x240)");
   }
@@ -164,17 +159,15 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
   // Frames are held to the file's limits once the picture is cut.
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
-  DecodeResult decoded = DecodePicture(
-      bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode),
-      options.backdrop);
+  const PictureShape at_least =
+      LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode);
+  DecodeResult decoded = DecodePicture(bytes, at_least, options.backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
   // The mask takes the picture's road step for step: the same turn, plan,
   // frames and square.
   GrayPicture coverage;
   if (options.mask) {
-    PSION_TRY(DecodeCoverage(
-        bytes, LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode), options,
-        decoded.picture, coverage));
+    PSION_TRY(DecodeCoverage(bytes, at_least, options, decoded.picture, coverage));
     coverage = TurnUpright(std::move(coverage), probe.info.orientation);
   }
   GrayPicture* const mask = options.mask ? &coverage : nullptr;

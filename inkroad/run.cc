@@ -188,8 +188,7 @@ std::string Shows(const RoadPlanes& picture, const RoadOptions& options, bool ma
 std::string MadeOf(const RoadMade& made, const RoadOptions& options) {
   const size_t count = made.pictures.size();
   const auto one = [&options, many = made.frames && count > 1](const RoadPlanes& picture) {
-    return std::to_string(picture.shape.width) + " x " + std::to_string(picture.shape.height) +
-           Shows(picture, options, many);
+    return ShapeText(picture.shape) + Shows(picture, options, many);
   };
   if (made.frames)
     return std::to_string(count) + (count == 1 ? " frame of " : " frames of ") +

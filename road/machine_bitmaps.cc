@@ -54,10 +54,6 @@ RoadPlanes Quantize(std::span<const uint8_t> gray, PictureShape shape, const Bit
   return result;
 }
 
-std::string Shape(PictureShape shape) {
-  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
-}
-
 // An icon's square: its side and its planes.
 struct IconSquare {
   size_t side;
@@ -113,10 +109,19 @@ void AddMbmImages(PictureShape shape, std::span<const std::vector<uint8_t>> plan
   }
 }
 
+std::string ShapeText(PictureShape shape) {
+  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
+}
+
+std::string NoWholeFrameText(const GrayPicture& picture, PictureShape frame) {
+  return "is " + ShapeText({picture.width, picture.height}) + ", smaller than one " +
+         ShapeText(frame) + " frame of --tiles";
+}
+
 std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
   if (cut.columns_left == 0 && cut.rows_left == 0) return "";
-  std::string text = "is " + Shape({picture.width, picture.height}) + ", not a whole number of " +
-                     Shape(frame) + " frames: ";
+  std::string text = "is " + ShapeText({picture.width, picture.height}) +
+                     ", not a whole number of " + ShapeText(frame) + " frames: ";
   if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
   if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
   if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";

@@ -74,6 +74,13 @@ RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const Bi
 void AddMbmImages(PictureShape shape, std::span<const std::vector<uint8_t>> planes,
                   const BitmapRule& rule, std::vector<MbmImage>& images);
 
+// A shape as every message says it: "480 x 160".
+std::string ShapeText(PictureShape shape);
+
+// Why --tiles makes nothing of `picture`, in words after its name: it is
+// smaller than one frame.
+std::string NoWholeFrameText(const GrayPicture& picture, PictureShape frame);
+
 // What --tiles left of `picture` out of `cut`, in words, after the
 // picture's name ("is 90 x 50, not a whole number of 16 x 16 frames: 10
 // columns at the right and 2 rows at the bottom are left out"); empty when

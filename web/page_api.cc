@@ -95,10 +95,6 @@ std::optional<psion::Rgb> PageColour(std::string_view text, std::optional<psion:
   return psion::ColourNamed(text);
 }
 
-std::string Shape(psion::PictureShape shape) {
-  return std::to_string(shape.width) + " x " + std::to_string(shape.height);
-}
-
 // Why the machine's file cannot hold `count` frames of `shape`, as inkroad
 // says it; "" when it can.
 std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::BitmapRule& rule) {
@@ -124,8 +120,7 @@ std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::
 void MakeFrames(const psion::GrayPicture& picture, psion::PictureShape frame,
                 const psion::BitmapRule& rule, PsionMade& made) {
   if (picture.width < frame.width || picture.height < frame.height) {
-    made.words = "is " + Shape({picture.width, picture.height}) + ", smaller than one " +
-                 Shape(frame) + " frame of --tiles";
+    made.words = psion::NoWholeFrameText(picture, frame);
     return;
   }
   const psion::Frames cut = psion::CutIntoFrames(picture, frame);
