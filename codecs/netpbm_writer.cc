@@ -19,10 +19,10 @@ bool NetpbmWriter::Begin(uint16_t width, uint16_t height, bool three_tones) {
   return !failed_;
 }
 
-bool NetpbmWriter::BeginLayout(const PixelLayout& layout) {
+bool NetpbmWriter::BeginDepth(const PictureDepth& layout) {
   layout_ = layout;
   bits_ = false;
-  const bool gray = layout.kind == PixelLayout::Kind::kGray;
+  const bool gray = layout.kind == PictureDepth::Kind::kGray;
   const std::string header = std::string(gray ? "P5\n" : "P6\n") + std::to_string(layout.width) +
                              " " + std::to_string(layout.height) + "\n" +
                              std::to_string(gray ? (1u << layout.bits) - 1 : 255) + "\n";
@@ -33,14 +33,14 @@ bool NetpbmWriter::BeginLayout(const PixelLayout& layout) {
 }
 
 bool NetpbmWriter::LayoutRow(std::span<const uint8_t> pixels) {
-  const PixelLayout& l = *layout_;
+  const PictureDepth& l = *layout_;
   const size_t step = l.PixelBytes();
   const size_t count = pixels.size() / step;
-  const size_t out_step = l.kind == PixelLayout::Kind::kGray ? 1 : 3;
+  const size_t out_step = l.kind == PictureDepth::Kind::kGray ? 1 : 3;
   const std::span<uint8_t> room = Room(count * out_step);
   for (size_t x = 0; x < count; ++x) {
     const uint8_t* pixel = &pixels[x * step];
-    if (l.kind == PixelLayout::Kind::kPalette) {
+    if (l.kind == PictureDepth::Kind::kPalette) {
       std::copy_n(l.palette[pixel[0]].begin(), 3, &room[x * 3]);
     } else {
       std::copy_n(pixel, out_step, &room[x * out_step]);

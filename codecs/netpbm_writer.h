@@ -23,8 +23,8 @@ class NetpbmWriter : public PictureSink {
   bool Begin(uint16_t width, uint16_t height, bool three_tones) override;
   // Gray at its own depth as P5 of maxval 2^bits - 1, colour as P6; a
   // mask is left out.
-  bool BeginLayout(const PixelLayout& layout) override;
-  bool TakesLayouts() const override { return true; }
+  bool BeginDepth(const PictureDepth& layout) override;
+  bool TakesDepths() const override { return true; }
   bool Row(std::span<const uint8_t> pixels) override;
   bool End() override { return Flush(); }
   // P5 rows go straight into the block; P4 rows are packed into it.
@@ -43,7 +43,7 @@ class NetpbmWriter : public PictureSink {
   bool LayoutRow(std::span<const uint8_t> pixels);
 
   bool bits_ = false;  // this picture is P4
-  std::optional<PixelLayout> layout_;
+  std::optional<PictureDepth> layout_;
   std::vector<uint8_t> block_;
   size_t used_ = 0;  // bytes of block_
   bool failed_ = false;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "codecs/pixel_layout.h"
+#include "codecs/picture_depth.h"
 
 namespace psion {
 
@@ -19,12 +19,12 @@ class PictureSink {
   // says why.
   virtual bool Begin(uint16_t width, uint16_t height, bool three_tones) = 0;
   // Begins a picture at its own depth instead; its rows then hold pixels of
-  // layout.PixelBytes() each. Only a sink that TakesLayouts() takes one.
-  virtual bool BeginLayout(const PixelLayout& layout) {
-    static_cast<void>(layout);
+  // depth.PixelBytes() each. Only a sink that TakesDepths() takes one.
+  virtual bool BeginDepth(const PictureDepth& depth) {
+    static_cast<void>(depth);
     return false;
   }
-  virtual bool TakesLayouts() const { return false; }
+  virtual bool TakesDepths() const { return false; }
   // `pixels` holds kBlack and kWhite, and for three tones kGray too.
   // REQUIRES: pixels.size() is the width, or a whole number of rows in the
   // room RowRoom() gave; no more than height rows in all.

@@ -103,10 +103,10 @@ bool PngWriter::Start() {
 // Gray and palette pictures keep their own bits; one with a mask takes an
 // alpha channel, which PNG has only at 8 bits, so its gray is scaled to 8
 // bits and its palette's colours written out.
-bool PngWriter::BeginLayout(const PixelLayout& layout) {
+bool PngWriter::BeginDepth(const PictureDepth& layout) {
   layout_ = layout;
   if (!Start()) return false;
-  using Kind = PixelLayout::Kind;
+  using Kind = PictureDepth::Kind;
   if (layout.kind == Kind::kPalette && !layout.alpha) {
     std::vector<png_color> palette;
     for (const auto& c : layout.palette) palette.push_back({c[0], c[1], c[2]});
@@ -127,10 +127,10 @@ bool PngWriter::BeginLayout(const PixelLayout& layout) {
 }
 
 bool PngWriter::LayoutRow(std::span<const uint8_t> pixels) {
-  const PixelLayout& l = *layout_;
+  const PictureDepth& l = *layout_;
   const size_t step = l.PixelBytes();
   const size_t count = pixels.size() / step;
-  using Kind = PixelLayout::Kind;
+  using Kind = PictureDepth::Kind;
   if (!l.alpha && l.bits == 8) return WriteRow(png_->write, pixels.data());
   if (!l.alpha) {
     // Packed from the high bits down, as PNG packs.

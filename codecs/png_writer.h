@@ -22,8 +22,8 @@ class PngWriter : public PictureSink {
   ~PngWriter() override;
 
   bool Begin(uint16_t width, uint16_t height, bool three_tones) override;
-  bool BeginLayout(const PixelLayout& layout) override;
-  bool TakesLayouts() const override { return true; }
+  bool BeginDepth(const PictureDepth& layout) override;
+  bool TakesDepths() const override { return true; }
   bool Row(std::span<const uint8_t> pixels) override;
   bool End() override;
   std::string error() const override { return error_; }
@@ -41,7 +41,7 @@ class PngWriter : public PictureSink {
   bool LayoutRow(std::span<const uint8_t> pixels);
 
   bool three_tones_ = false;
-  std::optional<PixelLayout> layout_;
+  std::optional<PictureDepth> layout_;
   std::vector<uint8_t> row_;
   std::string error_;
 };

@@ -25,8 +25,8 @@ class WicPngEncoder : public PictureSink {
   explicit WicPngEncoder(ByteSink& out) : out_(out) {}
 
   bool Begin(uint16_t width, uint16_t height, bool three_tones) override;
-  bool BeginLayout(const PixelLayout& layout) override;
-  bool TakesLayouts() const override { return true; }
+  bool BeginDepth(const PictureDepth& layout) override;
+  bool TakesDepths() const override { return true; }
   bool Row(std::span<const uint8_t> pixels) override;
   bool End() override;
   std::string error() const override { return error_; }
@@ -48,7 +48,7 @@ class WicPngEncoder : public PictureSink {
   ComPtr<IWICBitmapEncoder> encoder_;
   ComPtr<IWICBitmapFrameEncode> frame_;
   bool three_tones_ = false;
-  std::optional<PixelLayout> layout_;
+  std::optional<PictureDepth> layout_;
   bool bgra_ = false;  // the layout is written as 32-bit BGRA
   std::vector<uint8_t> row_;
   std::string error_;
@@ -70,7 +70,7 @@ bool WicPngEncoder::Begin(uint16_t width, uint16_t height, bool three_tones) {
   return Start(factory) && MakeFrame(width, height);
 }
 
-bool WicPngEncoder::BeginLayout(const PixelLayout& layout) {
+bool WicPngEncoder::BeginDepth(const PictureDepth& layout) {
   layout_ = layout;
   const ComPtr<IWICImagingFactory> factory = WicFactory(error_);
   return Start(factory) && MakeLayoutFrame(*factory.Get());
@@ -96,12 +96,12 @@ WICPixelFormatGUID GrayFormat(unsigned bits) {
 // Gray and palette pictures at their own bits, RGB as 24-bit BGR; one with
 // a mask, or one the encoder offers another format for, as 32-bit BGRA.
 bool WicPngEncoder::MakeLayoutFrame(IWICImagingFactory& factory) {
-  const PixelLayout& l = *layout_;
+  const PictureDepth& l = *layout_;
   if (!Check(encoder_->CreateNewFrame(frame_.GetAddressOf(), nullptr)) ||
       !Check(frame_->Initialize(nullptr)) || !Check(frame_->SetSize(l.width, l.height))) {
     return false;
   }
-  using Kind = PixelLayout::Kind;
+  using Kind = PictureDepth::Kind;
   WICPixelFormatGUID wanted = GUID_WICPixelFormat32bppBGRA;
   if (!l.alpha && l.kind == Kind::kGray) wanted = GrayFormat(l.bits);
   if (!l.alpha && l.kind == Kind::kPalette) {
@@ -138,10 +138,10 @@ bool WicPngEncoder::MakeLayoutFrame(IWICImagingFactory& factory) {
 }
 
 bool WicPngEncoder::LayoutRow(std::span<const uint8_t> pixels) {
-  const PixelLayout& l = *layout_;
+  const PictureDepth& l = *layout_;
   const size_t step = l.PixelBytes();
   const size_t count = pixels.size() / step;
-  using Kind = PixelLayout::Kind;
+  using Kind = PictureDepth::Kind;
   std::fill(row_.begin(), row_.end(), 0);
   for (size_t x = 0; x < count; ++x) {
     const uint8_t* pixel = &pixels[x * step];

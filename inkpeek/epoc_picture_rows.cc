@@ -6,8 +6,8 @@
 namespace psion {
 namespace {
 
-PixelLayout LayoutOf(const PixelFormat& format, const BitmapHeader& header, bool gray) {
-  PixelLayout layout;
+PictureDepth LayoutOf(const PixelFormat& format, const BitmapHeader& header, bool gray) {
+  PictureDepth layout;
   layout.width = header.width;
   layout.height = header.height;
   if (gray) return layout;  // 8-bit gray
@@ -16,14 +16,14 @@ PixelLayout LayoutOf(const PixelFormat& format, const BitmapHeader& header, bool
       layout.bits = format.bits;
       break;
     case PixelForm::kPalette:
-      layout.kind = PixelLayout::Kind::kPalette;
+      layout.kind = PictureDepth::Kind::kPalette;
       layout.bits = format.bits;
       for (unsigned i = 0; i < (1u << format.bits); ++i) {
         layout.palette.push_back(format.bits == 4 ? Color16(i) : Color256(i));
       }
       break;
     case PixelForm::kRgb:
-      layout.kind = PixelLayout::Kind::kRgb;
+      layout.kind = PictureDepth::Kind::kRgb;
       break;
   }
   return layout;

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "codecs/pixel_layout.h"
+#include "codecs/picture_depth.h"
 #include "format/byte_source.h"
 #include "format/epoc_pictures.h"
 #include "format/mbm_rows.h"
@@ -21,7 +21,7 @@ class EpocPictureRows {
   // REQUIRES: Drawable(file, picture); `source` and `file` outlive this.
   EpocPictureRows(ByteSource& source, const MbmFile& file, const EpocPicture& picture, bool gray);
 
-  const PixelLayout& layout() const { return layout_; }
+  const PictureDepth& layout() const { return layout_; }
 
   // Fills `pixels` with the next row. False when the source fails.
   // REQUIRES: pixels.size() == layout().width * layout().PixelBytes().
@@ -29,7 +29,7 @@ class EpocPictureRows {
 
  private:
   PixelFormat format_;
-  PixelLayout layout_;
+  PictureDepth layout_;
   bool gray_;
   MbmRows rows_;
   std::optional<MbmRows> mask_rows_;

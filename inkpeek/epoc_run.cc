@@ -71,10 +71,10 @@ using SinkFailure = std::function<Status()>;
 Status StreamPicture(EpocFile& epoc, const EpocPicture& picture, bool gray, PictureSink& sink,
                      const SinkFailure& sink_failure) {
   EpocPictureRows rows(epoc.input, epoc.file, picture, gray);
-  const PixelLayout& layout = rows.layout();
+  const PictureDepth& layout = rows.layout();
   const bool begun = gray ? sink.Begin(static_cast<uint16_t>(layout.width),
                                        static_cast<uint16_t>(layout.height), true)
-                          : sink.BeginLayout(layout);
+                          : sink.BeginDepth(layout);
   if (!begun) return sink_failure();
   std::vector<uint8_t> pixels(size_t{layout.width} * layout.PixelBytes());
   for (uint32_t y = 0; y < layout.height; ++y) {
@@ -174,7 +174,7 @@ Status WriteOneFile(EpocFile& epoc, const EpocPicture& picture, const std::strin
   PSION_TRY(About(name, output.Create(name)));
   const std::unique_ptr<PictureSink> writer =
       MakeWriter(options.output_format.writer, output, memory);
-  if (!writer->TakesLayouts()) {
+  if (!writer->TakesDepths()) {
     return About(
         name,
         Status::Refused("cannot hold a picture at its own depth on this system; nothing written"));

@@ -10,7 +10,7 @@
 
 namespace psion {
 
-struct PixelLayout {
+struct PictureDepth {
   enum class Kind { kGray, kPalette, kRgb };
   Kind kind = Kind::kGray;
   uint32_t width = 0;
