@@ -1,11 +1,10 @@
 #include "codecs/bmp_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
-
-#include <algorithm>
 #include <vector>
 
 #include "codecs/bmp_layout.h"
@@ -167,7 +166,8 @@ bool Supported(const Header& h) {
 // clear. `held` is the picture laid, `laid` each palette entry so.
 class RunLength {
  public:
-  RunLength(const Header& h, std::span<const uint8_t> laid, size_t bytes, std::vector<uint8_t>& held)
+  RunLength(const Header& h, std::span<const uint8_t> laid, size_t bytes,
+            std::vector<uint8_t>& held)
       : h_(h), laid_(laid), bytes_(bytes), held_(held) {}
   bool Decode(SourceReader& reader) {
     const bool four = h_.compression == kBmpRle4;
@@ -175,7 +175,8 @@ class RunLength {
     std::vector<uint8_t> run;
     while (reader.Read(pair) == 2) {
       if (pair[0] > 0) {
-        for (size_t i = 0; i < pair[0]; ++i) Put(four ? (i % 2 == 0 ? pair[1] >> 4 : pair[1] & 15) : pair[1]);
+        for (size_t i = 0; i < pair[0]; ++i)
+          Put(four ? (i % 2 == 0 ? pair[1] >> 4 : pair[1] & 15) : pair[1]);
       } else if (pair[1] == 0) {
         x_ = 0;
         ++y_;
@@ -191,7 +192,8 @@ class RunLength {
         run.resize(stored + stored % 2);
         if (reader.Read(std::span(run).first(stored)) != stored) return false;
         reader.Skip(stored % 2);
-        for (size_t i = 0; i < count; ++i) Put(four ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 15) : run[i]);
+        for (size_t i = 0; i < count; ++i)
+          Put(four ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 15) : run[i]);
       }
       if (y_ >= h_.height) return true;
     }
@@ -201,7 +203,8 @@ class RunLength {
  private:
   void Put(size_t index) {
     if (x_ < h_.width && y_ < h_.height) {
-      std::copy_n(&laid_[index * bytes_], bytes_, &held_[((h_.height - 1 - y_) * h_.width + x_) * bytes_]);
+      std::copy_n(&laid_[index * bytes_], bytes_,
+                  &held_[((h_.height - 1 - y_) * h_.width + x_) * bytes_]);
     }
     ++x_;
   }
@@ -226,11 +229,13 @@ bool DecodeRle(ByteSource& source, const Header& h, const Rows& rows, RowSink& s
   std::vector<uint8_t> clear_laid(bytes);
   sink.Lay(clear, PixelLayout::kRgba, clear_laid);
   std::vector<uint8_t> held(h.width * h.height * bytes);
-  for (size_t i = 0; i < held.size(); i += bytes) std::copy(clear_laid.begin(), clear_laid.end(), &held[i]);
+  for (size_t i = 0; i < held.size(); i += bytes)
+    std::copy(clear_laid.begin(), clear_laid.end(), &held[i]);
   SourceReader reader(source, h.data);
   if (!RunLength(h, laid, bytes, held).Decode(reader)) return false;
   sink.Begin({h.width, h.height});
-  for (size_t y = 0; y < h.height; ++y) sink.LaidRow(std::span(held).subspan(y * h.width * bytes, h.width * bytes));
+  for (size_t y = 0; y < h.height; ++y)
+    sink.LaidRow(std::span(held).subspan(y * h.width * bytes, h.width * bytes));
   return true;
 }
 
@@ -246,7 +251,9 @@ bool DecodeRows(ByteSource& source, const Header& h, const Rows& rows, RowSink& 
     const size_t count = std::min(band_rows, h.height - y);
     // The band's first stored row: the top one's, or from the bottom up.
     const size_t first = h.top_down ? y : h.height - y - count;
-    if (!source.ReadAt(h.data + uint64_t{first} * row_bytes, std::span(band).first(count * row_bytes))) return false;
+    if (!source.ReadAt(h.data + uint64_t{first} * row_bytes,
+                       std::span(band).first(count * row_bytes)))
+      return false;
     for (size_t i = 0; i < count; ++i) {
       const size_t at = h.top_down ? i : count - 1 - i;
       rows.Unpack(&band[at * row_bytes], pixels);
@@ -306,7 +313,8 @@ DecodeStatus DecodeBmp(ByteSource& source, RowSink& sink) {
     }
     return {};
   }
-  if (!DecodeRows(source, h, rows, sink)) return Faulted(DecodeFault::kDamaged, "the BMP could not be read");
+  if (!DecodeRows(source, h, rows, sink))
+    return Faulted(DecodeFault::kDamaged, "the BMP could not be read");
   return {};
 }
 

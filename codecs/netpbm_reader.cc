@@ -193,7 +193,7 @@ DecodeStatus DecodeNetpbm(ByteSource& source, RowSink& sink) {
   Scanner scan(reader);
   sink.Begin({header.width, header.height});
   for (size_t y = 0; y < header.height; ++y) {
-    const bool read = header.type == '4'  ? RawBitsRow(reader, header, stored, row)
+    const bool read = header.type == '4'     ? RawBitsRow(reader, header, stored, row)
                       : IsPlain(header.type) ? PlainRow(scan, header, row)
                                              : RawRow(reader, header, stored, row);
     if (!read) {

@@ -179,8 +179,7 @@ int ReadFirstFrame(const Gif& library, GifFileType* gif, RowSink& sink) {
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (library.get_record_type(gif, &type) == GIF_ERROR) return gif->Error;
-    if (type == IMAGE_DESC_RECORD_TYPE)
-      return ReadFrame(library, gif, transparent, sink);
+    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(library, gif, transparent, sink);
     if (type == TERMINATE_RECORD_TYPE) return D_GIF_ERR_NO_IMAG_DSCR;
     if (type != EXTENSION_RECORD_TYPE) return D_GIF_ERR_WRONG_RECORD;
     const int error = ReadExtension(library, gif, transparent);
@@ -191,8 +190,8 @@ int ReadFirstFrame(const Gif& library, GifFileType* gif, RowSink& sink) {
 }  // namespace
 
 bool LooksLikeGif(std::span<const uint8_t> head) {
-  return head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 ||
-                              std::memcmp(head.data(), "GIF89a", 6) == 0);
+  return head.size() >= 6 &&
+         (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
 }
 
 ProbeResult ProbeGif(ByteSource& source) {

@@ -118,7 +118,8 @@ void OnRead(png_structp png, png_bytep into, size_t count) {
   const Png& library = *OpenPng();
   auto* reading = static_cast<Reading*>(library.get_io_ptr(png));
   if (reading->reader.Read({into, count}) < count) {
-    library.error(png, reading->reader.failed() ? "the PNG could not be read" : "the PNG is cut short");
+    library.error(png,
+                  reading->reader.failed() ? "the PNG could not be read" : "the PNG is cut short");
   }
 }
 

@@ -77,9 +77,7 @@ tsize_t WriteNothing(thandle_t, tdata_t, tsize_t) { return 0; }
 
 toff_t SeekMemory(thandle_t handle, toff_t offset, int whence) {
   SourceReader& reader = static_cast<Memory*>(handle)->reader;
-  const toff_t base = whence == SEEK_CUR   ? reader.at()
-                      : whence == SEEK_END ? reader.size()
-                                           : 0;
+  const toff_t base = whence == SEEK_CUR ? reader.at() : whence == SEEK_END ? reader.size() : 0;
   reader.Seek(base + offset);
   return reader.at();
 }
@@ -173,9 +171,8 @@ bool ReadRows(const TiffFile& file, const Header& header, RowSink& sink) {
 }  // namespace
 
 bool LooksLikeTiff(std::span<const uint8_t> head) {
-  return head.size() >= 4 &&
-         ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
-          (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42));
+  return head.size() >= 4 && ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
+                              (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42));
 }
 
 ProbeResult ProbeTiff(ByteSource& source) {

@@ -9,10 +9,9 @@
 #include <webp/decode.h>
 
 #include <algorithm>
-
-#include "codecs/posix_decoders.h"
 #include <vector>
 
+#include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
 #include "codecs/source_reader.h"
 

@@ -257,7 +257,8 @@ class Placing {
     for (UINT y = 0; y < rows && given_ < opened_.height; ++y, ++given_) {
       std::fill(row_.begin(), row_.end(), uint8_t{0});
       const auto from = band.subspan(size_t{y} * opened_.frame_width * bytes, shown * bytes);
-      std::copy(from.begin(), from.end(), row_.begin() + static_cast<std::ptrdiff_t>(opened_.left * bytes));
+      std::copy(from.begin(), from.end(),
+                row_.begin() + static_cast<std::ptrdiff_t>(opened_.left * bytes));
       sink_.Row(row_, layout_);
     }
   }
@@ -343,7 +344,8 @@ DecodeStatus DecodePicture(ByteSource& source, PictureShape at_least, RowSink& s
   const std::span<const uint8_t> head = ReadHead(source, room);
   if (LooksLikeBmp(head)) return DecodeBmp(source, sink);
   if (LooksLikeNetpbm(head)) return DecodeNetpbm(source, sink);
-  if (SignatureOf(head) == nullptr) return Faulted(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
+  if (SignatureOf(head) == nullptr)
+    return Faulted(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
   std::vector<uint8_t> bytes;
   if (!ReadWhole(source, bytes)) return Faulted(DecodeFault::kDamaged, kUnreadable);
   Opened opened = Open(bytes);

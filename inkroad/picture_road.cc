@@ -188,7 +188,8 @@ Status TakeWhole(ByteSource& source, const PictureInfo& info, PictureShape at_le
     MakeIcon(TurnUpright(std::move(decoded.picture), info.orientation), mask, options, made);
     return Status::Ok();
   }
-  GrayPicture picture = ScaleByPlan(TurnUpright(std::move(decoded.picture), info.orientation), plan);
+  GrayPicture picture =
+      ScaleByPlan(TurnUpright(std::move(decoded.picture), info.orientation), plan);
   if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
   return Finish(picture, mask, plan, options, made);
 }

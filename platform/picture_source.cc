@@ -38,7 +38,7 @@ Status PictureSource::Open(const std::string& path, const std::string& other) {
   return opened.ok() ? Status::Ok() : opened.Within("cannot be read: ");
 }
 
-bool PictureSource::Failed(Status status) {
+bool PictureSource::Failed(const Status& status) {
   if (failure_.ok()) failure_ = status.Within("cannot be read: ");
   return false;
 }

@@ -40,7 +40,7 @@ class PictureSource : public ByteSource {
   const Status& failure() const { return failure_; }
 
  private:
-  bool Failed(Status status);
+  bool Failed(const Status& status);
 
   RandomAccessFile file_;
   bool is_other_ = false;

@@ -50,7 +50,8 @@ class WeighedSource : public ByteSource {
 // that its file spans several of the reader's buffers.
 TestPicture Scene(int channels) {
   return MakePicture(400, 300, channels, [](int x, int y, int c) {
-    const unsigned noise = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
+    const unsigned noise =
+        (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
     return static_cast<uint8_t>((x + 2 * y + 60 * c + (noise >> 27)) % 256);
   });
 }
