@@ -1,6 +1,8 @@
 // HEIC through libheif: the primary picture of the file, as it is shown
 // (libheif turns, mirrors and crops it as the file asks, so it comes out
-// upright), from the file read whole (probed so too), decoded whole to
+// upright), from the file read whole (probed so too: libheif's own reader
+// stops the process on an assertion when a read fails within a picture's
+// data, as a grid's is read even to probe it), decoded whole to
 // 8-bit RGBA and its rows given to the sink: four bytes a
 // pixel, which the probe gives as whole_bytes, so that --max-pixels weighs
 // them. libheif is opened on the first HEIC (posix_library.h).
