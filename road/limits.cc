@@ -55,8 +55,8 @@ bool FileHolds(PictureShape shape, size_t count, const BitmapRule& rule, std::st
                   : PicHolds(shape, count * static_cast<size_t>(rule.planes), why);
 }
 
-bool JoinedFileHolds(std::span<const RoadPlanes> pictures, size_t bitmaps,
-                     const BitmapRule& rule, std::string* why) {
+bool JoinedFileHolds(std::span<const RoadPlanes> pictures, size_t bitmaps, const BitmapRule& rule,
+                     std::string* why) {
   if (!rule.mbm) {
     if (bitmaps <= kMaxBitmapCount) return true;
     *why = std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767";

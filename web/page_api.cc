@@ -264,8 +264,8 @@ PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int
   auto made = std::make_unique<PsionMade>();
   made->planes = rule.mbm ? (rule.mask ? 2 : 1) : rule.planes;
   if (tile_width == 0 || tile_height == 0) {
-    const psion::RoadPlanes bitmaps[] = {psion::BitmapsOf(picture.pixels, {width, height}, rule,
-                                                          rule.mask ? &mask : nullptr)};
+    const psion::RoadPlanes bitmaps[] = {
+        psion::BitmapsOf(picture.pixels, {width, height}, rule, rule.mask ? &mask : nullptr)};
     made->bytes = psion::FileOf(bitmaps, rule);
     made->pictures = 1;
     return made.release();
@@ -282,7 +282,8 @@ PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int
   const psion::GrayPicture upright = PagePicture(gray, width, height);
   psion::GrayPicture shows{width, height, std::vector<uint8_t>(width * height, 255)};
   if (coverage != nullptr) shows = PagePicture(coverage, width, height);
-  const psion::BitmapRule rule = PageRule(machine, lower, upper, dither, grays, shows.pixels.data());
+  const psion::BitmapRule rule =
+      PageRule(machine, lower, upper, dither, grays, shows.pixels.data());
   const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
                                  std::nullopt};
   const std::vector<psion::RoadPlanes> icon = psion::IconOf(

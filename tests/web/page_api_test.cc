@@ -240,15 +240,17 @@ TEST(PageApi, MbmOfGraysAndMasks) {
     uint8_t black, white;  // the levels of the first two bands
   };
   const Case cases[] = {
-      {"series5", 4, true, 0, 2, 0, 3},   {"series5", 16, true, 0, 4, 0, 15},
-      {"revo", 4, false, 0, 2, 0, 3},     {"series5mx", 4, true, 8, 2, 0, 3},
+      {"series5", 4, true, 0, 2, 0, 3},
+      {"series5", 16, true, 0, 4, 0, 15},
+      {"revo", 4, false, 0, 2, 0, 3},
+      {"series5mx", 4, true, 8, 2, 0, 3},
       {"series7", 4, true, 0, 8, psion::PaletteGrayIndex(0), psion::PaletteGrayIndex(15)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.machine) + " " + std::to_string(c.grays));
-    const psion::ReadBack back = ReadMade(psion_make_file(
-        bands.gray.data(), 40, 20, MachineNamed(c.machine), 0, 0, 0, c.tile, c.tile == 0 ? 0 : 20,
-        c.grays, c.mask ? bands.coverage.data() : nullptr));
+    const psion::ReadBack back = ReadMade(
+        psion_make_file(bands.gray.data(), 40, 20, MachineNamed(c.machine), 0, 0, 0, c.tile,
+                        c.tile == 0 ? 0 : 20, c.grays, c.mask ? bands.coverage.data() : nullptr));
     const size_t pictures = c.tile == 0 ? 1 : 40 / c.tile;
     const size_t each = c.mask ? 2 : 1;
     ASSERT_EQ(back.file.bitmaps.size(), pictures * each);
@@ -264,8 +266,9 @@ TEST(PageApi, MbmOfGraysAndMasks) {
                 0);
       if (!c.mask) continue;
       EXPECT_EQ(back.file.bitmaps[p * each + 1].header.bits_per_pixel, 1u);
-      EXPECT_EQ(Wrong(back, p * each + 1, [&](size_t x, size_t) { return kBandMask[(left + x) / 8]; }),
-                0);
+      EXPECT_EQ(
+          Wrong(back, p * each + 1, [&](size_t x, size_t) { return kBandMask[(left + x) / 8]; }),
+          0);
     }
   }
 }
@@ -276,9 +279,9 @@ TEST(PageApi, Series5IconHasItsMasks) {
   const Bands bands;
   for (const bool given : {true, false}) {
     SCOPED_TRACE(given ? "coverage" : "no coverage");
-    const psion::ReadBack back = ReadMade(psion_make_icon(
-        bands.gray.data(), 40, 20, MachineNamed("series5"), 0, 0, 0, 0, 0, "", 4,
-        given ? bands.coverage.data() : nullptr));
+    const psion::ReadBack back =
+        ReadMade(psion_make_icon(bands.gray.data(), 40, 20, MachineNamed("series5"), 0, 0, 0, 0, 0,
+                                 "", 4, given ? bands.coverage.data() : nullptr));
     ASSERT_EQ(back.file.bitmaps.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
       const size_t side = size_t{24} + 8 * (i / 2 + i / 4);
