@@ -163,6 +163,11 @@ TEST(PageApi, GrayOverTheBackdrop) {
         << c.background << " " << c.key;
     EXPECT_EQ(gray, c.gray) << c.background << " " << c.key;
   }
+  // How much of each shows: clear, the key's green clear too, opaque.
+  std::vector<uint8_t> coverage(3, 7);
+  EXPECT_EQ(psion_coverage(rgba, 3, "green", coverage.data()), 0);
+  EXPECT_EQ(coverage, (std::vector<uint8_t>{0, 0, 255}));
+  EXPECT_EQ(psion_coverage(rgba, 3, "#12", coverage.data()), 2);
   char text[64];
   ASSERT_GT(psion_machine_text(psion_default_machine(), 1, text, sizeof text), 0u);
   EXPECT_EQ(std::string(text), "Series 3a: 480 \u00d7 160, three tones");
