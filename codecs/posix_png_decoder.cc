@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "codecs/exif_orientation.h"
+#include "codecs/exif_segments.h"
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
 #include "codecs/source_reader.h"
@@ -222,30 +223,6 @@ bool LooksLikePng(std::span<const uint8_t> head) {
          std::memcmp(head.data(), kSignature, sizeof kSignature) == 0;
 }
 
-namespace {
-
-// The orientation from an eXIf chunk before the pixels, the chunks walked
-// by their lengths from `at`, each read alone.
-int ChunkOrientation(ByteSource& source, uint64_t at) {
-  // A larger one is no camera's.
-  constexpr uint32_t kMostExif = 1 << 20;
-  const uint64_t size = source.Size();
-  uint8_t chunk[8];
-  while (at + 8 <= size && source.ReadAt(at, chunk)) {
-    const uint64_t length = BigEndian32(chunk);
-    if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || length > size - at - 8) break;
-    if (std::memcmp(chunk + 4, "eXIf", 4) == 0 && length <= kMostExif) {
-      std::vector<uint8_t> exif(length);
-      if (!source.ReadAt(at + 8, exif)) break;
-      return ExifOrientation(exif);
-    }
-    at += 12 + length;
-  }
-  return kUpright;
-}
-
-}  // namespace
-
 // The header read by hand: the size from IHDR, the orientation from an
 // eXIf chunk before the pixels.
 ProbeResult ProbePng(ByteSource& source) {
@@ -260,7 +237,7 @@ ProbeResult ProbePng(ByteSource& source) {
   if (result.info.stored.width == 0 || result.info.stored.height == 0) {
     return {DecodeFault::kDamaged, "the PNG header gives no size", {}};
   }
-  result.info.orientation = ChunkOrientation(source, 8);
+  result.info.orientation = ExifOrientation(PngExif(source));
   return result;
 }
 
