@@ -4,8 +4,9 @@
 // same pixels on both (WIC reads some BMPs otherwise) and netpbm, which
 // WIC does not read, is read at all. The kind is chosen by the first
 // bytes, never by the name, and only the kinds named here are taken (WIC
-// would read icons and others too). WIC is given the file whole, in
-// memory (BMP and netpbm are read from their source as on Linux). Every
+// would read icons and others too). WIC reads the file through a stream
+// over its source, where its decoders need it, as BMP and netpbm are read
+// on both systems. Every
 // frame is converted by WIC to 32-bit BGRA (or taken at its own layout where
 // the Linux rule must hold), a band of rows at a time, and each row given
 // to the sink, which lays it over its backdrop as on Linux.
@@ -25,6 +26,7 @@
 #include "codecs/signatures.h"
 #include "codecs/source_reader.h"
 #include "codecs/windows_jpeg_shrink.h"
+#include "codecs/windows_source_stream.h"
 #include "codecs/windows_wic.h"
 #include "imaging/gray_rows.h"
 #include "imaging/row_sink.h"
@@ -74,7 +76,7 @@ struct Opened {
   std::string detail;
   const Signature* signature = nullptr;
   ComPtr<IWICImagingFactory> factory;
-  ComPtr<IWICStream> stream;  // over the caller's bytes
+  ComPtr<IStream> stream;  // over the caller's source
   ComPtr<IWICBitmapDecoder> decoder;
   ComPtr<IWICBitmapFrameDecode> frame;
   ComPtr<IWICBitmapSource> pixels;  // the frame's, or the frame shrunk
@@ -121,10 +123,10 @@ UINT FrameMetadata(IWICBitmapFrameDecode& frame, const wchar_t* query) {
 
 // A GIF is the size of its logical screen, from its header; WIC gives the
 // first frame's own size, and its place on the screen as metadata.
-void PlaceOnScreen(Opened& opened, std::span<const uint8_t> bytes) {
+void PlaceOnScreen(Opened& opened, std::span<const uint8_t> head) {
   constexpr size_t kScreenEnd = 10;
-  opened.width = bytes.size() >= kScreenEnd ? UINT{bytes[6]} | UINT{bytes[7]} << 8 : 0;
-  opened.height = bytes.size() >= kScreenEnd ? UINT{bytes[8]} | UINT{bytes[9]} << 8 : 0;
+  opened.width = head.size() >= kScreenEnd ? UINT{head[6]} | UINT{head[7]} << 8 : 0;
+  opened.height = head.size() >= kScreenEnd ? UINT{head[8]} | UINT{head[9]} << 8 : 0;
   if (opened.width == 0 || opened.height == 0) {
     opened.fault = DecodeFault::kDamaged;
     opened.detail = "damaged GIF: no screen size";
@@ -134,16 +136,17 @@ void PlaceOnScreen(Opened& opened, std::span<const uint8_t> bytes) {
   opened.top = FrameMetadata(*opened.frame.Get(), L"/imgdesc/Top");
 }
 
-Opened Open(std::span<const uint8_t> bytes) {
+// The picture of `source`, told by its `head`.
+Opened Open(ByteSource& source, std::span<const uint8_t> head) {
   Opened opened;
-  opened.signature = SignatureOf(bytes);
+  opened.signature = SignatureOf(head);
   if (opened.signature == nullptr) {
     opened.fault = DecodeFault::kNotAPicture;
     opened.detail = NotAPicture(kKindsRead);
     return opened;
   }
   opened.factory = WicFactory(opened.detail);
-  if (opened.factory) opened.stream = StreamOver(*opened.factory.Get(), bytes);
+  if (opened.factory) opened.stream = MakeSourceStream(source);
   if (!opened.stream) {
     opened.fault = DecodeFault::kUnsupported;
     if (opened.detail.empty()) opened.detail = WicFailure(E_OUTOFMEMORY);
@@ -165,7 +168,7 @@ Opened Open(std::span<const uint8_t> bytes) {
   }
   opened.width = opened.frame_width;
   opened.height = opened.frame_height;
-  if (opened.signature->kind == PictureKind::kGif) PlaceOnScreen(opened, bytes);
+  if (opened.signature->kind == PictureKind::kGif) PlaceOnScreen(opened, head);
   return opened;
 }
 
@@ -194,11 +197,11 @@ int QueriedOrientation(IWICBitmapFrameDecode& frame, PictureKind kind) {
 // metadata reader is asked first; where it has no block for a JPEG's APP1
 // segment (wine's has none), the segment is read here, and a PNG's eXIf
 // chunk always is, as on Linux.
-int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<const uint8_t> bytes) {
+int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, ByteSource& source) {
   const int orientation = QueriedOrientation(frame, kind);
   if (orientation != 0) return orientation;
-  if (kind == PictureKind::kJpeg) return ExifOrientation(JpegExif(bytes));
-  if (kind == PictureKind::kPng) return ExifOrientation(PngExif(bytes));
+  if (kind == PictureKind::kJpeg) return ExifOrientation(JpegExif(source));
+  if (kind == PictureKind::kPng) return ExifOrientation(PngExif(source));
   return kUpright;
 }
 
@@ -318,7 +321,6 @@ void Shrink(Opened& opened, PictureShape at_least) {
 namespace {
 
 constexpr size_t kHeadBytes = 16;
-constexpr char kUnreadable[] = "damaged picture: it could not be read";
 
 }  // namespace
 
@@ -327,15 +329,12 @@ ProbeResult ProbePicture(ByteSource& source) {
   const std::span<const uint8_t> head = ReadHead(source, room);
   if (LooksLikeBmp(head)) return ProbeBmp(source);
   if (LooksLikeNetpbm(head)) return ProbeNetpbm(source);
-  if (SignatureOf(head) == nullptr) return {DecodeFault::kNotAPicture, NotAPicture(kKindsRead), {}};
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(source, bytes)) return {DecodeFault::kDamaged, kUnreadable, {}};
-  Opened opened = Open(bytes);
+  Opened opened = Open(source, head);
   if (opened.fault != DecodeFault::kNone) return {opened.fault, opened.detail, {}};
   PictureInfo info;
   info.kind = opened.signature->kind;
   info.stored = {opened.width, opened.height};
-  info.orientation = OrientationOf(*opened.frame.Get(), info.kind, bytes);
+  info.orientation = OrientationOf(*opened.frame.Get(), info.kind, source);
   return {DecodeFault::kNone, "", info};
 }
 
@@ -344,11 +343,7 @@ DecodeStatus DecodePicture(ByteSource& source, PictureShape at_least, RowSink& s
   const std::span<const uint8_t> head = ReadHead(source, room);
   if (LooksLikeBmp(head)) return DecodeBmp(source, sink);
   if (LooksLikeNetpbm(head)) return DecodeNetpbm(source, sink);
-  if (SignatureOf(head) == nullptr)
-    return Faulted(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(source, bytes)) return Faulted(DecodeFault::kDamaged, kUnreadable);
-  Opened opened = Open(bytes);
+  Opened opened = Open(source, head);
   if (opened.fault != DecodeFault::kNone) return Faulted(opened.fault, opened.detail);
   opened.pixels = opened.frame;
   if (opened.signature->kind == PictureKind::kJpeg) Shrink(opened, at_least);
