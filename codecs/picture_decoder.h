@@ -6,8 +6,9 @@
 // readers here. Colour profiles are not read: values are taken as sRGB.
 //
 // A picture is read from a ByteSource as it is decoded, never read whole
-// first (but for WebP and HEIC, whose libraries decode the whole picture
-// from memory anyway, and WIC, which is given the file in memory), and its
+// first (but for WebP and HEIC on Linux, whose libraries decode the whole
+// picture from memory anyway; WIC reads through a stream over the source,
+// windows_source_stream.h), and its
 // rows go to a RowSink as they come, each in the decoder's own layout: the
 // sink lays them over its backdrop. A failure to read the source shows as
 // a damaged picture; the source's owner knows the reason.
@@ -26,7 +27,7 @@ namespace psion {
 
 // What the picture in `source` is, from its head alone: its kind, its
 // stored size and its EXIF orientation. Decodes no pixel, and reads only
-// the head it needs (for HEIC on Linux, and on Windows, the whole file).
+// the head it needs (for HEIC on Linux, the whole file).
 ProbeResult ProbePicture(ByteSource& source);
 
 // The picture in `source`, as stored (not turned), row by row into `sink`.
