@@ -20,9 +20,9 @@ Status Opened(const Status& status, FileKind kind) {
 Status PictureSource::Open(const std::string& path, const std::string& other) {
   FileKind kind = FileKind::kOther;
   const Status opened = file_.Open(path, kind, Where::Here());
-  // A regular file whose size could not be told is open: asked whether it
-  // is the other file first, as a whole read asked.
-  PSION_TRY(Opened(opened.ok() || !file_.system_file().is_open() ? opened : Status::Ok(), kind));
+  // A regular file whose size could not be told stays open: whether it is
+  // the other file is asked first, and its size's failure said after.
+  PSION_TRY(Opened(file_.system_file().is_open() ? Status::Ok() : opened, kind));
   if (!other.empty()) {
     const Status told = file_.system_file().IsSameFileAs(other, is_other_, Where::Here());
     if (!told.ok()) return told.Within("cannot write " + other + ": ");
