@@ -100,6 +100,36 @@ TEST(RowsFlow, FromASourceAsFromBytesInMemory) {
   }
 }
 
+// The lossless kinds hold the same pixels as a PNG of them: each reader's
+// rows at their places (a bottom-up BMP's bands, an interlaced GIF's
+// passes, TIFF's bands of 64 rows), against libpng's.
+TEST(RowsFlow, LosslessKindsGiveThePngsPixels) {
+  const TestPicture gray = Scene(1);
+  const TestPicture rgb = Scene(3);
+  const std::vector<uint8_t> gray_png = DecodePicture(EncodePng(gray), kWhole).picture.pixels;
+  const std::vector<uint8_t> rgb_png = DecodePicture(EncodePng(rgb), kWhole).picture.pixels;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t>& expected;
+  };
+  const Case cases[] = {
+      {"png interlaced", EncodeInterlacedPng(gray), gray_png},
+      {"gif", EncodeGif(gray), gray_png},
+      {"bmp", EncodeBmp(rgb), rgb_png},
+      {"bmp rle8", EncodeRleBmp(gray), gray_png},
+      {"tiff", EncodeTiff(rgb), rgb_png},
+      {"pgm", EncodePgm(gray), gray_png},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WeighedSource source(c.bytes);
+    const DecodeResult read = DecodeWhole(source, kWhole);
+    ASSERT_EQ(read.fault, DecodeFault::kNone) << read.detail;
+    EXPECT_EQ(read.picture.pixels, c.expected);
+  }
+}
+
 TEST(RowsFlow, TheScaledRoadGivesTheWholePicturesBytes) {
   const ScalePlan plan = PlanScale({400, 300}, ScaleMode::kFill, {120, 40});
   for (const Kind& kind : Kinds()) {
