@@ -1,5 +1,7 @@
 #include "imaging/row_scaler.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 // stb's implementation is compiled here, once, with the library's own
@@ -20,6 +22,162 @@
 #endif
 
 namespace psion {
+namespace {
+
+// Four floats, each operation on them the IEEE one of each lane on its own
+// (SSE2 on x86-64, simd128 or plain floats on wasm, NEON on arm64), and, as
+// the file is built, never fused: the same floats stb's scalar code makes.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef uint8_t Bytes4 __attribute__((vector_size(4)));
+
+Lanes LoadLanes(const float* at) {
+  Lanes lanes;
+  std::memcpy(&lanes, at, sizeof lanes);
+  return lanes;
+}
+
+void StoreLanes(float* at, Lanes lanes) { std::memcpy(at, &lanes, sizeof lanes); }
+
+// stbir__decode_scanline for 8-bit linear values, clamped at the edges:
+// each byte divided by 255, IEEE's division lane by lane as in stb's loop
+// (a multiply by 1/255 would round differently), and the margins copies
+// of the first and last pixel, as stbir__edge_wrap reads them.
+void DecodeRow(const uint8_t* bytes, int width, int channels, int margin, float* decoded) {
+  const int count = width * channels;
+  float* row = decoded + margin * channels;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Bytes4 four;
+    std::memcpy(&four, bytes + i, sizeof four);
+    StoreLanes(row + i, __builtin_convertvector(four, Lanes) / stbir__max_uint8_as_float);
+  }
+  for (; i < count; ++i) row[i] = static_cast<float>(bytes[i]) / stbir__max_uint8_as_float;
+  for (int x = 1; x <= margin; ++x) {
+    std::copy_n(row, channels, row - x * channels);
+    std::copy_n(row + count - channels, channels, row + count + (x - 1) * channels);
+  }
+}
+
+// stbir__resample_horizontal_downsample for 1 and 3 channels, without its
+// bookkeeping: each source pixel adds its value times its weights into a
+// window of consecutive sums held in registers, 8 floats (8 gray sums) or
+// 16 (5 RGB sums and a spare lane), the window moved on only when a pixel
+// reaches past it. Every sum takes its products in stb's order, one pixel
+// after another, multiplied then added; a lane the pixel does not reach
+// adds the pixel times a zero weight, +0 (pixels are 0 to 1). That changes
+// no sum: a sum starts at +0 (stb clears its rows), and an IEEE sum is -0
+// only when both its terms are, so no running sum is ever -0, and adding
+// +0 to any float but -0 gives that float back. The floats are stb's, bit
+// for bit.
+class Spread {
+ public:
+  // From stb's contributors and weights in `info`, calculated. Not usable
+  // (stb's own loop is then run) when upsampling, for other channel counts,
+  // or should a pixel reach past a window.
+  explicit Spread(const stbir__info& info);
+  bool usable() const { return !steps_.empty(); }
+
+  // stb's horizontal pass of the decoded row `decoded` (its index 0 the
+  // first pixel, the margins before and after) into `sums`, output_w *
+  // channels floats, all of them written.
+  // REQUIRES: usable().
+  void Run(const float* decoded, float* sums);
+
+ private:
+  struct Step {
+    int pixel;   // in the decoded row, margins negative
+    int window;  // where a new window starts, in floats; -1: the same one
+  };
+  static constexpr int kWindow1 = 8;
+  static constexpr int kWindow3 = 16;
+
+  void Plan(const stbir__info& info, int window);
+  template <int kChannels, int kLaneSets>
+  void Sum(const float* decoded);
+
+  int channels_;
+  int row_floats_;
+  std::vector<Step> steps_;
+  std::vector<float> weights_;  // a window of weights for each step
+  std::vector<float> sums_;     // the row's sums and a window beyond
+};
+
+Spread::Spread(const stbir__info& info)
+    : channels_(info.channels), row_floats_(info.output_w * info.channels) {
+  if (stbir__use_upsampling(info.horizontal_scale) || (channels_ != 1 && channels_ != 3)) return;
+  Plan(info, channels_ == 1 ? kWindow1 : kWindow3);
+}
+
+void Spread::Plan(const stbir__info& info, int window) {
+  const int pixels = info.input_w + 2 * info.horizontal_filter_pixel_margin;
+  const int width = info.horizontal_coefficient_width;
+  int first = 0;  // the window's first sum
+  for (int x = 0; x < pixels; ++x) {
+    const int n0 = info.horizontal_contributors[x].n0;
+    const int n1 = info.horizontal_contributors[x].n1;
+    if (n1 < n0) continue;  // reaches no sum, as stb's loop does nothing
+    if ((n1 - n0 + 1) * channels_ > window) {
+      steps_.clear();
+      return;
+    }
+    Step step{x - info.horizontal_filter_pixel_margin, -1};
+    if (steps_.empty() || n0 < first || (n1 - first + 1) * channels_ > window) {
+      first = n0;
+      step.window = first * channels_;
+    }
+    steps_.push_back(step);
+    for (int lane = 0; lane < window; ++lane) {
+      const int k = first + lane / channels_;
+      const bool reached = k >= n0 && k <= n1;
+      weights_.push_back(reached ? info.horizontal_coefficients[width * x + k - n0] : 0.0f);
+    }
+  }
+  sums_.assign(static_cast<size_t>(row_floats_ + window), 0.0f);
+}
+
+void Spread::Run(const float* decoded, float* sums) {
+  std::fill(sums_.begin(), sums_.end(), 0.0f);
+  if (channels_ == 1) {
+    Sum<1, kWindow1 / 4>(decoded);
+  } else {
+    Sum<3, kWindow3 / 4>(decoded);
+  }
+  std::copy_n(sums_.data(), row_floats_, sums);
+}
+
+template <int kChannels, int kLaneSets>
+void Spread::Sum(const float* decoded) {
+  Lanes window[kLaneSets] = {};
+  float* at = sums_.data();
+  const float* weights = weights_.data();
+  for (const Step& step : steps_) {
+    if (step.window >= 0) {
+      for (int set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
+      at = sums_.data() + step.window;
+      for (int set = 0; set < kLaneSets; ++set) window[set] = LoadLanes(at + 4 * set);
+    }
+    const float* pixel = decoded + step.pixel * kChannels;
+    Lanes values[kLaneSets];
+    if constexpr (kChannels == 1) {
+      for (Lanes& lanes : values) lanes = Lanes{pixel[0], pixel[0], pixel[0], pixel[0]};
+    } else {
+      const float r = pixel[0];
+      const float g = pixel[1];
+      const float b = pixel[2];
+      values[0] = Lanes{r, g, b, r};
+      values[1] = Lanes{g, b, r, g};
+      values[2] = Lanes{b, r, g, b};
+      values[3] = values[0];
+    }
+    for (int set = 0; set < kLaneSets; ++set) {
+      window[set] += values[set] * LoadLanes(weights + 4 * set);
+    }
+    weights += 4 * kLaneSets;
+  }
+  for (int set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
+}
+
+}  // namespace
 
 // stb's whole-picture resize (stbir_resize_uint8_generic, Catmull-Rom both
 // ways, edges clamped, linear values, no alpha) taken apart: its state is
@@ -46,6 +204,7 @@ class RowScaler::Filter {
   void DropRowsBefore(int first);
   void Downsample(int at_hand, RowScaler& owner);
   void Emit(int first_needed, RowScaler& owner);
+  void DecodeAndResample(float* sums);
 
   stbir__info info_{};
   std::vector<unsigned char> memory_;  // stb's, laid out as it lays it out
@@ -53,6 +212,7 @@ class RowScaler::Filter {
   bool upsampling_ = false;
   int next_ = 0;  // upsampling: the next scaled row; downsampling: the next source row
   bool emptied_ = false;
+  std::unique_ptr<Spread> spread_;
 };
 
 RowScaler::Filter::Filter(PictureShape source, PictureShape scaled, int channels)
@@ -67,6 +227,7 @@ RowScaler::Filter::Filter(PictureShape source, PictureShape scaled, int channels
   stbir__calculate_filters(info_.vertical_contributors, info_.vertical_coefficients,
                            info_.vertical_filter, info_.vertical_scale, info_.vertical_shift,
                            info_.input_h, info_.output_h);
+  spread_ = std::make_unique<Spread>(info_);
 }
 
 // As stbir__resize_arbitrary and stbir__resize_allocated set the state for
@@ -159,14 +320,31 @@ void RowScaler::Filter::Upsample(int at_hand, RowScaler& owner) {
     DropRowsBefore(in_first_scanline);
     if (info_.ring_buffer_begin_index < 0) {
       if (SourceRowOf(in_first_scanline) > at_hand) return;
-      stbir__decode_and_resample_upsample(&info_, in_first_scanline);
+      DecodeAndResample(stbir__add_empty_ring_buffer_entry(&info_, in_first_scanline));
     }
     while (in_last_scanline > info_.ring_buffer_last_scanline) {
       if (SourceRowOf(info_.ring_buffer_last_scanline + 1) > at_hand) return;
-      stbir__decode_and_resample_upsample(&info_, info_.ring_buffer_last_scanline + 1);
+      DecodeAndResample(stbir__add_empty_ring_buffer_entry(&info_, info_.ring_buffer_last_scanline + 1));
     }
     stbir__resample_vertical_upsample(&info_, next_);
     owner.Keep(static_cast<size_t>(next_), scaled_row_);
+  }
+}
+
+// stbir__decode_and_resample_upsample and _downsample, past their choice
+// of the row `sums` (cleared): the source row at hand decoded, then
+// filtered across, by stb's own loops where Spread does not serve. Neither
+// reads the row's number but for the edges above and below, and those rows
+// are the row at hand.
+void RowScaler::Filter::DecodeAndResample(float* sums) {
+  DecodeRow(static_cast<const uint8_t*>(info_.input_data), info_.input_w, info_.channels,
+            info_.horizontal_filter_pixel_margin, info_.decode_buffer);
+  if (spread_->usable()) {
+    spread_->Run(stbir__get_decode_buffer(&info_), sums);
+  } else if (stbir__use_width_upsampling(&info_)) {
+    stbir__resample_horizontal_upsample(&info_, sums);
+  } else {
+    stbir__resample_horizontal_downsample(&info_, sums);
   }
 }
 
@@ -203,7 +381,8 @@ void RowScaler::Filter::Downsample(int at_hand, RowScaler& owner) {
     if (out_last_scanline < 0 || out_first_scanline >= info_.output_h) continue;
     if (SourceRowOf(next_) > at_hand) return;
     Emit(out_first_scanline, owner);
-    stbir__decode_and_resample_downsample(&info_, next_);
+    std::fill_n(info_.horizontal_buffer, info_.output_w * info_.channels, 0.0f);
+    DecodeAndResample(info_.horizontal_buffer);
     if (info_.ring_buffer_begin_index < 0) {
       stbir__add_empty_ring_buffer_entry(&info_, out_first_scanline);
     }
