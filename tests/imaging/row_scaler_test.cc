@@ -156,6 +156,67 @@ TEST(RowScaler, GivesTheWholePictureScalersBytes) {
   }
 }
 
+// Pixels that take the filter to its ends: its negative lobes at their
+// deepest (black beside white), sums of nothing but zeros (the signs of
+// zero), sums clamped above, every byte decoded; at ratios from the
+// thousands down to a pixel, each way.
+enum class Fill { kRandom, kBlack, kWhite, kStripes, kEveryByte };
+
+std::vector<uint8_t> Filled(Fill fill, size_t count, unsigned seed) {
+  if (fill == Fill::kRandom) return RandomPixels(count, seed);
+  std::vector<uint8_t> pixels(count);
+  for (size_t i = 0; i < count; ++i) {
+    switch (fill) {
+      case Fill::kRandom:
+      case Fill::kBlack:
+        pixels[i] = 0;
+        break;
+      case Fill::kWhite:
+        pixels[i] = 255;
+        break;
+      case Fill::kStripes:
+        pixels[i] = (i / 3 + seed) % 7 < 3 ? 0 : 255;
+        break;
+      case Fill::kEveryByte:
+        pixels[i] = static_cast<uint8_t>(i * 7 + seed);
+        break;
+    }
+  }
+  return pixels;
+}
+
+std::vector<Case> FarCases() {
+  return {
+      {"thousands to a few", {20000, 2}, Plain({3, 2})},
+      {"thousands to one", {7000, 5}, Plain({1, 1})},
+      {"thousands to one, down", {3, 9000}, Plain({3, 2})},
+      {"two pixels to a screen", {2, 3}, Plain({480, 160})},
+      {"a pixel less across", {3000, 40}, Plain({2999, 40})},
+      {"a third across", {1000, 12}, Plain({333, 12})},
+      {"just under a half across", {1001, 9}, Plain({500, 9})},
+      {"up across a little, down the other", {10, 100}, Plain({11, 3})},
+      {"a large picture to the screen", {2400, 800}, Plain({480, 160})},
+  };
+}
+
+TEST(RowScaler, GivesTheWholePictureScalersBytesAtTheEnds) {
+  unsigned seed = 200;
+  for (const Case& c : FarCases()) {
+    for (const Fill fill :
+         {Fill::kRandom, Fill::kBlack, Fill::kWhite, Fill::kStripes, Fill::kEveryByte}) {
+      for (const int channels : {1, 3}) {
+        SCOPED_TRACE(c.name + ", fill " + std::to_string(static_cast<int>(fill)) + ", " +
+                     std::to_string(channels) + " channels");
+        const std::vector<uint8_t> pixels = Filled(
+            fill, c.source.width * c.source.height * static_cast<size_t>(channels), ++seed);
+        const std::vector<uint8_t> expected = WholePicture(pixels, c.source, c.plan, channels);
+        EXPECT_EQ(AgreesUpTo(ByRows(pixels, c.source, c.plan, channels), expected),
+                  expected.size());
+      }
+    }
+  }
+}
+
 // The road's whole gray pictures take the same one path.
 TEST(RowScaler, ScaleByPlanIsTheRowScaler) {
   unsigned seed = 100;
