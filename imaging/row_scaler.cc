@@ -177,6 +177,105 @@ void Spread::Sum(const float* decoded) {
   for (int set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
 }
 
+// stbir__resample_horizontal_upsample for 1 and 3 channels: each output
+// still sums its own pixels in stb's order, multiplied then added, from +0,
+// but gray outputs four at a time in the lanes of one sum, and an RGB
+// output's three channels in the lanes of one. Where the four gray outputs
+// take fewer pixels than the most of them, their lanes end on pixels times
+// zero weights, +0 each, which (as Spread shows) change no sum.
+class Gather {
+ public:
+  explicit Gather(const stbir__info& info);
+  bool usable() const { return usable_; }
+
+  // As Spread::Run. REQUIRES: usable().
+  void Run(const float* decoded, float* sums) const;
+
+ private:
+  struct Taps {  // the next pixel of each of four gray outputs
+    int pixel[4];
+    float weight[4];
+  };
+  struct Group {  // four gray outputs (the last, as many as are left)
+    int outputs;
+    int tap_count;
+  };
+
+  void RunGray(const float* decoded, float* sums) const;
+  void RunRgb(const float* decoded, float* sums) const;
+
+  const stbir__info& info_;
+  bool usable_;
+  std::vector<Group> groups_;
+  std::vector<Taps> taps_;
+};
+
+Gather::Gather(const stbir__info& info)
+    : info_(info),
+      usable_(stbir__use_upsampling(info.horizontal_scale) &&
+              (info.channels == 1 || info.channels == 3)) {
+  if (!usable_ || info.channels != 1) return;
+  const int width = info.horizontal_coefficient_width;
+  for (int first = 0; first < info.output_w; first += 4) {
+    Group group{std::min(4, info.output_w - first), 0};
+    for (int x = first; x < first + group.outputs; ++x) {
+      const stbir__contributors& reach = info.horizontal_contributors[x];
+      group.tap_count = std::max(group.tap_count, reach.n1 - reach.n0 + 1);
+    }
+    for (int tap = 0; tap < group.tap_count; ++tap) {
+      Taps taps{{0, 0, 0, 0}, {0.0f, 0.0f, 0.0f, 0.0f}};
+      for (int lane = 0; lane < group.outputs; ++lane) {
+        const int x = first + lane;
+        const stbir__contributors& reach = info.horizontal_contributors[x];
+        if (tap > reach.n1 - reach.n0) continue;
+        taps.pixel[lane] = reach.n0 + tap;
+        taps.weight[lane] = info.horizontal_coefficients[width * x + tap];
+      }
+      taps_.push_back(taps);
+    }
+    groups_.push_back(group);
+  }
+}
+
+void Gather::Run(const float* decoded, float* sums) const {
+  if (info_.channels == 1) {
+    RunGray(decoded, sums);
+  } else {
+    RunRgb(decoded, sums);
+  }
+}
+
+void Gather::RunGray(const float* decoded, float* sums) const {
+  const Taps* taps = taps_.data();
+  for (const Group& group : groups_) {
+    Lanes sum = {};
+    for (const Taps* end = taps + group.tap_count; taps < end; ++taps) {
+      const Lanes pixels{decoded[taps->pixel[0]], decoded[taps->pixel[1]],
+                         decoded[taps->pixel[2]], decoded[taps->pixel[3]]};
+      sum += pixels * LoadLanes(taps->weight);
+    }
+    float four[4];
+    StoreLanes(four, sum);
+    sums = std::copy_n(four, group.outputs, sums);
+  }
+}
+
+void Gather::RunRgb(const float* decoded, float* sums) const {
+  const int width = info_.horizontal_coefficient_width;
+  for (int x = 0; x < info_.output_w; ++x) {
+    const stbir__contributors& reach = info_.horizontal_contributors[x];
+    const float* weight = info_.horizontal_coefficients + width * x;
+    Lanes sum = {};
+    for (int k = reach.n0; k <= reach.n1; ++k, ++weight) {
+      const float* pixel = decoded + 3 * k;
+      sum += Lanes{pixel[0], pixel[1], pixel[2], 0.0f} * Lanes{*weight, *weight, *weight, *weight};
+    }
+    float four[4];
+    StoreLanes(four, sum);
+    sums = std::copy_n(four, 3, sums);
+  }
+}
+
 }  // namespace
 
 // stb's whole-picture resize (stbir_resize_uint8_generic, Catmull-Rom both
@@ -213,6 +312,7 @@ class RowScaler::Filter {
   int next_ = 0;  // upsampling: the next scaled row; downsampling: the next source row
   bool emptied_ = false;
   std::unique_ptr<Spread> spread_;
+  std::unique_ptr<Gather> gather_;
 };
 
 RowScaler::Filter::Filter(PictureShape source, PictureShape scaled, int channels)
@@ -228,6 +328,7 @@ RowScaler::Filter::Filter(PictureShape source, PictureShape scaled, int channels
                            info_.vertical_filter, info_.vertical_scale, info_.vertical_shift,
                            info_.input_h, info_.output_h);
   spread_ = std::make_unique<Spread>(info_);
+  gather_ = std::make_unique<Gather>(info_);
 }
 
 // As stbir__resize_arbitrary and stbir__resize_allocated set the state for
@@ -333,7 +434,8 @@ void RowScaler::Filter::Upsample(int at_hand, RowScaler& owner) {
 
 // stbir__decode_and_resample_upsample and _downsample, past their choice
 // of the row `sums` (cleared): the source row at hand decoded, then
-// filtered across, by stb's own loops where Spread does not serve. Neither
+// filtered across, by stb's own loops where neither Spread nor Gather
+// serves. Neither
 // reads the row's number but for the edges above and below, and those rows
 // are the row at hand.
 void RowScaler::Filter::DecodeAndResample(float* sums) {
@@ -341,6 +443,8 @@ void RowScaler::Filter::DecodeAndResample(float* sums) {
             info_.horizontal_filter_pixel_margin, info_.decode_buffer);
   if (spread_->usable()) {
     spread_->Run(stbir__get_decode_buffer(&info_), sums);
+  } else if (gather_->usable()) {
+    gather_->Run(stbir__get_decode_buffer(&info_), sums);
   } else if (stbir__use_width_upsampling(&info_)) {
     stbir__resample_horizontal_upsample(&info_, sums);
   } else {
