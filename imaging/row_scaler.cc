@@ -1,6 +1,7 @@
 #include "imaging/row_scaler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -42,17 +43,18 @@ void StoreLanes(float* at, Lanes lanes) { std::memcpy(at, &lanes, sizeof lanes);
 // each byte divided by 255, IEEE's division lane by lane as in stb's loop
 // (a multiply by 1/255 would round differently), and the margins copies
 // of the first and last pixel, as stbir__edge_wrap reads them.
-void DecodeRow(const uint8_t* bytes, int width, int channels, int margin, float* decoded) {
-  const int count = width * channels;
+void DecodeRow(const uint8_t* bytes, std::ptrdiff_t width, std::ptrdiff_t channels,
+               std::ptrdiff_t margin, float* decoded) {
+  const std::ptrdiff_t count = width * channels;
   float* row = decoded + margin * channels;
-  int i = 0;
+  std::ptrdiff_t i = 0;
   for (; i + 4 <= count; i += 4) {
     Bytes4 four;
     std::memcpy(&four, bytes + i, sizeof four);
     StoreLanes(row + i, __builtin_convertvector(four, Lanes) / stbir__max_uint8_as_float);
   }
   for (; i < count; ++i) row[i] = static_cast<float>(bytes[i]) / stbir__max_uint8_as_float;
-  for (int x = 1; x <= margin; ++x) {
+  for (std::ptrdiff_t x = 1; x <= margin; ++x) {
     std::copy_n(row, channels, row - x * channels);
     std::copy_n(row + count - channels, channels, row + count + (x - 1) * channels);
   }
@@ -85,14 +87,14 @@ class Spread {
 
  private:
   struct Step {
-    int pixel;   // in the decoded row, margins negative
-    int window;  // where a new window starts, in floats; -1: the same one
+    std::ptrdiff_t pixel;   // its first float in the decoded row, margins negative
+    std::ptrdiff_t window;  // where a new window starts, in floats; -1: the same one
   };
   static constexpr int kWindow1 = 8;
   static constexpr int kWindow3 = 16;
 
   void Plan(const stbir__info& info, int window);
-  template <int kChannels, int kLaneSets>
+  template <std::ptrdiff_t kChannels, std::ptrdiff_t kLaneSets>
   void Sum(const float* decoded);
 
   int channels_;
@@ -110,7 +112,7 @@ Spread::Spread(const stbir__info& info)
 
 void Spread::Plan(const stbir__info& info, int window) {
   const int pixels = info.input_w + 2 * info.horizontal_filter_pixel_margin;
-  const int width = info.horizontal_coefficient_width;
+  const std::ptrdiff_t width = info.horizontal_coefficient_width;
   int first = 0;  // the window's first sum
   for (int x = 0; x < pixels; ++x) {
     const int n0 = info.horizontal_contributors[x].n0;
@@ -120,19 +122,19 @@ void Spread::Plan(const stbir__info& info, int window) {
       steps_.clear();
       return;
     }
-    Step step{x - info.horizontal_filter_pixel_margin, -1};
+    Step step{static_cast<std::ptrdiff_t>(x - info.horizontal_filter_pixel_margin) * channels_, -1};
     if (steps_.empty() || n0 < first || (n1 - first + 1) * channels_ > window) {
       first = n0;
-      step.window = first * channels_;
+      step.window = static_cast<std::ptrdiff_t>(first) * channels_;
     }
     steps_.push_back(step);
     for (int lane = 0; lane < window; ++lane) {
       const int k = first + lane / channels_;
       const bool reached = k >= n0 && k <= n1;
-      weights_.push_back(reached ? info.horizontal_coefficients[width * x + k - n0] : 0.0f);
+      weights_.push_back(reached ? info.horizontal_coefficients[width * x + (k - n0)] : 0.0f);
     }
   }
-  sums_.assign(static_cast<size_t>(row_floats_ + window), 0.0f);
+  sums_.assign(static_cast<size_t>(row_floats_) + static_cast<size_t>(window), 0.0f);
 }
 
 void Spread::Run(const float* decoded, float* sums) {
@@ -145,18 +147,18 @@ void Spread::Run(const float* decoded, float* sums) {
   std::copy_n(sums_.data(), row_floats_, sums);
 }
 
-template <int kChannels, int kLaneSets>
+template <std::ptrdiff_t kChannels, std::ptrdiff_t kLaneSets>
 void Spread::Sum(const float* decoded) {
   Lanes window[kLaneSets] = {};
   float* at = sums_.data();
   const float* weights = weights_.data();
   for (const Step& step : steps_) {
     if (step.window >= 0) {
-      for (int set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
+      for (std::ptrdiff_t set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
       at = sums_.data() + step.window;
-      for (int set = 0; set < kLaneSets; ++set) window[set] = LoadLanes(at + 4 * set);
+      for (std::ptrdiff_t set = 0; set < kLaneSets; ++set) window[set] = LoadLanes(at + 4 * set);
     }
-    const float* pixel = decoded + step.pixel * kChannels;
+    const float* pixel = decoded + step.pixel;
     Lanes values[kLaneSets];
     if constexpr (kChannels == 1) {
       for (Lanes& lanes : values) lanes = Lanes{pixel[0], pixel[0], pixel[0], pixel[0]};
@@ -169,12 +171,12 @@ void Spread::Sum(const float* decoded) {
       values[2] = Lanes{b, r, g, b};
       values[3] = values[0];
     }
-    for (int set = 0; set < kLaneSets; ++set) {
+    for (std::ptrdiff_t set = 0; set < kLaneSets; ++set) {
       window[set] += values[set] * LoadLanes(weights + 4 * set);
     }
     weights += 4 * kLaneSets;
   }
-  for (int set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
+  for (std::ptrdiff_t set = 0; set < kLaneSets; ++set) StoreLanes(at + 4 * set, window[set]);
 }
 
 // stbir__resample_horizontal_upsample for 1 and 3 channels: each output
@@ -193,7 +195,7 @@ class Gather {
 
  private:
   struct Taps {  // the next pixel of each of four gray outputs
-    int pixel[4];
+    std::ptrdiff_t pixel[4];
     float weight[4];
   };
   struct Group {  // four gray outputs (the last, as many as are left)
@@ -215,7 +217,7 @@ Gather::Gather(const stbir__info& info)
       usable_(stbir__use_upsampling(info.horizontal_scale) &&
               (info.channels == 1 || info.channels == 3)) {
   if (!usable_ || info.channels != 1) return;
-  const int width = info.horizontal_coefficient_width;
+  const std::ptrdiff_t width = info.horizontal_coefficient_width;
   for (int first = 0; first < info.output_w; first += 4) {
     Group group{std::min(4, info.output_w - first), 0};
     for (int x = first; x < first + group.outputs; ++x) {
@@ -250,8 +252,8 @@ void Gather::RunGray(const float* decoded, float* sums) const {
   for (const Group& group : groups_) {
     Lanes sum = {};
     for (const Taps* end = taps + group.tap_count; taps < end; ++taps) {
-      const Lanes pixels{decoded[taps->pixel[0]], decoded[taps->pixel[1]],
-                         decoded[taps->pixel[2]], decoded[taps->pixel[3]]};
+      const Lanes pixels{decoded[taps->pixel[0]], decoded[taps->pixel[1]], decoded[taps->pixel[2]],
+                         decoded[taps->pixel[3]]};
       sum += pixels * LoadLanes(taps->weight);
     }
     float four[4];
@@ -261,12 +263,12 @@ void Gather::RunGray(const float* decoded, float* sums) const {
 }
 
 void Gather::RunRgb(const float* decoded, float* sums) const {
-  const int width = info_.horizontal_coefficient_width;
-  for (int x = 0; x < info_.output_w; ++x) {
+  const std::ptrdiff_t width = info_.horizontal_coefficient_width;
+  for (std::ptrdiff_t x = 0; x < info_.output_w; ++x) {
     const stbir__contributors& reach = info_.horizontal_contributors[x];
     const float* weight = info_.horizontal_coefficients + width * x;
     Lanes sum = {};
-    for (int k = reach.n0; k <= reach.n1; ++k, ++weight) {
+    for (std::ptrdiff_t k = reach.n0; k <= reach.n1; ++k, ++weight) {
       const float* pixel = decoded + 3 * k;
       sum += Lanes{pixel[0], pixel[1], pixel[2], 0.0f} * Lanes{*weight, *weight, *weight, *weight};
     }
@@ -425,7 +427,8 @@ void RowScaler::Filter::Upsample(int at_hand, RowScaler& owner) {
     }
     while (in_last_scanline > info_.ring_buffer_last_scanline) {
       if (SourceRowOf(info_.ring_buffer_last_scanline + 1) > at_hand) return;
-      DecodeAndResample(stbir__add_empty_ring_buffer_entry(&info_, info_.ring_buffer_last_scanline + 1));
+      DecodeAndResample(
+          stbir__add_empty_ring_buffer_entry(&info_, info_.ring_buffer_last_scanline + 1));
     }
     stbir__resample_vertical_upsample(&info_, next_);
     owner.Keep(static_cast<size_t>(next_), scaled_row_);

@@ -207,8 +207,8 @@ TEST(RowScaler, GivesTheWholePictureScalersBytesAtTheEnds) {
       for (const int channels : {1, 3}) {
         SCOPED_TRACE(c.name + ", fill " + std::to_string(static_cast<int>(fill)) + ", " +
                      std::to_string(channels) + " channels");
-        const std::vector<uint8_t> pixels = Filled(
-            fill, c.source.width * c.source.height * static_cast<size_t>(channels), ++seed);
+        const std::vector<uint8_t> pixels =
+            Filled(fill, c.source.width * c.source.height * static_cast<size_t>(channels), ++seed);
         const std::vector<uint8_t> expected = WholePicture(pixels, c.source, c.plan, channels);
         EXPECT_EQ(AgreesUpTo(ByRows(pixels, c.source, c.plan, channels), expected),
                   expected.size());
