@@ -87,8 +87,8 @@ class Spread {
 
  private:
   struct Step {
-    std::ptrdiff_t pixel;   // its first float in the decoded row, margins negative
-    std::ptrdiff_t window;  // where a new window starts, in floats; -1: the same one
+    int32_t pixel;   // its first float in the decoded row, margins negative
+    int32_t window;  // where a new window starts, in floats; -1: the same one
   };
   static constexpr int kWindow1 = 8;
   static constexpr int kWindow3 = 16;
@@ -122,10 +122,10 @@ void Spread::Plan(const stbir__info& info, int window) {
       steps_.clear();
       return;
     }
-    Step step{static_cast<std::ptrdiff_t>(x - info.horizontal_filter_pixel_margin) * channels_, -1};
+    Step step{(x - info.horizontal_filter_pixel_margin) * channels_, -1};
     if (steps_.empty() || n0 < first || (n1 - first + 1) * channels_ > window) {
       first = n0;
-      step.window = static_cast<std::ptrdiff_t>(first) * channels_;
+      step.window = first * channels_;
     }
     steps_.push_back(step);
     for (int lane = 0; lane < window; ++lane) {
@@ -195,7 +195,7 @@ class Gather {
 
  private:
   struct Taps {  // the next pixel of each of four gray outputs
-    std::ptrdiff_t pixel[4];
+    int32_t pixel[4];
     float weight[4];
   };
   struct Group {  // four gray outputs (the last, as many as are left)
