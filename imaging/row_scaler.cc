@@ -187,6 +187,7 @@ void Spread::Sum(const float* decoded) {
 // zero weights, +0 each, which (as Spread shows) change no sum.
 class Gather {
  public:
+  // As Spread's; it reads `info`'s tables as it runs, so `info` outlives it.
   explicit Gather(const stbir__info& info);
   bool usable() const { return usable_; }
 
