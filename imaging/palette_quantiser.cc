@@ -1,0 +1,78 @@
+#include "imaging/palette_quantiser.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace psion {
+namespace {
+
+int Squared(int value) { return value * value; }
+
+int Distance(const PaletteQuantiser::Colour& colour, int red, int green, int blue) {
+  return Squared(colour[0] - red) + Squared(colour[1] - green) + Squared(colour[2] - blue);
+}
+
+// The least and the most squared distance from `value` to the values of
+// [low, high] along one channel.
+struct Reach {
+  int least;
+  int most;
+};
+Reach ChannelReach(int value, int low, int high) {
+  const int least = value < low ? low - value : value > high ? value - high : 0;
+  return {Squared(least), Squared(std::max(value - low, high - value))};
+}
+
+}  // namespace
+
+PaletteQuantiser::PaletteQuantiser(std::span<const Colour> palette)
+    : palette_(palette.begin(), palette.end()), candidates_(kCells * kCells * kCells) {
+  std::vector<Reach> reach(palette_.size());
+  for (size_t cell = 0; cell < candidates_.size(); ++cell) {
+    const int low[3] = {static_cast<int>(cell % kCells) * kCellSide,
+                        static_cast<int>(cell / kCells % kCells) * kCellSide,
+                        static_cast<int>(cell / (kCells * kCells)) * kCellSide};
+    // A colour is a candidate when its least distance to the cell is no
+    // more than the most distance of the colour that is nearest at worst.
+    int bound = INT_MAX;
+    for (size_t i = 0; i < palette_.size(); ++i) {
+      reach[i] = {0, 0};
+      for (int c = 0; c < 3; ++c) {
+        const Reach one = ChannelReach(palette_[i][static_cast<size_t>(c)], low[c],
+                                       low[c] + kCellSide - 1);
+        reach[i].least += one.least;
+        reach[i].most += one.most;
+      }
+      bound = std::min(bound, reach[i].most);
+    }
+    for (size_t i = 0; i < palette_.size(); ++i) {
+      if (reach[i].least <= bound) candidates_[cell].push_back(static_cast<uint8_t>(i));
+    }
+  }
+}
+
+uint8_t PaletteQuantiser::Nearest(int red, int green, int blue) const {
+  red = std::clamp(red, 0, 255);
+  green = std::clamp(green, 0, 255);
+  blue = std::clamp(blue, 0, 255);
+  const size_t cell = static_cast<size_t>(red / kCellSide + green / kCellSide * kCells +
+                                          blue / kCellSide * kCells * kCells);
+  uint8_t best = 0;
+  int best_distance = INT_MAX;
+  for (const uint8_t index : candidates_[cell]) {
+    const int distance = Distance(palette_[index], red, green, blue);
+    if (distance < best_distance) {
+      best = index;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+void PaletteQuantiser::Quantise(std::span<const uint8_t> rgb, std::span<uint8_t> indices) const {
+  for (size_t i = 0; i < indices.size(); ++i) {
+    indices[i] = Nearest(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+  }
+}
+
+}  // namespace psion
