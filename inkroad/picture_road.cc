@@ -8,7 +8,10 @@
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
+#include "imaging/colour_picture.h"
+#include "imaging/colour_rows.h"
 #include "imaging/frames.h"
+#include "imaging/luma.h"
 #include "imaging/scale.h"
 
 namespace psion {
@@ -52,10 +55,15 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
 namespace {
 
 // One picture's bitmaps for the machine: planes for a PIC, levels (and
-// with `coverage` a mask) for an MBM.
-RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options,
+// with `coverage` a mask) for an MBM, the palette's colours for a colour
+// picture.
+RoadPlanes Bitmaps(const GrayPicture& picture, const RoadOptions& options,
                    const GrayPicture* coverage) {
-  return BitmapsOf(gray, shape, RuleOf(options), coverage);
+  return BitmapsOf(picture.pixels, {picture.width, picture.height}, RuleOf(options), coverage);
+}
+
+RoadPlanes Bitmaps(const ColourPicture& picture, const RoadOptions&, const GrayPicture* coverage) {
+  return ColourBitmapsOf(picture.pixels, {picture.width, picture.height}, coverage);
 }
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
@@ -67,9 +75,10 @@ Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options)
 // The picture cut into its frames, each sliced (or quantised, and its
 // mask cut from `coverage` the same); refused when there is no whole frame
 // or the file cannot hold them.
-Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& options,
+template <typename Picture>
+Status CutTiles(Picture& picture, GrayPicture* coverage, const RoadOptions& options,
                 RoadMade& made) {
-  Frames cut = CutIntoFrames(picture, options.tiles);
+  auto cut = CutIntoFrames(picture, options.tiles);
   if (cut.frames.empty()) {
     return Status::Refused(NoWholeFrameText(picture, options.tiles));
   }
@@ -80,8 +89,8 @@ Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& 
   Frames masks;
   if (coverage != nullptr) masks = CutIntoFrames(*coverage, options.tiles);
   for (size_t i = 0; i < cut.frames.size(); ++i) {
-    made.pictures.push_back(Bitmaps(cut.frames[i].pixels, options.tiles, options,
-                                    coverage != nullptr ? &masks.frames[i] : nullptr));
+    made.pictures.push_back(
+        Bitmaps(cut.frames[i], options, coverage != nullptr ? &masks.frames[i] : nullptr));
   }
   return Status::Ok();
 }
@@ -93,6 +102,12 @@ void MakeIcon(const GrayPicture& upright, const GrayPicture* coverage, const Roa
               RoadMade& made) {
   made.pictures = IconOf(upright, coverage, options.icon == IconKind::kBoth, options.mode,
                          options.backdrop.Gray(), RuleOf(options));
+}
+
+void MakeIcon(const ColourPicture& upright, const GrayPicture* coverage,
+              const RoadOptions& options, RoadMade& made) {
+  made.pictures =
+      IconOf(upright, coverage, options.mode, options.backdrop.background, RuleOf(options));
 }
 
 // How much of each pixel of the picture shows, 0 nothing to 255 all, from
@@ -119,6 +134,66 @@ Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
     const int seen_through = std::max(0, white.pixels[i] - coverage.pixels[i]);
     coverage.pixels[i] = static_cast<uint8_t>(255 - std::min(255, seen_through));
   }
+  return Status::Ok();
+}
+
+// What the picture is decoded from, and to what size at least.
+struct Decoding {
+  std::span<const uint8_t> bytes;
+  int orientation = 1;
+  PictureShape at_least;
+};
+
+// The picture in colour, laid over the backdrop. The decoders give gray
+// alone until they give their rows to a sink (imaging/row_sink.h), so the
+// colour road takes their gray as a colour of three equal channels: the
+// palette's grays, as the gray road made them.
+Status DecodeColour(const Decoding& decoding, const Backdrop& backdrop, ColourPicture& picture) {
+  DecodeResult decoded = DecodePicture(decoding.bytes, decoding.at_least, backdrop);
+  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  const GrayPicture& gray = decoded.picture;
+  picture = {gray.width, gray.height, std::vector<uint8_t>(kColourBytes * gray.pixels.size())};
+  ColourFromRow(gray.pixels, PixelLayout::kGray, picture.pixels);
+  return Status::Ok();
+}
+
+// The gray of the picture as decoded over the backdrop, for its mask: the
+// gray picture itself, or the luma of the colour one, which is the same.
+const GrayPicture& GrayOfPicture(const GrayPicture& picture, GrayPicture&) { return picture; }
+const GrayPicture& GrayOfPicture(const ColourPicture& picture, GrayPicture& gray) {
+  gray = {picture.width, picture.height, std::vector<uint8_t>(picture.width * picture.height)};
+  for (size_t i = 0; i < gray.pixels.size(); ++i) {
+    const uint8_t* p = &picture.pixels[kColourBytes * i];
+    gray.pixels[i] = Luma(p[0], p[1], p[2]);
+  }
+  return gray;
+}
+
+// The decoded picture, gray or colour, the rest of the road: its mask,
+// then turned, and made an icon, or scaled, dithered and cut into frames
+// or made into its bitmaps.
+template <typename Picture>
+Status Onward(Picture decoded, const Decoding& decoding, const ScalePlan& plan,
+              const RoadOptions& options, RoadMade& made) {
+  // The mask takes the picture's road step for step: the same turn, plan,
+  // frames and square.
+  GrayPicture coverage;
+  if (options.mask) {
+    GrayPicture gray;
+    PSION_TRY(DecodeCoverage(decoding.bytes, decoding.at_least, options,
+                             GrayOfPicture(decoded, gray), coverage));
+    coverage = TurnUpright(std::move(coverage), decoding.orientation);
+  }
+  GrayPicture* const mask = options.mask ? &coverage : nullptr;
+  if (options.icon != IconKind::kNone) {
+    MakeIcon(TurnUpright(std::move(decoded), decoding.orientation), mask, options, made);
+    return Status::Ok();
+  }
+  Picture picture = ScaleByPlan(TurnUpright(std::move(decoded), decoding.orientation), plan);
+  if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
+  DitherForBitmaps(picture, RuleOf(options));
+  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
+  made.pictures.push_back(Bitmaps(picture, options, mask));
   return Status::Ok();
 }
 
@@ -159,29 +234,17 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
   // Frames are held to the file's limits once the picture is cut.
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
-  const PictureShape at_least =
-      LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode);
-  DecodeResult decoded = DecodePicture(bytes, at_least, options.backdrop);
+  const Decoding decoding{bytes, probe.info.orientation,
+                          LoadAtLeast(probe.info.stored, probe.info.orientation, plan,
+                                      options.mode)};
+  if (options.machine->color) {
+    ColourPicture picture;
+    PSION_TRY(DecodeColour(decoding, options.backdrop, picture));
+    return Onward(std::move(picture), decoding, plan, options, made);
+  }
+  DecodeResult decoded = DecodePicture(bytes, decoding.at_least, options.backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
-  // The mask takes the picture's road step for step: the same turn, plan,
-  // frames and square.
-  GrayPicture coverage;
-  if (options.mask) {
-    PSION_TRY(DecodeCoverage(bytes, at_least, options, decoded.picture, coverage));
-    coverage = TurnUpright(std::move(coverage), probe.info.orientation);
-  }
-  GrayPicture* const mask = options.mask ? &coverage : nullptr;
-  if (options.icon != IconKind::kNone) {
-    MakeIcon(TurnUpright(std::move(decoded.picture), probe.info.orientation), mask, options, made);
-    return Status::Ok();
-  }
-  GrayPicture picture =
-      ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
-  if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
-  DitherForBitmaps(picture, RuleOf(options));
-  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
-  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options, mask));
-  return Status::Ok();
+  return Onward(std::move(decoded.picture), decoding, plan, options, made);
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
