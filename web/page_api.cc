@@ -14,6 +14,8 @@
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
+#include "imaging/colour_picture.h"
+#include "imaging/colour_rows.h"
 #include "imaging/dither.h"
 #include "imaging/gray_rows.h"
 #include "imaging/luma.h"
@@ -116,23 +118,60 @@ std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::
   return std::to_string(count) + " bitmaps; an MBM holds at most 65535 here, within 4 GB";
 }
 
+// A picture's bitmaps, gray or colour.
+psion::RoadPlanes PageBitmaps(const psion::GrayPicture& picture, const psion::BitmapRule& rule) {
+  return psion::BitmapsOf(picture.pixels, {picture.width, picture.height}, rule);
+}
+psion::RoadPlanes PageBitmaps(const psion::ColourPicture& picture, const psion::BitmapRule&) {
+  return psion::ColourBitmapsOf(picture.pixels, {picture.width, picture.height});
+}
+
 // The picture cut into frames, one file of all of them, as --tiles makes it.
-void MakeFrames(const psion::GrayPicture& picture, psion::PictureShape frame,
-                const psion::BitmapRule& rule, PsionMade& made) {
+template <typename Picture>
+void MakeFrames(const Picture& picture, psion::PictureShape frame, const psion::BitmapRule& rule,
+                PsionMade& made) {
   if (picture.width < frame.width || picture.height < frame.height) {
     made.words = psion::NoWholeFrameText(picture, frame);
     return;
   }
-  const psion::Frames cut = psion::CutIntoFrames(picture, frame);
+  const auto cut = psion::CutIntoFrames(picture, frame);
   made.words = FramesRefusal(frame, cut.frames.size(), rule);
   if (!made.words.empty()) return;
   std::vector<psion::RoadPlanes> frames;
-  for (const psion::GrayPicture& one : cut.frames) {
-    frames.push_back(psion::BitmapsOf(one.pixels, frame, rule));
-  }
+  for (const Picture& one : cut.frames) frames.push_back(PageBitmaps(one, rule));
   made.bytes = psion::FileOf(frames, rule);
   made.pictures = frames.size();
   made.words = psion::LeftOverText(picture, frame, cut);
+}
+
+// The machine's file of `picture` (already scaled), dithered first when
+// the rule asks, whole or cut into frames of `tile`.
+template <typename Picture>
+PsionMade* MakeFile(Picture picture, const psion::BitmapRule& rule, psion::PictureShape tile) {
+  psion::DitherForBitmaps(picture, rule);
+  auto made = std::make_unique<PsionMade>();
+  made->planes = rule.mbm ? 1 : rule.planes;
+  if (tile.width == 0 || tile.height == 0) {
+    const psion::RoadPlanes bitmaps[] = {PageBitmaps(picture, rule)};
+    made->bytes = psion::FileOf(bitmaps, rule);
+    made->pictures = 1;
+    return made.release();
+  }
+  MakeFrames(picture, tile, rule, *made);
+  return made.release();
+}
+
+// The backdrop of psion_gray() and psion_colour(): 0, or 1 when the
+// background is no colour, 2 when the key is none.
+int PageBackdrop(const char* background, const char* key, psion::Backdrop& backdrop) {
+  const std::optional<psion::Rgb> paper = PageColour(background, psion::Rgb{});
+  if (!paper) return 1;
+  backdrop = {*paper, std::nullopt};
+  if (*key != '\0') {
+    backdrop.key = psion::ColourNamed(key);
+    if (!backdrop.key) return 2;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -149,15 +188,19 @@ int psion_max_bitmap_bytes(void) { return static_cast<int>(psion::kMaxBitmapByte
 
 int psion_gray(const uint8_t* rgba, size_t count, const char* background, const char* key,
                uint8_t* gray) {
-  const std::optional<psion::Rgb> paper = PageColour(background, psion::Rgb{});
-  if (!paper) return 1;
-  psion::Backdrop backdrop{*paper, std::nullopt};
-  if (*key != '\0') {
-    backdrop.key = psion::ColourNamed(key);
-    if (!backdrop.key) return 2;
-  }
+  psion::Backdrop backdrop;
+  if (const int fault = PageBackdrop(background, key, backdrop); fault != 0) return fault;
   psion::GrayFromRow({rgba, psion::kRgbaBytes * count}, psion::PixelLayout::kRgba, {gray, count},
                      backdrop);
+  return 0;
+}
+
+int psion_colour(const uint8_t* rgba, size_t count, const char* background, const char* key,
+                 uint8_t* rgb) {
+  psion::Backdrop backdrop;
+  if (const int fault = PageBackdrop(background, key, backdrop); fault != 0) return fault;
+  psion::ColourFromRow({rgba, psion::kRgbaBytes * count}, psion::PixelLayout::kRgba,
+                       {rgb, psion::kColourBytes * count}, backdrop);
   return 0;
 }
 
@@ -170,6 +213,8 @@ int psion_default_machine(void) {
 int psion_machine_makes_mbm(int machine) {
   return MachineAt(machine).file == psion::MachineFile::kMbm ? 1 : 0;
 }
+
+int psion_machine_shows_colour(int machine) { return MachineAt(machine).color ? 1 : 0; }
 
 size_t psion_machine_text(int machine, int described, char* out, size_t capacity) {
   const psion::Machine& m = MachineAt(machine);
@@ -197,6 +242,15 @@ void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode
                       uint8_t* out) {
   psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
   const psion::GrayPicture scaled =
+      psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode, machine));
+  std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
+}
+
+void psion_scale_colour(const uint8_t* rgb, size_t width, size_t height, int mode, int machine,
+                        uint8_t* out) {
+  const size_t bytes = psion::kColourBytes * width * height;
+  psion::ColourPicture picture{width, height, std::vector<uint8_t>(rgb, rgb + bytes)};
+  const psion::ColourPicture scaled =
       psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode, machine));
   std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
 }
@@ -238,18 +292,16 @@ PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int
                            int upper, int dither, size_t tile_width, size_t tile_height) {
   const psion::BitmapRule rule =
       psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
-  psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
-  psion::DitherForBitmaps(picture, rule);
-  auto made = std::make_unique<PsionMade>();
-  made->planes = rule.mbm ? 1 : rule.planes;
-  if (tile_width == 0 || tile_height == 0) {
-    const psion::RoadPlanes bitmaps[] = {psion::BitmapsOf(picture.pixels, {width, height}, rule)};
-    made->bytes = psion::FileOf(bitmaps, rule);
-    made->pictures = 1;
-    return made.release();
-  }
-  MakeFrames(picture, {tile_width, tile_height}, rule, *made);
-  return made.release();
+  return MakeFile(psion::GrayPicture{width, height, std::vector<uint8_t>(gray, gray + width * height)},
+                  rule, {tile_width, tile_height});
+}
+
+PsionMade* psion_make_colour_file(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, size_t tile_width, size_t tile_height) {
+  const psion::BitmapRule rule = psion::MachineRule(MachineAt(machine), {85, 170}, dither == 1);
+  const size_t bytes = psion::kColourBytes * width * height;
+  return MakeFile(psion::ColourPicture{width, height, std::vector<uint8_t>(rgb, rgb + bytes)}, rule,
+                  {tile_width, tile_height});
 }
 
 PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "format/pic_layout.h"
+#include "imaging/luma.h"
+#include "road/palette_256.h"
+#include "tests/support/mbm_read_back.h"
 
 namespace {
 
@@ -106,6 +109,108 @@ TEST(PageApi, GrayOverTheBackdrop) {
   char text[64];
   ASSERT_GT(psion_machine_text(psion_default_machine(), 1, text, sizeof text), 0u);
   EXPECT_EQ(std::string(text), "Series 3a: 480 \u00d7 160, three tones");
+}
+
+// The machine of the name --for takes.
+int MachineNamed(const std::string& wanted) {
+  for (int m = 0; m < psion_machine_count(); ++m) {
+    char name[32];
+    if (psion_machine_text(m, 0, name, sizeof name) > 0 && wanted == name) return m;
+  }
+  return -1;
+}
+
+// The colours over the backdrop, each one's luma the gray psion_gray gives.
+TEST(PageApi, ColourOverTheBackdrop) {
+  const uint8_t rgba[] = {0, 0, 0, 0, 0, 255, 0, 255, 200, 100, 50, 128, 0, 255, 0, 255};
+  struct Case {
+    std::string background, key;
+    int result;
+    std::vector<uint8_t> rgb;
+  };
+  const Case cases[] = {
+      {"", "", 0, {255, 255, 255, 0, 255, 0, 227, 177, 152, 0, 255, 0}},
+      {"#0000ff", "green", 0, {0, 0, 255, 0, 0, 255, 100, 50, 152, 0, 0, 255}},
+      {"chartreuse", "", 1, std::vector<uint8_t>(12, 7)},
+      {"", "#12", 2, std::vector<uint8_t>(12, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.background + " " + c.key);
+    std::vector<uint8_t> rgb(12, 7);
+    std::vector<uint8_t> gray(4, 7);
+    EXPECT_EQ(psion_colour(rgba, 4, c.background.c_str(), c.key.c_str(), rgb.data()), c.result);
+    EXPECT_EQ(rgb, c.rgb);
+    if (c.result != 0) continue;
+    ASSERT_EQ(psion_gray(rgba, 4, c.background.c_str(), c.key.c_str(), gray.data()), 0);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(psion::Luma(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]), gray[i]) << i;
+    }
+  }
+  EXPECT_EQ(psion_machine_shows_colour(MachineNamed("series7")), 1);
+  EXPECT_EQ(psion_machine_shows_colour(MachineNamed("netbook")), 1);
+  EXPECT_EQ(psion_machine_shows_colour(MachineNamed("series5")), 0);
+  EXPECT_EQ(psion_machine_shows_colour(psion_default_machine()), 0);
+}
+
+// The netBook's file of colour pixels, scaled by the page's call, read
+// back through our own reader: each pixel its nearest palette colour, and
+// frames each their own bitmap. A gray picture gives the gray road's bytes.
+TEST(PageApi, AColourMbmOfThePalette) {
+  const int netbook = MachineNamed("netbook");
+  constexpr size_t kWidth = 40;
+  constexpr size_t kHeight = 20;
+  std::vector<uint8_t> rgb(3 * kWidth * kHeight);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 29 + i / 120);
+  size_t size[2];
+  psion_scaled_size(kWidth, kHeight, 2, netbook, size);  // kept as it is
+  ASSERT_EQ(size[0], kWidth);
+  std::vector<uint8_t> scaled(rgb.size());
+  psion_scale_colour(rgb.data(), kWidth, kHeight, 2, netbook, scaled.data());
+  EXPECT_EQ(scaled, rgb);
+  struct Case {
+    size_t tile_width, tile_height, pictures;
+  };
+  for (const Case c : {Case{0, 0, 1}, Case{20, 10, 4}}) {
+    SCOPED_TRACE(c.pictures);
+    PsionMade* made =
+        psion_make_colour_file(rgb.data(), kWidth, kHeight, netbook, 0, c.tile_width, c.tile_height);
+    EXPECT_EQ(psion_made_pictures(made), c.pictures);
+    const psion::ReadBack back =
+        psion::ReadBackMbm({psion_made_bytes(made), psion_made_size(made)});
+    psion_made_free(made);
+    ASSERT_TRUE(back.file.Sound());
+    ASSERT_EQ(back.pixels.size(), c.pictures);
+    const size_t across = c.pictures == 1 ? kWidth : c.tile_width;
+    const size_t down = c.pictures == 1 ? kHeight : c.tile_height;
+    for (size_t n = 0; n < c.pictures; ++n) {
+      EXPECT_EQ(back.file.bitmaps[n].header.bits_per_pixel, 8u);
+      for (size_t y = 0; y < down; ++y) {
+        for (size_t x = 0; x < across; ++x) {
+          const size_t from = 3 * ((n / 2 * down + y) * kWidth + n % 2 * across + x);
+          ASSERT_EQ(back.pixels[n][y * across + x],
+                    psion::Palette256().Nearest(rgb[from], rgb[from + 1], rgb[from + 2]))
+              << n << ": " << x << "," << y;
+        }
+      }
+    }
+  }
+  std::vector<uint8_t> gray(kWidth * kHeight);
+  std::vector<uint8_t> grays;
+  for (size_t i = 0; i < gray.size(); ++i) {
+    gray[i] = static_cast<uint8_t>(i * 13);
+    grays.insert(grays.end(), 3, gray[i]);
+  }
+  for (const int dither : {0, 1}) {
+    PsionMade* on_gray = psion_make_file(gray.data(), kWidth, kHeight, netbook, 85, 170, dither, 0, 0);
+    PsionMade* on_colour = psion_make_colour_file(grays.data(), kWidth, kHeight, netbook, dither, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(psion_made_bytes(on_gray),
+                                   psion_made_bytes(on_gray) + psion_made_size(on_gray)),
+              std::vector<uint8_t>(psion_made_bytes(on_colour),
+                                   psion_made_bytes(on_colour) + psion_made_size(on_colour)))
+        << dither;
+    psion_made_free(on_gray);
+    psion_made_free(on_colour);
+  }
 }
 
 TEST(PageApi, IsPic) {
