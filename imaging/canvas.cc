@@ -13,9 +13,9 @@ Picture SetIn(const Picture& picture, Picture set) {
   for (size_t y = 0; y < picture.height; ++y) {
     const auto from =
         picture.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * y * picture.width);
-    std::copy_n(from, bytes * picture.width,
-                set.pixels.begin() +
-                    static_cast<std::ptrdiff_t>(bytes * ((top + y) * set.width + left)));
+    std::copy_n(
+        from, bytes * picture.width,
+        set.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * ((top + y) * set.width + left)));
   }
   return set;
 }

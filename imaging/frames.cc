@@ -16,12 +16,13 @@ FramesOf<Picture> Cut(const Picture& picture, PictureShape frame) {
   cut.frames.reserve(across * down);
   for (size_t row = 0; row < down; ++row) {
     for (size_t column = 0; column < across; ++column) {
-      Picture one{frame.width, frame.height, std::vector<uint8_t>(bytes * frame.width * frame.height)};
+      Picture one{frame.width, frame.height,
+                  std::vector<uint8_t>(bytes * frame.width * frame.height)};
       for (size_t y = 0; y < frame.height; ++y) {
-        const auto from = picture.pixels.begin() +
-                          static_cast<std::ptrdiff_t>(
-                              bytes * ((row * frame.height + y) * picture.width +
-                                       column * frame.width));
+        const auto from =
+            picture.pixels.begin() +
+            static_cast<std::ptrdiff_t>(
+                bytes * ((row * frame.height + y) * picture.width + column * frame.width));
         std::copy_n(from, bytes * frame.width,
                     one.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * y * frame.width));
       }

@@ -26,20 +26,21 @@ Reach ChannelReach(int value, int low, int high) {
 }  // namespace
 
 PaletteQuantiser::PaletteQuantiser(std::span<const Colour> palette)
-    : palette_(palette.begin(), palette.end()), candidates_(kCells * kCells * kCells) {
+    : palette_(palette.begin(), palette.end()), candidates_(size_t{kCells} * kCells * kCells) {
   std::vector<Reach> reach(palette_.size());
   for (size_t cell = 0; cell < candidates_.size(); ++cell) {
-    const int low[3] = {static_cast<int>(cell % kCells) * kCellSide,
-                        static_cast<int>(cell / kCells % kCells) * kCellSide,
-                        static_cast<int>(cell / (kCells * kCells)) * kCellSide};
+    constexpr size_t kSide = kCells;
+    const int low[3] = {static_cast<int>(cell % kSide) * kCellSide,
+                        static_cast<int>(cell / kSide % kSide) * kCellSide,
+                        static_cast<int>(cell / (kSide * kSide)) * kCellSide};
     // A colour is a candidate when its least distance to the cell is no
     // more than the most distance of the colour that is nearest at worst.
     int bound = INT_MAX;
     for (size_t i = 0; i < palette_.size(); ++i) {
       reach[i] = {0, 0};
       for (int c = 0; c < 3; ++c) {
-        const Reach one = ChannelReach(palette_[i][static_cast<size_t>(c)], low[c],
-                                       low[c] + kCellSide - 1);
+        const Reach one =
+            ChannelReach(palette_[i][static_cast<size_t>(c)], low[c], low[c] + kCellSide - 1);
         reach[i].least += one.least;
         reach[i].most += one.most;
       }
@@ -55,8 +56,8 @@ uint8_t PaletteQuantiser::Nearest(int red, int green, int blue) const {
   red = std::clamp(red, 0, 255);
   green = std::clamp(green, 0, 255);
   blue = std::clamp(blue, 0, 255);
-  const size_t cell = static_cast<size_t>(red / kCellSide + green / kCellSide * kCells +
-                                          blue / kCellSide * kCells * kCells);
+  const auto cell_of = [](int value) { return static_cast<size_t>(value / kCellSide); };
+  const size_t cell = cell_of(red) + cell_of(green) * kCells + cell_of(blue) * kCells * kCells;
   uint8_t best = 0;
   int best_distance = INT_MAX;
   for (const uint8_t index : candidates_[cell]) {

@@ -43,7 +43,6 @@ Rgb Over(Rgba pixel, const Backdrop& backdrop);
 // Pixel i of `row` as it shows over `backdrop`. Over plain white a
 // premultiplied pixel keeps its own rule (PremultipliedOverWhite), as the
 // gray rows' quick path has it.
-Rgb PixelOver(std::span<const uint8_t> row, PixelLayout layout, size_t i,
-              const Backdrop& backdrop);
+Rgb PixelOver(std::span<const uint8_t> row, PixelLayout layout, size_t i, const Backdrop& backdrop);
 
 }  // namespace psion

@@ -27,12 +27,13 @@ namespace {
 template <typename Picture>
 Picture Resize(const Picture& picture, PictureShape to) {
   const auto channels = static_cast<int>(PixelBytes(picture));
-  Picture scaled{to.width, to.height, std::vector<uint8_t>(PixelBytes(picture) * to.width * to.height)};
+  Picture scaled{to.width, to.height,
+                 std::vector<uint8_t>(PixelBytes(picture) * to.width * to.height)};
   stbir_resize_uint8_generic(
       picture.pixels.data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
-      channels * static_cast<int>(picture.width), scaled.pixels.data(),
-      static_cast<int>(to.width), static_cast<int>(to.height), channels * static_cast<int>(to.width),
-      channels, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM,
+      channels * static_cast<int>(picture.width), scaled.pixels.data(), static_cast<int>(to.width),
+      static_cast<int>(to.height), channels * static_cast<int>(to.width), channels,
+      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM,
       STBIR_COLORSPACE_LINEAR, nullptr);
   return scaled;
 }
@@ -44,9 +45,9 @@ Picture Crop(Picture picture, const ScalePlan& plan) {
   Picture kept{plan.kept.width, plan.kept.height, {}};
   kept.pixels.reserve(bytes * plan.kept.width * plan.kept.height);
   for (size_t y = 0; y < plan.kept.height; ++y) {
-    const auto row = picture.pixels.begin() +
-                     static_cast<std::ptrdiff_t>(
-                         bytes * ((plan.crop_y + y) * picture.width + plan.crop_x));
+    const auto row =
+        picture.pixels.begin() +
+        static_cast<std::ptrdiff_t>(bytes * ((plan.crop_y + y) * picture.width + plan.crop_x));
     kept.pixels.insert(kept.pixels.end(), row,
                        row + static_cast<std::ptrdiff_t>(bytes * plan.kept.width));
   }

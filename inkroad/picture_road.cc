@@ -104,8 +104,8 @@ void MakeIcon(const GrayPicture& upright, const GrayPicture* coverage, const Roa
                          options.backdrop.Gray(), RuleOf(options));
 }
 
-void MakeIcon(const ColourPicture& upright, const GrayPicture* coverage,
-              const RoadOptions& options, RoadMade& made) {
+void MakeIcon(const ColourPicture& upright, const GrayPicture* coverage, const RoadOptions& options,
+              RoadMade& made) {
   made.pictures =
       IconOf(upright, coverage, options.mode, options.backdrop.background, RuleOf(options));
 }
@@ -234,9 +234,9 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
   // Frames are held to the file's limits once the picture is cut.
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
-  const Decoding decoding{bytes, probe.info.orientation,
-                          LoadAtLeast(probe.info.stored, probe.info.orientation, plan,
-                                      options.mode)};
+  const Decoding decoding{
+      bytes, probe.info.orientation,
+      LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode)};
   if (options.machine->color) {
     ColourPicture picture;
     PSION_TRY(DecodeColour(decoding, options.backdrop, picture));

@@ -175,8 +175,8 @@ Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind
 // stands for several frames.
 std::string Shows(const RoadPlanes& picture, const RoadOptions& options, bool many) {
   if (!MakesMbm(options)) return picture.planes.size() == 2 ? ", black and gray" : ", black";
-  const std::string shows = options.machine->color ? ", 256 colours"
-                                                    : ", " + std::to_string(options.grays) + " grays";
+  const std::string shows =
+      options.machine->color ? ", 256 colours" : ", " + std::to_string(options.grays) + " grays";
   const std::string mask = picture.planes.size() < 2 ? ""
                            : many                    ? ", with their masks"
                                                      : ", with its mask";

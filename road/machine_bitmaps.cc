@@ -104,8 +104,8 @@ std::vector<RoadPlanes> Icon(const Picture& upright, const GrayPicture* coverage
 std::string LeftOver(PictureShape shape, PictureShape frame, size_t columns_left,
                      size_t rows_left) {
   if (columns_left == 0 && rows_left == 0) return "";
-  std::string text = "is " + ShapeText(shape) + ", not a whole number of " + ShapeText(frame) +
-                     " frames: ";
+  std::string text =
+      "is " + ShapeText(shape) + ", not a whole number of " + ShapeText(frame) + " frames: ";
   if (columns_left > 0) text += std::to_string(columns_left) + " columns at the right";
   if (columns_left > 0 && rows_left > 0) text += " and ";
   if (rows_left > 0) text += std::to_string(rows_left) + " rows at the bottom";

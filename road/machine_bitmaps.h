@@ -102,8 +102,7 @@ std::string NoWholeFrameText(const ColourPicture& picture, PictureShape frame);
 // columns at the right and 2 rows at the bottom are left out"); empty when
 // the frames took it all.
 std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const Frames& cut);
-std::string LeftOverText(const ColourPicture& picture, PictureShape frame,
-                         const ColourFrames& cut);
+std::string LeftOverText(const ColourPicture& picture, PictureShape frame, const ColourFrames& cut);
 
 // An application icon, the largest square last: the Series 3 family's
 // (48 x 48 of two planes, or 24 x 24 of one when rule.planes is 1), or with

@@ -292,8 +292,9 @@ PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int
                            int upper, int dither, size_t tile_width, size_t tile_height) {
   const psion::BitmapRule rule =
       psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
-  return MakeFile(psion::GrayPicture{width, height, std::vector<uint8_t>(gray, gray + width * height)},
-                  rule, {tile_width, tile_height});
+  return MakeFile(
+      psion::GrayPicture{width, height, std::vector<uint8_t>(gray, gray + width * height)}, rule,
+      {tile_width, tile_height});
 }
 
 PsionMade* psion_make_colour_file(const uint8_t* rgb, size_t width, size_t height, int machine,

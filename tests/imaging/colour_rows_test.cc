@@ -16,11 +16,20 @@ namespace psion {
 namespace {
 
 constexpr PixelLayout kLayouts[] = {
-    PixelLayout::kGray,   PixelLayout::kGrayAlpha,    PixelLayout::kRgb,
-    PixelLayout::kRgba,   PixelLayout::kPremultipliedRgba,
-    PixelLayout::kBgr,    PixelLayout::kBgra,         PixelLayout::kCmyk,
-    PixelLayout::kInvertedCmyk, PixelLayout::kGray16, PixelLayout::kRgb16,
-    PixelLayout::kBgr16,  PixelLayout::kRgba16,       PixelLayout::kBgra16,
+    PixelLayout::kGray,
+    PixelLayout::kGrayAlpha,
+    PixelLayout::kRgb,
+    PixelLayout::kRgba,
+    PixelLayout::kPremultipliedRgba,
+    PixelLayout::kBgr,
+    PixelLayout::kBgra,
+    PixelLayout::kCmyk,
+    PixelLayout::kInvertedCmyk,
+    PixelLayout::kGray16,
+    PixelLayout::kRgb16,
+    PixelLayout::kBgr16,
+    PixelLayout::kRgba16,
+    PixelLayout::kBgra16,
 };
 
 TEST(ColourRows, EveryLayoutOverWhite) {
@@ -77,7 +86,7 @@ TEST(ColourRows, BackgroundAndKey) {
   const Backdrop backdrop{{0, 0, 200}, Rgb{255, 0, 255}};
   // Opaque red stays; the key colour and the clear pixel show the
   // background; half alpha lies half over it.
-  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 255, 255,
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0,   255, 255,
                                      9,   9, 9, 0,   255, 255, 255, 128};
   std::vector<uint8_t> rgb(4 * kColourBytes);
   ColourFromRow(rgba, PixelLayout::kRgba, rgb, backdrop);
@@ -94,8 +103,8 @@ TEST(ColourRows, LumaIsTheGrayRowsGray) {
     std::vector<uint8_t> row(LayoutBytes(layout) * kCount);
     for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 131 + i / 7);
     for (const Backdrop& backdrop : backdrops) {
-      SCOPED_TRACE(testing::Message() << static_cast<int>(layout) << " over "
-                                      << +backdrop.background.red);
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<int>(layout) << " over " << +backdrop.background.red);
       std::vector<uint8_t> gray(kCount);
       std::vector<uint8_t> rgb(kColourBytes * kCount);
       GrayFromRow(row, layout, gray, backdrop);
@@ -120,8 +129,8 @@ TEST(ColourSink, RowsOfTheirOwnLayoutsIntoOnePicture) {
   const ColourPicture picture = sink.Take();
   EXPECT_EQ(picture.width, 2u);
   EXPECT_EQ(picture.height, 3u);
-  EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 3, 2, 1, 10, 20, 30,
-                                                  10, 20, 30, 10, 20, 30}));
+  EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 3, 2, 1, 10, 20, 30, 10,
+                                                  20, 30, 10, 20, 30}));
 }
 
 }  // namespace

@@ -73,8 +73,7 @@ TEST(PaletteQuantiser, TheEarlierEntryWinsATie) {
 TEST(PaletteQuantiser, GraysGoToThePalettesGrays) {
   const PaletteQuantiser& palette = Palette256();
   for (int gray = 0; gray < 256; ++gray) {
-    ASSERT_EQ(palette.Nearest(gray, gray, gray), PaletteGrayIndex(NearestLevel(gray, 16)))
-        << gray;
+    ASSERT_EQ(palette.Nearest(gray, gray, gray), PaletteGrayIndex(NearestLevel(gray, 16))) << gray;
   }
 }
 
@@ -106,7 +105,8 @@ TEST(DitherPalette, FlatColoursKeepTheirMeanInPaletteColours) {
     double sum[3] = {};
     for (size_t i = 0; i < rgb.size(); i += 3) {
       const uint8_t index = palette.Nearest(rgb[i], rgb[i + 1], rgb[i + 2]);
-      ASSERT_EQ(palette.ColourOf(index), (PaletteQuantiser::Colour{rgb[i], rgb[i + 1], rgb[i + 2]}));
+      ASSERT_EQ(palette.ColourOf(index),
+                (PaletteQuantiser::Colour{rgb[i], rgb[i + 1], rgb[i + 2]}));
       for (size_t c = 0; c < 3; ++c) sum[c] += rgb[i + c];
     }
     for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(sum[c] / (kSide * kSide), colour[c], 2.0) << c;
@@ -122,7 +122,7 @@ TEST(DitherPalette, NearBlackAndWhiteStayClean) {
                                        0x11}));
   // Nearer to the palette's darkest blue than to black: a shading, mixed
   // of the two.
-  std::vector<uint8_t> shade(3 * 64, 0);
+  std::vector<uint8_t> shade(size_t{3} * 64, 0);
   for (size_t i = 2; i < shade.size(); i += 3) shade[i] = 9;
   DitherPalette(shade, 64, Palette256());
   size_t blue = 0;

@@ -72,14 +72,14 @@ TEST(ColourBitmaps, AnMbmOfThePalettesNearestColours) {
   // Corners and the clear column, through the palette as the machine shows them.
   const auto shown = [&back](size_t x, size_t y) { return Color256(back.pixels[0][y * 40 + x]); };
   EXPECT_EQ(shown(0, 0), (Shown{0, 0, 0}));
-  EXPECT_EQ(shown(38, 0), (Shown{255, 0, 255}));  // 248, 0, 240
+  EXPECT_EQ(shown(38, 0), (Shown{255, 0, 255}));   // 248, 0, 240
   EXPECT_EQ(shown(0, 29), (Shown{0, 255, 0xCC}));  // 0, 255, 213
-  EXPECT_EQ(shown(39, 10), (Shown{0, 0, 255}));  // clear: the blue background
+  EXPECT_EQ(shown(39, 10), (Shown{0, 0, 255}));    // clear: the blue background
 }
 
 TEST(ColourBitmaps, MasksFramesAndDither) {
   ColourPicture picture = Rainbow(32, 16);
-  GrayPicture coverage{32, 16, std::vector<uint8_t>(32 * 16, 255)};
+  GrayPicture coverage{32, 16, std::vector<uint8_t>(size_t{32} * 16, 255)};
   for (size_t y = 0; y < 16; ++y) coverage.pixels[y * 32 + 31] = 0;
   BitmapRule rule = NetbookRule(true);
   rule.mask = true;
@@ -103,7 +103,7 @@ TEST(ColourBitmaps, MasksFramesAndDither) {
     for (size_t p = 0; p < cut.frames[i].pixels.size(); p += 3) {
       const Shown colour = Color256(back.pixels[2 * i][p / 3]);
       ASSERT_EQ(colour, (Shown{cut.frames[i].pixels[p], cut.frames[i].pixels[p + 1],
-                             cut.frames[i].pixels[p + 2]}));
+                               cut.frames[i].pixels[p + 2]}));
     }
     for (size_t y = 0; y < 16; ++y) {
       for (size_t x = 0; x < 16; ++x) {
@@ -117,7 +117,7 @@ TEST(ColourBitmaps, MasksFramesAndDither) {
 TEST(ColourBitmaps, AnIconOfThreeSquaresOnTheBackdropColour) {
   // Wide, so that each square has the backdrop above and below it.
   const ColourPicture picture = PlainColourPicture(60, 20, Rgb{255, 0, 0});
-  const GrayPicture coverage{60, 20, std::vector<uint8_t>(60 * 20, 255)};
+  const GrayPicture coverage{60, 20, std::vector<uint8_t>(size_t{60} * 20, 255)};
   BitmapRule rule = NetbookRule();
   rule.mask = true;
   const std::vector<RoadPlanes> icon =
@@ -132,10 +132,10 @@ TEST(ColourBitmaps, AnIconOfThreeSquaresOnTheBackdropColour) {
     ASSERT_EQ(back.file.bitmaps[2 * i].header.width, side);
     const std::vector<uint8_t>& pixels = back.pixels[2 * i];
     const std::vector<uint8_t>& mask = back.pixels[2 * i + 1];
-    EXPECT_EQ(Color256(pixels[0]), (Shown{0, 255, 0}));                    // above: the backdrop
-    EXPECT_EQ(Color256(pixels[side * side / 2]), (Shown{255, 0, 0}));      // the middle: red
-    EXPECT_EQ(mask[0], 1);                                               // clear above
-    EXPECT_EQ(mask[side * side / 2], 0);                                 // seen in the middle
+    EXPECT_EQ(Color256(pixels[0]), (Shown{0, 255, 0}));                // above: the backdrop
+    EXPECT_EQ(Color256(pixels[side * side / 2]), (Shown{255, 0, 0}));  // the middle: red
+    EXPECT_EQ(mask[0], 1);                                             // clear above
+    EXPECT_EQ(mask[side * side / 2], 0);                               // seen in the middle
   }
 }
 

@@ -172,8 +172,8 @@ TEST(PageApi, AColourMbmOfThePalette) {
   };
   for (const Case c : {Case{0, 0, 1}, Case{20, 10, 4}}) {
     SCOPED_TRACE(c.pictures);
-    PsionMade* made =
-        psion_make_colour_file(rgb.data(), kWidth, kHeight, netbook, 0, c.tile_width, c.tile_height);
+    PsionMade* made = psion_make_colour_file(rgb.data(), kWidth, kHeight, netbook, 0, c.tile_width,
+                                             c.tile_height);
     EXPECT_EQ(psion_made_pictures(made), c.pictures);
     const psion::ReadBack back =
         psion::ReadBackMbm({psion_made_bytes(made), psion_made_size(made)});
@@ -201,8 +201,10 @@ TEST(PageApi, AColourMbmOfThePalette) {
     grays.insert(grays.end(), 3, gray[i]);
   }
   for (const int dither : {0, 1}) {
-    PsionMade* on_gray = psion_make_file(gray.data(), kWidth, kHeight, netbook, 85, 170, dither, 0, 0);
-    PsionMade* on_colour = psion_make_colour_file(grays.data(), kWidth, kHeight, netbook, dither, 0, 0);
+    PsionMade* on_gray =
+        psion_make_file(gray.data(), kWidth, kHeight, netbook, 85, 170, dither, 0, 0);
+    PsionMade* on_colour =
+        psion_make_colour_file(grays.data(), kWidth, kHeight, netbook, dither, 0, 0);
     EXPECT_EQ(std::vector<uint8_t>(psion_made_bytes(on_gray),
                                    psion_made_bytes(on_gray) + psion_made_size(on_gray)),
               std::vector<uint8_t>(psion_made_bytes(on_colour),
