@@ -5,9 +5,9 @@
 namespace psion {
 
 void ColourSink::Begin(PictureShape shape) {
-  // A decoder that stops short (a cut file) leaves the rest on the backdrop,
-  // as the gray road leaves it.
-  picture_ = PlainColourPicture(shape.width, shape.height, backdrop_.background);
+  // Rows a decoder never gives stay white, as the gray road's do, so that
+  // every pixel's luma is still its gray.
+  picture_ = PlainColourPicture(shape.width, shape.height, Rgb{});
   rows_ = 0;
 }
 

@@ -21,7 +21,7 @@ class ColourSink : public RowSink {
   void Row(std::span<const uint8_t> pixels, PixelLayout layout) override;
   bool TakesColour() const override { return true; }
 
-  // The picture of the rows given; rows never given stay the background.
+  // The picture of the rows given; rows never given stay white.
   // The sink is empty afterwards.
   ColourPicture Take();
 
