@@ -125,12 +125,13 @@ TEST(ColourSink, RowsOfTheirOwnLayoutsIntoOnePicture) {
   const std::vector<uint8_t> bgra = {1, 2, 3, 255, 0, 0, 0, 0};
   sink.Row(gray, PixelLayout::kGray);
   sink.Row(bgra, PixelLayout::kBgra);
-  // The third row never comes, as from a cut file: it stays the background.
+  // The third row never comes, as from a cut file: it stays white, as the
+  // gray road's does.
   const ColourPicture picture = sink.Take();
   EXPECT_EQ(picture.width, 2u);
   EXPECT_EQ(picture.height, 3u);
-  EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 3, 2, 1, 10, 20, 30, 10,
-                                                  20, 30, 10, 20, 30}));
+  EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 3, 2, 1, 10, 20, 30, 255,
+                                                  255, 255, 255, 255, 255}));
 }
 
 }  // namespace
