@@ -3,7 +3,9 @@
 // of its filters and the nearest to Lanczos-3, up and down alike, with the
 // edge pixels repeated beyond the edges. It works on the 8-bit values as
 // they are encoded, as ImageMagick's -resize does on an sRGB picture: gray,
-// or each channel of a colour picture alone, with the same weights.
+// or each channel of a colour picture alone, with the same weights. The
+// filter itself is the row scaler's (row_scaler.h), which takes a picture
+// a row at a time.
 #pragma once
 
 #include "imaging/colour_picture.h"

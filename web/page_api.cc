@@ -27,6 +27,8 @@
 #include "naming/names.h"
 #include "naming/output_names.h"
 #include "naming/palmtop_name.h"
+#include "road/coverage.h"
+#include "road/limits.h"
 #include "road/machine_bitmaps.h"
 #include "web/pic_reading.h"
 #include "web/picture_structure.h"
@@ -97,67 +99,113 @@ std::optional<psion::Rgb> PageColour(std::string_view text, std::optional<psion:
   return psion::ColourNamed(text);
 }
 
-// Why the machine's file cannot hold `count` frames of `shape`, as inkroad
-// says it; "" when it can.
-std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::BitmapRule& rule) {
-  if (!rule.mbm) {
-    const std::vector<psion::BitmapShape> shapes(count * static_cast<size_t>(rule.planes),
-                                                 psion::BitmapShape{shape.width, shape.height});
-    if (psion::CheckPicShapes(shapes) == psion::PicRefusal::kNone) return "";
-    return std::to_string(shapes.size()) + " bitmaps; a PIC holds at most 32767";
-  }
-  const psion::MbmImage image{static_cast<uint32_t>(shape.width),
-                              static_cast<uint32_t>(shape.height),
-                              psion::MbmBits(rule),
-                              rule.color,
-                              {}};
-  if (psion::CheckMbmImages(std::vector<psion::MbmImage>(count, image)) ==
-      psion::MbmRefusal::kNone) {
-    return "";
-  }
-  return std::to_string(count) + " bitmaps; an MBM holds at most 65535 here, within 4 GB";
+// A picture's bitmaps, gray or colour, with the mask of `coverage` if any.
+psion::RoadPlanes PageBitmaps(const psion::GrayPicture& picture, const psion::BitmapRule& rule,
+                              const psion::GrayPicture* coverage) {
+  return psion::BitmapsOf(picture.pixels, {picture.width, picture.height}, rule, coverage);
+}
+psion::RoadPlanes PageBitmaps(const psion::ColourPicture& picture, const psion::BitmapRule&,
+                              const psion::GrayPicture* coverage) {
+  return psion::ColourBitmapsOf(picture.pixels, {picture.width, picture.height}, coverage);
 }
 
-// A picture's bitmaps, gray or colour.
-psion::RoadPlanes PageBitmaps(const psion::GrayPicture& picture, const psion::BitmapRule& rule) {
-  return psion::BitmapsOf(picture.pixels, {picture.width, picture.height}, rule);
-}
-psion::RoadPlanes PageBitmaps(const psion::ColourPicture& picture, const psion::BitmapRule&) {
-  return psion::ColourBitmapsOf(picture.pixels, {picture.width, picture.height});
-}
-
-// The picture cut into frames, one file of all of them, as --tiles makes it.
+// The picture cut into frames, one file of all of them, as --tiles makes
+// it; each frame's mask cut from `coverage` the same, when there is one.
 template <typename Picture>
-void MakeFrames(const Picture& picture, psion::PictureShape frame, const psion::BitmapRule& rule,
-                PsionMade& made) {
+void MakeFrames(const Picture& picture, const psion::GrayPicture* coverage,
+                psion::PictureShape frame, const psion::BitmapRule& rule, PsionMade& made) {
   if (picture.width < frame.width || picture.height < frame.height) {
     made.words = psion::NoWholeFrameText(picture, frame);
     return;
   }
   const auto cut = psion::CutIntoFrames(picture, frame);
-  made.words = FramesRefusal(frame, cut.frames.size(), rule);
-  if (!made.words.empty()) return;
+  if (!psion::FileHolds(frame, cut.frames.size(), rule, &made.words)) return;
+  psion::Frames masks;
+  if (coverage != nullptr) masks = psion::CutIntoFrames(*coverage, frame);
   std::vector<psion::RoadPlanes> frames;
-  for (const Picture& one : cut.frames) frames.push_back(PageBitmaps(one, rule));
+  for (size_t i = 0; i < cut.frames.size(); ++i) {
+    frames.push_back(
+        PageBitmaps(cut.frames[i], rule, coverage != nullptr ? &masks.frames[i] : nullptr));
+  }
   made.bytes = psion::FileOf(frames, rule);
   made.pictures = frames.size();
   made.words = psion::LeftOverText(picture, frame, cut);
 }
 
-// The machine's file of `picture` (already scaled), dithered first when
-// the rule asks, whole or cut into frames of `tile`.
+// The machine's rule, at `grays` on a machine of grays, with a mask where
+// there is a `coverage` and the machine's MBM holds one.
+psion::BitmapRule PageRule(int machine, int lower, int upper, int dither, int grays,
+                           const uint8_t* coverage) {
+  const psion::Machine& m = MachineAt(machine);
+  psion::BitmapRule rule = psion::MachineRule(m, ToThresholds(lower, upper), dither == 1);
+  if (rule.mbm && !m.color && grays == 4) rule.grays = 4;
+  rule.mask = rule.mbm && coverage != nullptr;
+  return rule;
+}
+
+// A copy of the width * height pixels at `pixels`.
+psion::GrayPicture PagePicture(const uint8_t* pixels, size_t width, size_t height) {
+  return {width, height, std::vector<uint8_t>(pixels, pixels + width * height)};
+}
+psion::ColourPicture PageColourPicture(const uint8_t* rgb, size_t width, size_t height) {
+  return {width, height, std::vector<uint8_t>(rgb, rgb + psion::kColourBytes * width * height)};
+}
+
+// The machine's file of `picture` (already scaled), gray or colour: dithered
+// first when the rule asks, whole or cut into frames of `tile`, each bitmap
+// with its mask of `coverage` when the rule has one.
 template <typename Picture>
-PsionMade* MakeFile(Picture picture, const psion::BitmapRule& rule, psion::PictureShape tile) {
+PsionMade* MakeFile(Picture picture, const uint8_t* coverage, const psion::BitmapRule& rule,
+                    psion::PictureShape tile) {
+  const size_t width = picture.width;
+  const size_t height = picture.height;
   psion::DitherForBitmaps(picture, rule);
+  const psion::GrayPicture mask =
+      rule.mask ? PagePicture(coverage, width, height) : psion::GrayPicture{};
   auto made = std::make_unique<PsionMade>();
-  made->planes = rule.mbm ? 1 : rule.planes;
+  made->planes = rule.mbm ? (rule.mask ? 2 : 1) : rule.planes;
   if (tile.width == 0 || tile.height == 0) {
-    const psion::RoadPlanes bitmaps[] = {PageBitmaps(picture, rule)};
+    const psion::RoadPlanes bitmaps[] = {PageBitmaps(picture, rule, rule.mask ? &mask : nullptr)};
     made->bytes = psion::FileOf(bitmaps, rule);
     made->pictures = 1;
     return made.release();
   }
-  MakeFrames(picture, tile, rule, *made);
+  MakeFrames(picture, rule.mask ? &mask : nullptr, tile, rule, *made);
+  return made.release();
+}
+
+// An icon's squares, gray or colour, set on the backdrop.
+std::vector<psion::RoadPlanes> PageIcon(const psion::GrayPicture& upright,
+                                        const psion::GrayPicture* mask, bool both,
+                                        psion::ScaleMode mode, const psion::Backdrop& backdrop,
+                                        const psion::BitmapRule& rule) {
+  return psion::IconOf(upright, mask, both, mode, backdrop.Gray(), rule);
+}
+std::vector<psion::RoadPlanes> PageIcon(const psion::ColourPicture& upright,
+                                        const psion::GrayPicture* mask, bool, psion::ScaleMode mode,
+                                        const psion::Backdrop& backdrop,
+                                        const psion::BitmapRule& rule) {
+  return psion::IconOf(upright, mask, mode, backdrop.background, rule);
+}
+
+// The file of the icon of `upright`, gray or colour. The Series 5 family's
+// icons carry their masks: a picture without a coverage shows whole.
+template <typename Picture>
+PsionMade* MakeIcon(const Picture& upright, const uint8_t* coverage, psion::BitmapRule rule,
+                    int fill, int both, const char* background) {
+  psion::GrayPicture shows{upright.width, upright.height,
+                           std::vector<uint8_t>(upright.width * upright.height, 255)};
+  if (coverage != nullptr) shows = PagePicture(coverage, upright.width, upright.height);
+  rule.mask = rule.mbm;
+  const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
+                                 std::nullopt};
+  const std::vector<psion::RoadPlanes> icon =
+      PageIcon(upright, rule.mask ? &shows : nullptr, both == 1 && !rule.mbm,
+               fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit, backdrop, rule);
+  auto made = std::make_unique<PsionMade>();
+  made->bytes = psion::FileOf(icon, rule);
+  made->pictures = icon.size();
+  made->planes = static_cast<int>(icon.back().planes.size());
   return made.release();
 }
 
@@ -214,6 +262,10 @@ int psion_machine_makes_mbm(int machine) {
   return MachineAt(machine).file == psion::MachineFile::kMbm ? 1 : 0;
 }
 
+int psion_machine_takes_grays(int machine) {
+  return psion_machine_makes_mbm(machine) == 1 && !MachineAt(machine).color ? 1 : 0;
+}
+
 int psion_machine_shows_colour(int machine) { return MachineAt(machine).color ? 1 : 0; }
 
 size_t psion_machine_text(int machine, int described, char* out, size_t capacity) {
@@ -248,10 +300,8 @@ void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode
 
 void psion_scale_colour(const uint8_t* rgb, size_t width, size_t height, int mode, int machine,
                         uint8_t* out) {
-  const size_t bytes = psion::kColourBytes * width * height;
-  psion::ColourPicture picture{width, height, std::vector<uint8_t>(rgb, rgb + bytes)};
-  const psion::ColourPicture scaled =
-      psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode, machine));
+  const psion::ColourPicture scaled = psion::ScaleByPlan(PageColourPicture(rgb, width, height),
+                                                         PagePlan(width, height, mode, machine));
   std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
 }
 
@@ -288,39 +338,48 @@ int psion_check_file(size_t width, size_t height, int machine) {
   return width > psion::kMostMbmSide || height > psion::kMostMbmSide ? 5 : 0;
 }
 
-PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
-                           int upper, int dither, size_t tile_width, size_t tile_height) {
-  const psion::BitmapRule rule =
-      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
-  return MakeFile(
-      psion::GrayPicture{width, height, std::vector<uint8_t>(gray, gray + width * height)}, rule,
-      {tile_width, tile_height});
+int psion_coverage(const uint8_t* rgba, size_t count, const char* key, uint8_t* coverage) {
+  psion::Backdrop backdrop{psion::Rgb{0, 0, 0}, std::nullopt};
+  if (*key != '\0') {
+    backdrop.key = psion::ColourNamed(key);
+    if (!backdrop.key) return 2;
+  }
+  const std::span<const uint8_t> pixels{rgba, psion::kRgbaBytes * count};
+  std::vector<uint8_t> over_white(count);
+  psion::GrayFromRow(pixels, psion::PixelLayout::kRgba, {coverage, count}, backdrop);
+  backdrop.background = psion::Rgb{};
+  psion::GrayFromRow(pixels, psion::PixelLayout::kRgba, over_white, backdrop);
+  psion::CoverageFromBackdrops(over_white, {coverage, count});
+  return 0;
 }
 
-PsionMade* psion_make_colour_file(const uint8_t* rgb, size_t width, size_t height, int machine,
-                                  int dither, size_t tile_width, size_t tile_height) {
-  const psion::BitmapRule rule = psion::MachineRule(MachineAt(machine), {85, 170}, dither == 1);
-  const size_t bytes = psion::kColourBytes * width * height;
-  return MakeFile(psion::ColourPicture{width, height, std::vector<uint8_t>(rgb, rgb + bytes)}, rule,
+PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
+                           int upper, int dither, size_t tile_width, size_t tile_height, int grays,
+                           const uint8_t* coverage) {
+  return MakeFile(PagePicture(gray, width, height), coverage,
+                  PageRule(machine, lower, upper, dither, grays, coverage),
                   {tile_width, tile_height});
 }
 
+PsionMade* psion_make_colour_file(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, size_t tile_width, size_t tile_height,
+                                  const uint8_t* coverage) {
+  return MakeFile(PageColourPicture(rgb, width, height), coverage,
+                  PageRule(machine, 85, 170, dither, 16, coverage), {tile_width, tile_height});
+}
+
 PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
-                           int upper, int dither, int fill, int both, const char* background) {
-  const psion::BitmapRule rule =
-      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
-  const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
-                                 std::nullopt};
-  const psion::GrayPicture upright{width, height,
-                                   std::vector<uint8_t>(gray, gray + width * height)};
-  const std::vector<psion::RoadPlanes> icon = psion::IconOf(
-      upright, nullptr, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
-      backdrop.Gray(), rule);
-  auto made = std::make_unique<PsionMade>();
-  made->bytes = psion::PicOf(icon);
-  made->pictures = icon.size();
-  made->planes = static_cast<int>(icon.back().planes.size());
-  return made.release();
+                           int upper, int dither, int fill, int both, const char* background,
+                           int grays, const uint8_t* coverage) {
+  return MakeIcon(PagePicture(gray, width, height), coverage,
+                  PageRule(machine, lower, upper, dither, grays, nullptr), fill, both, background);
+}
+
+PsionMade* psion_make_colour_icon(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, int fill, const char* background,
+                                  const uint8_t* coverage) {
+  return MakeIcon(PageColourPicture(rgb, width, height), coverage,
+                  PageRule(machine, 85, 170, dither, 16, nullptr), fill, 0, background);
 }
 
 void psion_made_free(PsionMade* made) { const std::unique_ptr<PsionMade> owned(made); }
