@@ -1,27 +1,39 @@
 #include "imaging/colour_sink.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace psion {
 
-void ColourSink::Begin(PictureShape shape) {
-  // Rows a decoder never gives stay white, as the gray road's do, so that
-  // every pixel's luma is still its gray.
+void ColourRowSink::Begin(PictureShape shape) {
+  rgb_.resize(kColourBytes * shape.width);
+  BeginColour(shape);
+}
+
+void ColourRowSink::Row(std::span<const uint8_t> pixels, PixelLayout layout) {
+  ColourFromRow(pixels, layout, rgb_, backdrop_);
+  ColourRow(rgb_);
+}
+
+void ColourRowSink::Lay(std::span<const uint8_t> pixels, PixelLayout layout,
+                        std::span<uint8_t> laid) const {
+  ColourFromRow(pixels, layout, laid, backdrop_);
+}
+
+void WholeColourSink::BeginColour(PictureShape shape) {
   picture_ = PlainColourPicture(shape.width, shape.height, Rgb{});
   rows_ = 0;
 }
 
-void ColourSink::Row(std::span<const uint8_t> pixels, PixelLayout layout) {
+void WholeColourSink::ColourRow(std::span<const uint8_t> rgb) {
   if (rows_ >= picture_.height) return;
-  const size_t row_bytes = kColourBytes * picture_.width;
-  ColourFromRow(pixels, layout, std::span(picture_.pixels).subspan(rows_ * row_bytes, row_bytes),
-                backdrop_);
+  std::copy(
+      rgb.begin(), rgb.end(),
+      picture_.pixels.begin() + static_cast<std::ptrdiff_t>(rows_ * kColourBytes * picture_.width));
   ++rows_;
 }
 
-ColourPicture ColourSink::Take() {
-  rows_ = 0;
-  return std::exchange(picture_, {});
+ColourPicture ScaledColourSink::Take() {
+  return {plan_.kept.width, plan_.kept.height, scaler_.Take()};
 }
 
 }  // namespace psion

@@ -1,18 +1,21 @@
 #include "inkroad/picture_road.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "codecs/picture_decoder.h"
+#include "codecs/source_reader.h"
 #include "format/epoc_uids.h"
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/colour_picture.h"
-#include "imaging/colour_rows.h"
+#include "imaging/colour_sink.h"
 #include "imaging/frames.h"
 #include "imaging/luma.h"
 #include "imaging/scale.h"
+#include "imaging/scaled_gray_sink.h"
 #include "road/coverage.h"
 #include "road/limits.h"
 
@@ -106,14 +109,14 @@ void MakeIcon(const ColourPicture& upright, const GrayPicture* coverage, const R
 // both): a pixel shows as much as the backdrop's change leaves it alone.
 // `over` is the picture as decoded over the user's backdrop, taken for
 // the white one where that is plain white.
-Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
-                      const RoadOptions& options, const GrayPicture& over, GrayPicture& coverage) {
+Status DecodeCoverage(ByteSource& source, PictureShape at_least, const RoadOptions& options,
+                      const GrayPicture& over, GrayPicture& coverage) {
   const Rgb black{0, 0, 0};
-  DecodeResult on_black = DecodePicture(bytes, at_least, {black, options.backdrop.key});
+  DecodeResult on_black = DecodeWhole(source, at_least, {black, options.backdrop.key});
   if (on_black.fault != DecodeFault::kNone) return Status::Refused(on_black.detail);
   DecodeResult on_white;
   if (options.backdrop.background != Rgb{}) {
-    on_white = DecodePicture(bytes, at_least, {Rgb{}, options.backdrop.key});
+    on_white = DecodeWhole(source, at_least, {Rgb{}, options.backdrop.key});
     if (on_white.fault != DecodeFault::kNone) return Status::Refused(on_white.detail);
   }
   const GrayPicture& white = options.backdrop.background == Rgb{} ? over : on_white.picture;
@@ -125,23 +128,49 @@ Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
   return Status::Ok();
 }
 
-// What the picture is decoded from, and to what size at least.
-struct Decoding {
-  std::span<const uint8_t> bytes;
-  int orientation = 1;
-  PictureShape at_least;
-};
+}  // namespace
 
-// The picture in colour, laid over the backdrop. The decoders give gray
-// alone until they give their rows to a sink (imaging/row_sink.h), so the
-// colour road takes their gray as a colour of three equal channels: the
-// palette's grays, as the gray road made them.
-Status DecodeColour(const Decoding& decoding, const Backdrop& backdrop, ColourPicture& picture) {
-  DecodeResult decoded = DecodePicture(decoding.bytes, decoding.at_least, backdrop);
+Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
+  std::string why;
+  return MbmHolds(shape, count, RuleOf(options), &why) ? Status::Ok() : Status::Refused(why);
+}
+
+namespace {
+
+// Whether the picture's rows may flow from the decoder through the scaler:
+// a picture to turn upright, a mask (the picture decoded three times) and
+// icons (each square scaled from the whole) take it whole, bounded by
+// --max-pixels.
+bool Streams(const PictureInfo& info, const RoadOptions& options) {
+  return info.orientation == kUpright && !options.mask && options.icon == IconKind::kNone;
+}
+
+// The scaled picture, gray or colour (and its scaled mask, if any), to its
+// bitmaps: dithered if asked, cut into frames with --tiles.
+template <typename Picture>
+Status Finish(Picture& picture, GrayPicture* mask, const RoadOptions& options, RoadMade& made) {
+  DitherForBitmaps(picture, RuleOf(options));
+  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
+  made.pictures.push_back(Bitmaps(picture, options, mask));
+  return Status::Ok();
+}
+
+// The picture whole, over the backdrop: gray, or in colour for the
+// machines that show it.
+Status DecodeHeld(ByteSource& source, PictureShape at_least, const Backdrop& backdrop,
+                  GrayPicture& picture) {
+  DecodeResult decoded = DecodeWhole(source, at_least, backdrop);
   if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
-  const GrayPicture& gray = decoded.picture;
-  picture = {gray.width, gray.height, std::vector<uint8_t>(kColourBytes * gray.pixels.size())};
-  ColourFromRow(gray.pixels, PixelLayout::kGray, picture.pixels);
+  picture = std::move(decoded.picture);
+  return Status::Ok();
+}
+
+Status DecodeHeld(ByteSource& source, PictureShape at_least, const Backdrop& backdrop,
+                  ColourPicture& picture) {
+  WholeColourSink sink(backdrop);
+  const DecodeStatus decoded = DecodePicture(source, at_least, sink);
+  if (!decoded.ok()) return Status::Refused(decoded.detail);
+  picture = sink.Take();
   return Status::Ok();
 }
 
@@ -157,46 +186,52 @@ const GrayPicture& GrayOfPicture(const ColourPicture& picture, GrayPicture& gray
   return gray;
 }
 
-// The decoded picture, gray or colour, the rest of the road: its mask,
-// then turned, and made an icon, or scaled, dithered and cut into frames
-// or made into its bitmaps.
+// The road of a picture held whole, gray or colour: decoded, turned
+// upright, with its mask, then scaled or made into icons.
 template <typename Picture>
-Status Onward(Picture decoded, const Decoding& decoding, const ScalePlan& plan,
-              const RoadOptions& options, RoadMade& made) {
+Status TakeWhole(ByteSource& source, const PictureInfo& info, PictureShape at_least,
+                 const ScalePlan& plan, const RoadOptions& options, RoadMade& made) {
+  Picture decoded;
+  PSION_TRY(DecodeHeld(source, at_least, options.backdrop, decoded));
   // The mask takes the picture's road step for step: the same turn, plan,
   // frames and square.
   GrayPicture coverage;
   if (options.mask) {
     GrayPicture gray;
-    PSION_TRY(DecodeCoverage(decoding.bytes, decoding.at_least, options,
-                             GrayOfPicture(decoded, gray), coverage));
-    coverage = TurnUpright(std::move(coverage), decoding.orientation);
+    PSION_TRY(DecodeCoverage(source, at_least, options, GrayOfPicture(decoded, gray), coverage));
+    coverage = TurnUpright(std::move(coverage), info.orientation);
   }
   GrayPicture* const mask = options.mask ? &coverage : nullptr;
   if (options.icon != IconKind::kNone) {
-    MakeIcon(TurnUpright(std::move(decoded), decoding.orientation), mask, options, made);
+    MakeIcon(TurnUpright(std::move(decoded), info.orientation), mask, options, made);
     return Status::Ok();
   }
-  Picture picture = ScaleByPlan(TurnUpright(std::move(decoded), decoding.orientation), plan);
+  Picture picture = ScaleByPlan(TurnUpright(std::move(decoded), info.orientation), plan);
   if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
-  DitherForBitmaps(picture, RuleOf(options));
-  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
-  made.pictures.push_back(Bitmaps(picture, options, mask));
-  return Status::Ok();
+  return Finish(picture, mask, options, made);
+}
+
+// The road of a picture whose rows flow from the decoder through the
+// scaler of `Sink` (ScaledGraySink, ScaledColourSink).
+template <typename Sink>
+Status TakeStreamed(ByteSource& source, PictureShape at_least, const ScalePlan& plan,
+                    const RoadOptions& options, RoadMade& made) {
+  Sink sink(options.backdrop, plan);
+  const DecodeStatus decoded = DecodePicture(source, at_least, sink);
+  if (!decoded.ok()) return Status::Refused(decoded.detail);
+  auto picture = sink.Take();
+  return Finish(picture, nullptr, options, made);
 }
 
 }  // namespace
 
-Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
-  std::string why;
-  return MbmHolds(shape, count, RuleOf(options), &why) ? Status::Ok() : Status::Refused(why);
-}
-
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made) {
+Status TakeTheRoad(ByteSource& source, const RoadOptions& options, RoadMade& made) {
   // Known by its first bytes, whatever its name: the road's end, not its start.
-  if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
-  if (HasEpocSignature(bytes)) return Status::Refused(std::string(kAlreadyMbm));
-  const ProbeResult probe = ProbePicture(bytes);
+  std::array<uint8_t, kSignatureBytes> room{};
+  const std::span<const uint8_t> head = ReadHead(source, room);
+  if (HasPicSignature(head)) return Status::Refused(std::string(kAlreadyPic));
+  if (HasEpocSignature(head)) return Status::Refused(std::string(kAlreadyMbm));
+  const ProbeResult probe = ProbePicture(source);
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
@@ -204,17 +239,17 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   const ScalePlan plan = PlanScale(upright, options.mode, options.target);
   // Frames are held to the file's limits once the picture is cut.
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
-  const Decoding decoding{
-      bytes, probe.info.orientation,
-      LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode)};
-  if (options.machine->color) {
-    ColourPicture picture;
-    PSION_TRY(DecodeColour(decoding, options.backdrop, picture));
-    return Onward(std::move(picture), decoding, plan, options, made);
+  const PictureShape at_least =
+      LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode);
+  // The machines that show colour take the colour road, pixel for pixel
+  // as the gray one but in red, green and blue.
+  const bool colour = options.machine->color;
+  if (!Streams(probe.info, options)) {
+    return colour ? TakeWhole<ColourPicture>(source, probe.info, at_least, plan, options, made)
+                  : TakeWhole<GrayPicture>(source, probe.info, at_least, plan, options, made);
   }
-  DecodeResult decoded = DecodePicture(bytes, decoding.at_least, options.backdrop);
-  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
-  return Onward(std::move(decoded.picture), decoding, plan, options, made);
+  return colour ? TakeStreamed<ScaledColourSink>(source, at_least, plan, options, made)
+                : TakeStreamed<ScaledGraySink>(source, at_least, plan, options, made);
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {

@@ -11,6 +11,7 @@
 #include "imaging/colour_sink.h"
 #include "imaging/gray_rows.h"
 #include "imaging/luma.h"
+#include "imaging/scale.h"
 
 namespace psion {
 namespace {
@@ -116,9 +117,9 @@ TEST(ColourRows, LumaIsTheGrayRowsGray) {
   }
 }
 
-TEST(ColourSink, RowsOfTheirOwnLayoutsIntoOnePicture) {
+TEST(WholeColourSink, RowsOfTheirOwnLayoutsIntoOnePicture) {
   const Backdrop backdrop{{10, 20, 30}, std::nullopt};
-  ColourSink sink(backdrop);
+  WholeColourSink sink(backdrop);
   EXPECT_TRUE(sink.TakesColour());
   sink.Begin({2, 3});
   const std::vector<uint8_t> gray = {0, 255};
@@ -132,6 +133,42 @@ TEST(ColourSink, RowsOfTheirOwnLayoutsIntoOnePicture) {
   EXPECT_EQ(picture.height, 3u);
   EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 3, 2, 1, 10, 20, 30, 255,
                                                   255, 255, 255, 255, 255}));
+}
+
+// Rows laid first, as a decoder that holds the picture whole keeps them,
+// come out as rows given as they are; the scaling sink gives the bytes of
+// the whole picture scaled.
+TEST(ScaledColourSink, TheWholePictureScaledAsItsRowsCome) {
+  const Backdrop backdrop{{0, 0, 90}, std::nullopt};
+  constexpr size_t kWidth = 30;
+  constexpr size_t kHeight = 17;
+  std::vector<std::vector<uint8_t>> rows(kHeight, std::vector<uint8_t>(4 * kWidth));
+  for (size_t y = 0; y < kHeight; ++y) {
+    for (size_t i = 0; i < rows[y].size(); ++i) rows[y][i] = static_cast<uint8_t>(y * 31 + i * 7);
+  }
+  WholeColourSink whole(backdrop);
+  WholeColourSink laid(backdrop);
+  whole.Begin({kWidth, kHeight});
+  laid.Begin({kWidth, kHeight});
+  std::vector<uint8_t> rgb(kColourBytes * kWidth);
+  for (const std::vector<uint8_t>& row : rows) {
+    whole.Row(row, PixelLayout::kRgba);
+    laid.Lay(row, PixelLayout::kRgba, rgb);
+    laid.LaidRow(rgb);
+  }
+  const ColourPicture picture = whole.Take();
+  EXPECT_EQ(laid.Take().pixels, picture.pixels);
+  for (const PictureShape target : {PictureShape{12, 12}, PictureShape{70, 20}}) {
+    const ScalePlan plan = PlanScale({kWidth, kHeight}, ScaleMode::kFill, target);
+    ScaledColourSink scaled(backdrop, plan);
+    EXPECT_TRUE(scaled.TakesColour());
+    EXPECT_EQ(scaled.LaidBytes(), kColourBytes);
+    scaled.Begin({kWidth, kHeight});
+    for (const std::vector<uint8_t>& row : rows) scaled.Row(row, PixelLayout::kRgba);
+    const ColourPicture got = scaled.Take();
+    EXPECT_EQ(got.width, target.width);
+    EXPECT_EQ(got.pixels, ScaleByPlan(picture, plan).pixels) << target.width;
+  }
 }
 
 }  // namespace

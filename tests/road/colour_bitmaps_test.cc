@@ -23,7 +23,7 @@ BitmapRule NetbookRule(bool dither = false) {
 // A picture of RGBA rows through the colour sink: red across, green down,
 // blue by the sum, half of the last column clear.
 ColourPicture Rainbow(size_t width, size_t height, const Backdrop& backdrop = {}) {
-  ColourSink sink(backdrop);
+  WholeColourSink sink(backdrop);
   sink.Begin({width, height});
   std::vector<uint8_t> row(4 * width);
   for (size_t y = 0; y < height; ++y) {
