@@ -41,6 +41,20 @@ bool KeptClean(const uint8_t* value, const Tone<kChannels>& own_tone) {
   return black || white;
 }
 
+// Whether every channel lies within kCleanLevels of black, or every one
+// of white: only then may a pixel be KeptClean(), and its own tone is
+// worth looking up.
+template <size_t kChannels>
+bool NearBlackOrWhite(const uint8_t* value) {
+  bool black = true;
+  bool white = true;
+  for (size_t c = 0; c < kChannels; ++c) {
+    black = black && value[c] <= kCleanLevels;
+    white = white && value[c] >= 255 - kCleanLevels;
+  }
+  return black || white;
+}
+
 // Floyd-Steinberg error diffusion over pixels of `kChannels` bytes, each
 // pixel becoming `tone(wanted)`, but for those KeptClean(); each channel's
 // error goes on alone.
@@ -55,12 +69,14 @@ void Diffuse(std::span<uint8_t> pixels, size_t width, ToneOf tone) {
   for (size_t start = 0; start + row <= pixels.size(); start += row) {
     for (size_t x = 0; x < width; ++x) {
       uint8_t* pixel = &pixels[start + x * kChannels];
-      Wanted<kChannels> value;
-      std::copy_n(pixel, kChannels, value.begin());
-      const Tone<kChannels> own_tone = tone(value);
-      if (KeptClean(pixel, own_tone)) {
-        std::copy_n(own_tone.begin(), kChannels, pixel);
-        continue;
+      if (NearBlackOrWhite<kChannels>(pixel)) {
+        Wanted<kChannels> value;
+        std::copy_n(pixel, kChannels, value.begin());
+        const Tone<kChannels> own_tone = tone(value);
+        if (KeptClean(pixel, own_tone)) {
+          std::copy_n(own_tone.begin(), kChannels, pixel);
+          continue;
+        }
       }
       Wanted<kChannels> wanted;
       for (size_t c = 0; c < kChannels; ++c) {

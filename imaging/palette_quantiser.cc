@@ -8,10 +8,6 @@ namespace {
 
 int Squared(int value) { return value * value; }
 
-int Distance(const PaletteQuantiser::Colour& colour, int red, int green, int blue) {
-  return Squared(colour[0] - red) + Squared(colour[1] - green) + Squared(colour[2] - blue);
-}
-
 // The least and the most squared distance from `value` to the values of
 // [low, high] along one channel.
 struct Reach {
@@ -26,9 +22,11 @@ Reach ChannelReach(int value, int low, int high) {
 }  // namespace
 
 PaletteQuantiser::PaletteQuantiser(std::span<const Colour> palette)
-    : palette_(palette.begin(), palette.end()), candidates_(size_t{kCells} * kCells * kCells) {
+    : palette_(palette.begin(), palette.end()) {
+  constexpr size_t kCellCount = size_t{kCells} * kCells * kCells;
   std::vector<Reach> reach(palette_.size());
-  for (size_t cell = 0; cell < candidates_.size(); ++cell) {
+  starts_.reserve(kCellCount + 1);
+  for (size_t cell = 0; cell < kCellCount; ++cell) {
     constexpr size_t kSide = kCells;
     const int low[3] = {static_cast<int>(cell % kSide) * kCellSide,
                         static_cast<int>(cell / kSide % kSide) * kCellSide,
@@ -46,10 +44,20 @@ PaletteQuantiser::PaletteQuantiser(std::span<const Colour> palette)
       }
       bound = std::min(bound, reach[i].most);
     }
+    starts_.push_back(static_cast<uint32_t>(candidates_.size()));
     for (size_t i = 0; i < palette_.size(); ++i) {
-      if (reach[i].least <= bound) candidates_[cell].push_back(static_cast<uint8_t>(i));
+      if (reach[i].least > bound) continue;
+      const Colour& c = palette_[i];
+      candidates_.push_back({reach[i].least, c[0], c[1], c[2], static_cast<uint8_t>(i)});
     }
+    // The nearest to the cell first: a pixel's search stops at the first
+    // colour that cannot come nearer than the best found.
+    std::sort(candidates_.begin() + starts_.back(), candidates_.end(),
+              [](const Candidate& a, const Candidate& b) {
+                return a.least != b.least ? a.least < b.least : a.index < b.index;
+              });
   }
+  starts_.push_back(static_cast<uint32_t>(candidates_.size()));
 }
 
 uint8_t PaletteQuantiser::Nearest(int red, int green, int blue) const {
@@ -60,10 +68,13 @@ uint8_t PaletteQuantiser::Nearest(int red, int green, int blue) const {
   const size_t cell = cell_of(red) + cell_of(green) * kCells + cell_of(blue) * kCells * kCells;
   uint8_t best = 0;
   int best_distance = INT_MAX;
-  for (const uint8_t index : candidates_[cell]) {
-    const int distance = Distance(palette_[index], red, green, blue);
-    if (distance < best_distance) {
-      best = index;
+  const Candidate* const end = candidates_.data() + starts_[cell + 1];
+  for (const Candidate* c = candidates_.data() + starts_[cell]; c != end; ++c) {
+    if (c->least > best_distance) break;
+    const int distance =
+        Squared(c->red - red) + Squared(c->green - green) + Squared(c->blue - blue);
+    if (distance < best_distance || (distance == best_distance && c->index < best)) {
+      best = c->index;
       best_distance = distance;
     }
   }

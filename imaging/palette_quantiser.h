@@ -31,13 +31,20 @@ class PaletteQuantiser {
 
  private:
   // The colour space is cut into cells of kCellSide values a side; each
-  // cell lists, in the palette's order, the only colours that can be the
-  // nearest to a value inside it, so that a pixel is held against a few.
+  // cell lists the only colours that can be the nearest to a value inside
+  // it, nearest to the cell first, so that a pixel is held against a few.
   static constexpr int kCellSide = 32;
   static constexpr int kCells = 256 / kCellSide;
 
+  struct Candidate {
+    int least;  // the least squared distance from the cell to the colour
+    uint8_t red, green, blue;
+    uint8_t index;
+  };
+
   std::vector<Colour> palette_;
-  std::vector<std::vector<uint8_t>> candidates_;  // kCells^3, red cell fastest
+  std::vector<Candidate> candidates_;  // cell by cell, red cell fastest
+  std::vector<uint32_t> starts_;       // each cell's first candidate, then the end
 };
 
 }  // namespace psion
