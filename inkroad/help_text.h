@@ -30,7 +30,8 @@ say "< 255", as they always have, but it asks again for 254.
   --fill            cover the screen and crop to it, instead of fitting inside
   --size WxH        another screen size than the machine's
   --keep            keep the picture's own size
-  --dither          dither to black, gray and white (an MBM: its grays) first
+  --dither          dither to black, gray and white (an MBM: its grays; the
+                    Series 7 and netBook: their palette's colours) first
   --planes 1        one bitmap, black at LOWER: two tones, black and white,
                     for the Series 3
   -o, --output FILE the PIC's name (one PICTURE); -: standard output
