@@ -139,7 +139,7 @@ Status PlacedOutputFile::WriteWholeBlocks(Where where) {
   const uint64_t end = run_at_ + used_;
   const uint64_t cut = end - end % kFileBufferSize;
   const size_t count = static_cast<size_t>(cut - run_at_);
-  const Status written = file_.WriteAt(run_at_, buffer_.span().first(count), where);
+  Status written = file_.WriteAt(run_at_, buffer_.span().first(count), where);
   if (!written.ok()) {
     // The bytes are dropped: the run ends anyway.
     run_at_ = end;

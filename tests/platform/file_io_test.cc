@@ -184,7 +184,7 @@ TEST_F(FileLayerTest, PlacedOutputRunCrossesBlocksFromAnyStart) {
   const Case cases[] = {{0, 1000},
                         {4, PlacedOutputFile::kMaxReserve},
                         {kFileBufferSize - 1, 0},
-                        {kFileBufferSize + 12 * 3, PlacedOutputFile::kMaxReserve - 1}};
+                        {kFileBufferSize + 36, PlacedOutputFile::kMaxReserve - 1}};
   const size_t length = 3 * kFileBufferSize + 777;
   std::string run(length, '\0');
   for (size_t i = 0; i < length; ++i) run[i] = static_cast<char>(i * 131 + i / 4093);
