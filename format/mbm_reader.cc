@@ -216,16 +216,21 @@ bool CheckBitmapData(ByteSource& source, MbmBitmap& bitmap, std::vector<uint8_t>
 
 }  // namespace
 
-void CheckMbmData(ByteSource& source, MbmFile& file) {
+bool CheckBitmapsData(ByteSource& source, std::span<MbmBitmap> bitmaps) {
   std::vector<uint8_t> scratch(size_t{64} * 1024);
-  for (MbmBitmap& bitmap : file.bitmaps) {
+  for (MbmBitmap& bitmap : bitmaps) {
     if (bitmap.fault != BitmapFault::kNone || bitmap.compression() == Compression::kNone) continue;
-    if (!CheckBitmapData(source, bitmap, scratch)) {
-      file.read_failed = true;
-      return;
-    }
+    if (!CheckBitmapData(source, bitmap, scratch)) return false;
   }
-  file.data_checked = true;
+  return true;
+}
+
+void CheckMbmData(ByteSource& source, MbmFile& file) {
+  if (CheckBitmapsData(source, file.bitmaps)) {
+    file.data_checked = true;
+  } else {
+    file.read_failed = true;
+  }
 }
 
 }  // namespace psion

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "format/byte_source.h"
@@ -108,5 +109,11 @@ MbmFile ReadMbmLayout(ByteSource& source);
 // kRunsPastRows where its compressed data does so; then data_checked.
 // Sets read_failed and stops when the source fails.
 void CheckMbmData(ByteSource& source, MbmFile& file);
+
+// The same walk over some of a file's bitmaps, so that bitmaps apart can be
+// walked on threads apart, each through a source of its own; a bitmap that
+// is not sound by its header, or plain, is passed over. Returns false,
+// and stops, when the source fails.
+bool CheckBitmapsData(ByteSource& source, std::span<MbmBitmap> bitmaps);
 
 }  // namespace psion
