@@ -1,5 +1,6 @@
 #include "format/mbm_listing.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace psion {
@@ -19,54 +20,111 @@ std::string Size(const BitmapHeader& h) {
   return std::to_string(h.width) + " x " + std::to_string(h.height);
 }
 
-std::string CompressionText(uint32_t compression) {
-  switch (static_cast<Compression>(compression)) {
-    case Compression::kNone:
-      return "plain";
-    case Compression::kByteRle:
-      return "byte RLE";
-    case Compression::kRle12:
-      return "12-bit RLE";
-    case Compression::kRle16:
-      return "16-bit RLE";
-    case Compression::kRle24:
-      return "24-bit RLE";
-  }
-  return "compression " + std::to_string(compression);
+void AppendNumber(std::string& text, uint64_t number) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-std::string DepthText(const BitmapHeader& h) {
-  const std::optional<PixelFormat> format = FormatOf(h);
-  std::string text = Plural(h.bits_per_pixel, "bit") + " a pixel, ";
-  if (!format) return text + "colour field " + std::to_string(h.color);
-  switch (format->form) {
-    case PixelForm::kGray:
-      return text + "gray";
-    case PixelForm::kPalette:
-      return text + "colour, " + std::to_string(1u << h.bits_per_pixel) + "-colour palette";
-    case PixelForm::kRgb:
-      return text + "colour";
+// The listing's pieces are appended to one text rather than made as
+// strings and added: a file may hold 65535 bitmaps, each a line.
+void AppendCompression(std::string& text, uint32_t compression) {
+  switch (static_cast<Compression>(compression)) {
+    case Compression::kNone:
+      text += "plain";
+      return;
+    case Compression::kByteRle:
+      text += "byte RLE";
+      return;
+    case Compression::kRle12:
+      text += "12-bit RLE";
+      return;
+    case Compression::kRle16:
+      text += "16-bit RLE";
+      return;
+    case Compression::kRle24:
+      text += "24-bit RLE";
+      return;
   }
+  text += "compression ";
+  AppendNumber(text, compression);
+}
+
+std::string CompressionText(uint32_t compression) {
+  std::string text;
+  AppendCompression(text, compression);
   return text;
 }
 
-std::string BitmapLine(const MbmBitmap& b, size_t index) {
-  std::string line = "bitmap " + std::to_string(index + 1) + ": ";
+void AppendPlural(std::string& text, uint64_t count, std::string_view one) {
+  AppendNumber(text, count);
+  text += ' ';
+  text += one;
+  if (count != 1) text += 's';
+}
+
+void AppendDepth(std::string& text, const BitmapHeader& h) {
+  const std::optional<PixelFormat> format = FormatOf(h);
+  AppendPlural(text, h.bits_per_pixel, "bit");
+  text += " a pixel, ";
+  if (!format) {
+    text += "colour field ";
+    AppendNumber(text, h.color);
+    return;
+  }
+  switch (format->form) {
+    case PixelForm::kGray:
+      text += "gray";
+      return;
+    case PixelForm::kPalette:
+      text += "colour, ";
+      AppendNumber(text, uint64_t{1} << h.bits_per_pixel);
+      text += "-colour palette";
+      return;
+    case PixelForm::kRgb:
+      text += "colour";
+      return;
+  }
+}
+
+std::string DepthText(const BitmapHeader& h) {
+  std::string text;
+  AppendDepth(text, h);
+  return text;
+}
+
+void AppendBitmapLine(std::string& text, const MbmBitmap& b, size_t index) {
+  text += "bitmap ";
+  AppendNumber(text, index + 1);
+  text += ": ";
   if (b.fault == BitmapFault::kHeaderOutside) {
-    return line + "header at " + std::to_string(b.at) + ", outside the file\n";
+    text += "header at ";
+    AppendNumber(text, b.at);
+    text += ", outside the file\n";
+    return;
   }
   const BitmapHeader& h = b.header;
-  line += Size(h) + ", " + DepthText(h) + ", " + CompressionText(h.compression);
-  line += ", header at " + std::to_string(b.at) + ", data at " + std::to_string(b.data_at) + " (" +
-          Plural(b.data_bytes, "byte") + ")";
-  if (b.fault != BitmapFault::kNone) line += ", faulty";
-  return line + "\n";
+  AppendNumber(text, h.width);
+  text += " x ";
+  AppendNumber(text, h.height);
+  text += ", ";
+  AppendDepth(text, h);
+  text += ", ";
+  AppendCompression(text, h.compression);
+  text += ", header at ";
+  AppendNumber(text, b.at);
+  text += ", data at ";
+  AppendNumber(text, b.data_at);
+  text += " (";
+  AppendPlural(text, b.data_bytes, "byte");
+  text += b.fault != BitmapFault::kNone ? "), faulty\n" : ")\n";
 }
 
 std::string BitmapFaultText(const MbmBitmap& b) {
   const BitmapHeader& h = b.header;
-  const std::string makes = Size(h) + " at " + Plural(h.bits_per_pixel, "bit") + " a pixel makes " +
-                            Plural(b.row_bytes() * h.height, "byte");
+  const auto makes = [&] {
+    return Size(h) + " at " + Plural(h.bits_per_pixel, "bit") + " a pixel makes " +
+           Plural(b.row_bytes() * h.height, "byte");
+  };
   switch (b.fault) {
     case BitmapFault::kNone:
       return "";
@@ -88,10 +146,10 @@ std::string BitmapFaultText(const MbmBitmap& b) {
     case BitmapFault::kTooLarge:
       return Size(h) + " is larger than 65535 pixels a side";
     case BitmapFault::kLengthsDisagree:
-      return "its data is " + Plural(b.data_bytes, "byte") + ", but " + makes;
+      return "its data is " + Plural(b.data_bytes, "byte") + ", but " + makes();
     case BitmapFault::kMoreThanDataHolds:
       return "its " + Plural(b.data_bytes, "byte") + " of " + CompressionText(h.compression) +
-             " cannot make its rows: " + makes;
+             " cannot make its rows: " + makes();
     case BitmapFault::kEndsEarly:
       return "its " + CompressionText(h.compression) + " data ends early, in row " +
              std::to_string(b.fault_row + 1) + " of " + std::to_string(h.height);
@@ -129,7 +187,17 @@ void WriteMbmListing(std::ostream& out, std::string_view name, const MbmFile& fi
                      const std::vector<EpocPicture>& pictures) {
   std::string text = std::string(name) + ": " + KindText(file.kind) + ", " +
                      Plural(file.count, "bitmap") + ", " + Plural(file.file_size, "byte") + "\n";
-  for (size_t i = 0; i < file.bitmaps.size(); ++i) text += BitmapLine(file.bitmaps[i], i);
+  // Written a block at a time: the whole listing of a large file would
+  // grow through copies of itself.
+  constexpr size_t kBlock = size_t{64} * 1024;
+  text.reserve(2 * kBlock);
+  for (size_t i = 0; i < file.bitmaps.size(); ++i) {
+    AppendBitmapLine(text, file.bitmaps[i], i);
+    if (text.size() >= kBlock) {
+      out << text;
+      text.clear();
+    }
+  }
   for (size_t i = 0; i < pictures.size() && file.kind == EpocKind::kAif; ++i) {
     const EpocPicture& p = pictures[i];
     text += "icon " + std::to_string(i + 1) + ": " + PictureBitmaps(p) +
@@ -167,6 +235,7 @@ void ForEachMbmFinding(const MbmFile& file, const std::function<void(const Findi
            std::to_string(kMostBitmaps) + " are read"});
   }
   for (size_t i = 0; i < file.bitmaps.size(); ++i) {
+    if (file.bitmaps[i].fault == BitmapFault::kNone) continue;
     const std::string text = BitmapFaultText(file.bitmaps[i]);
     if (!text.empty()) found({"bitmap " + std::to_string(i + 1) + ": " + text});
   }

@@ -66,7 +66,7 @@ bool ReadBitmap(ByteSource& source, uint64_t at, MbmBitmap& bitmap) {
 // 2^32 makes nothing. They are read a block at a time, and the block's
 // headers after it: read one by one, each offset and its header would
 // each take the source's window from the other's end of the file.
-bool ReadTrailer(ByteSource& source, MbmFile& file) {
+bool ReadTrailer(ByteSource& source, MbmFile& file, LayoutDepth depth) {
   const uint64_t size = file.file_size;
   if (file.trailer_at < kEpocFileHeaderBytes || file.trailer_at > size ||
       size - file.trailer_at < 4) {
@@ -87,7 +87,11 @@ bool ReadTrailer(ByteSource& source, MbmFile& file) {
     if (!source.ReadAt(file.trailer_at + 4 + 4 * first, block)) return false;
     for (size_t i = 0; i < n; ++i) {
       const uint32_t offset = Little32(block.subspan(4 * i).first<4>());
-      if (!ReadBitmap(source, offset, file.bitmaps[first + i])) return false;
+      if (depth == LayoutDepth::kPlaces) {
+        file.bitmaps[first + i].at = offset;
+      } else if (!ReadBitmap(source, offset, file.bitmaps[first + i])) {
+        return false;
+      }
     }
   }
   return true;
@@ -164,7 +168,14 @@ bool MbmFile::Sound() const {
                      [](const MbmBitmap& b) { return b.fault == BitmapFault::kNone; });
 }
 
-MbmFile ReadMbmLayout(ByteSource& source) {
+bool ReadBitmapHeaders(ByteSource& source, std::span<MbmBitmap> bitmaps) {
+  for (MbmBitmap& bitmap : bitmaps) {
+    if (!ReadBitmap(source, bitmap.at, bitmap)) return false;
+  }
+  return true;
+}
+
+MbmFile ReadMbmLayout(ByteSource& source, LayoutDepth depth) {
   MbmFile file;
   file.file_size = source.Size();
   std::array<uint8_t, kEpocFileHeaderBytes> start = {};
@@ -186,8 +197,10 @@ MbmFile ReadMbmLayout(ByteSource& source) {
   if (!file.Readable()) return file;
   const bool read = file.kind == EpocKind::kAif      ? WalkBitmaps(source, file)
                     : file.kind == EpocKind::kSketch ? ReadSketch(source, file)
-                                                     : ReadTrailer(source, file);
+                                                     : ReadTrailer(source, file, depth);
   file.read_failed = !read;
+  file.headers_read = file.kind == EpocKind::kAif || file.kind == EpocKind::kSketch ||
+                      depth == LayoutDepth::kWhole;
   return file;
 }
 

@@ -80,6 +80,9 @@ struct MbmFile {
   uint64_t count = 0;  // of bitmaps, as the trailer says
   // One for each offset the file holds, in the trailer's order.
   std::vector<MbmBitmap> bitmaps;
+  // Each bitmap's header has been read; not yet when the layout was read
+  // to the bitmaps' places alone (LayoutDepth::kPlaces).
+  bool headers_read = true;
   bool data_checked = false;  // CheckMbmData has read every bitmap's data
   bool read_failed = false;
 
@@ -103,7 +106,18 @@ inline constexpr size_t kEpocFileHeaderBytes = kUidBytes + 4;
 // table names, after that section's first 18 bytes.
 // A file that is none of the family is read no further than its first
 // bytes.
-MbmFile ReadMbmLayout(ByteSource& source);
+// To kPlaces, an MBM file's bitmaps are given their places (`at`) alone,
+// and headers_read is false until ReadBitmapHeaders has read each; an AIF
+// or a Sketch file, whose places are found from their headers, is read
+// whole either way.
+enum class LayoutDepth { kWhole, kPlaces };
+MbmFile ReadMbmLayout(ByteSource& source, LayoutDepth depth = LayoutDepth::kWhole);
+
+// Reads and checks the header of each bitmap at its place, as
+// ReadMbmLayout does, so that the headers of a file of many bitmaps can be
+// read on threads apart, each through a source of its own. Returns false,
+// and stops, when the source fails.
+bool ReadBitmapHeaders(ByteSource& source, std::span<MbmBitmap> bitmaps);
 
 // Reads the data of every readable bitmap through, setting kEndsEarly or
 // kRunsPastRows where its compressed data does so; then data_checked.

@@ -12,7 +12,7 @@
 #include "format/mbm_listing.h"
 #include "inkpeek/epoc_picture_rows.h"
 #include "inkpeek/failure_words.h"
-#include "inkpeek/mbm_check_on_cores.h"
+#include "inkpeek/mbm_on_cores.h"
 #include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "naming/output_names.h"
@@ -39,8 +39,7 @@ Status ReadError(const EpocFile& epoc) { return About(epoc.name, Status::Refused
 // Reads and checks the file whole. Fails when it cannot be read or is of a
 // kind not read.
 Status Examine(EpocFile& epoc, PairingMode pairing) {
-  epoc.file = ReadMbmLayout(epoc.input);
-  if (epoc.file.Readable()) CheckMbmDataOnCores(epoc.input, epoc.file);
+  epoc.file = ReadMbmOnCores(epoc.input);
   if (epoc.file.read_failed) return ReadError(epoc);
   if (!epoc.file.header_cut_short && !epoc.file.Readable()) {
     return About(epoc.name, Status::Refused("a Series 5 file of a kind not read (UIDs " +
