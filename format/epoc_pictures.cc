@@ -16,6 +16,7 @@ bool Whole(const MbmBitmap& bitmap) {
 std::vector<EpocPicture> EpocPictures(const MbmFile& file, bool apart) {
   std::vector<EpocPicture> pictures;
   const std::vector<MbmBitmap>& bitmaps = file.bitmaps;
+  pictures.reserve(bitmaps.size());
   for (size_t i = 0; i < bitmaps.size(); ++i) {
     EpocPicture picture{i, std::nullopt};
     const bool pair = !apart && file.kind == EpocKind::kAif && i + 1 < bitmaps.size() &&

@@ -1,10 +1,42 @@
 #include "format/mbm_listing.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace psion {
 namespace {
+
+// Lines gathered into a fixed block, to be written at once, without a
+// check of room at each piece: a bitmap's line is far shorter than
+// kLongestLine, and the block is written out before it could overflow.
+class TextBlock {
+ public:
+  static constexpr size_t kBlock = size_t{64} * 1024;
+  static constexpr size_t kLongestLine = 512;
+
+  bool Full() const { return used_ >= kBlock; }
+  std::string_view text() const { return {bytes_.data(), used_}; }
+  void Clear() { used_ = 0; }
+
+  TextBlock& operator+=(std::string_view piece) {
+    std::memcpy(bytes_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+    return *this;
+  }
+  TextBlock& operator+=(char c) {
+    bytes_[used_++] = c;
+    return *this;
+  }
+  void append(const char* first, const char* last) { *this += std::string_view(first, last); }
+
+ private:
+  std::array<char, kBlock + kLongestLine> bytes_;
+  size_t used_ = 0;
+};
 
 std::string Plural(uint64_t count, std::string_view one) {
   return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
@@ -20,14 +52,17 @@ std::string Size(const BitmapHeader& h) {
   return std::to_string(h.width) + " x " + std::to_string(h.height);
 }
 
-void AppendNumber(std::string& text, uint64_t number) {
+template <typename Text>
+void AppendNumber(Text& text, uint64_t number) {
   char digits[24];
   text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 // The listing's pieces are appended to one text rather than made as
-// strings and added: a file may hold 65535 bitmaps, each a line.
-void AppendCompression(std::string& text, uint32_t compression) {
+// strings and added: a file may hold 65535 bitmaps, each a line. `Text` is
+// a std::string or a TextBlock.
+template <typename Text>
+void AppendCompression(Text& text, uint32_t compression) {
   switch (static_cast<Compression>(compression)) {
     case Compression::kNone:
       text += "plain";
@@ -55,14 +90,16 @@ std::string CompressionText(uint32_t compression) {
   return text;
 }
 
-void AppendPlural(std::string& text, uint64_t count, std::string_view one) {
+template <typename Text>
+void AppendPlural(Text& text, uint64_t count, std::string_view one) {
   AppendNumber(text, count);
   text += ' ';
   text += one;
   if (count != 1) text += 's';
 }
 
-void AppendDepth(std::string& text, const BitmapHeader& h) {
+template <typename Text>
+void AppendDepth(Text& text, const BitmapHeader& h) {
   const std::optional<PixelFormat> format = FormatOf(h);
   AppendPlural(text, h.bits_per_pixel, "bit");
   text += " a pixel, ";
@@ -92,7 +129,8 @@ std::string DepthText(const BitmapHeader& h) {
   return text;
 }
 
-void AppendBitmapLine(std::string& text, const MbmBitmap& b, size_t index) {
+template <typename Text>
+void AppendBitmapLine(Text& text, const MbmBitmap& b, size_t index) {
   text += "bitmap ";
   AppendNumber(text, index + 1);
   text += ": ";
@@ -183,21 +221,35 @@ std::string PictureBitmaps(const EpocPicture& picture) {
          std::to_string(*picture.mask + 1);
 }
 
-void WriteMbmListing(std::ostream& out, std::string_view name, const MbmFile& file,
-                     const std::vector<EpocPicture>& pictures) {
-  std::string text = std::string(name) + ": " + KindText(file.kind) + ", " +
-                     Plural(file.count, "bitmap") + ", " + Plural(file.file_size, "byte") + "\n";
-  // Written a block at a time: the whole listing of a large file would
-  // grow through copies of itself.
-  constexpr size_t kBlock = size_t{64} * 1024;
-  text.reserve(2 * kBlock);
-  for (size_t i = 0; i < file.bitmaps.size(); ++i) {
-    AppendBitmapLine(text, file.bitmaps[i], i);
-    if (text.size() >= kBlock) {
-      out << text;
-      text.clear();
+std::string BitmapLines(std::span<const MbmBitmap> bitmaps, size_t first) {
+  std::string text;
+  // Gathered a block at a time: appended piece by piece, a text of 65535
+  // lines would check its room at each piece and grow through copies.
+  const auto block = std::make_unique<TextBlock>();
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    AppendBitmapLine(*block, bitmaps[i], first + i);
+    if (block->Full()) {
+      text += block->text();
+      block->Clear();
     }
   }
+  return text += block->text();
+}
+
+void WriteMbmListing(std::ostream& out, std::string_view name, const MbmFile& file,
+                     const std::vector<EpocPicture>& pictures, std::span<const std::string> lines) {
+  out << std::string(name) + ": " + KindText(file.kind) + ", " + Plural(file.count, "bitmap") +
+             ", " + Plural(file.file_size, "byte") + "\n";
+  if (lines.empty()) {
+    // Written a block at a time, never held whole.
+    constexpr size_t kBitmapsABlock = 512;
+    for (size_t first = 0; first < file.bitmaps.size(); first += kBitmapsABlock) {
+      const size_t count = std::min(kBitmapsABlock, file.bitmaps.size() - first);
+      out << BitmapLines(std::span(file.bitmaps).subspan(first, count), first);
+    }
+  }
+  for (const std::string& some : lines) out << some;
+  std::string text;
   for (size_t i = 0; i < pictures.size() && file.kind == EpocKind::kAif; ++i) {
     const EpocPicture& p = pictures[i];
     text += "icon " + std::to_string(i + 1) + ": " + PictureBitmaps(p) +

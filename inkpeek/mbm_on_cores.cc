@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "format/mbm_listing.h"
 #include "inkpeek/shared_pic_reader.h"
 #include "platform/signal_cleanup.h"
 
@@ -34,15 +35,22 @@ size_t ThreadCount(const MbmFile& file) {
       {processors, kMostThreads, file.file_size / kBytesAThread, file.bitmaps.size()}));
 }
 
-// Each stretch on a thread of its own; false when a read failed.
-bool ReadStretches(PicSource& input, const std::vector<std::span<MbmBitmap>>& stretches) {
+// Each stretch on a thread of its own, and its lines made into `lines`
+// when given; false when a read failed.
+bool ReadStretches(PicSource& input, std::span<MbmBitmap> bitmaps, size_t count,
+                   std::vector<std::string>* lines) {
+  const std::vector<std::span<MbmBitmap>> stretches = Stretches(bitmaps, count);
+  if (lines) lines->assign(count, std::string());
   // Not vector<bool>: each thread writes its own element.
   std::vector<char> read(stretches.size(), 0);
   std::vector<std::thread> workers;
   for (size_t i = 0; i < stretches.size(); ++i) {
-    workers.push_back(StartWorker([&input, &stretches, &read, i] {
+    workers.push_back(StartWorker([&input, &stretches, &read, lines, bitmaps, i] {
+      const std::span<MbmBitmap> stretch = stretches[i];
       SharedPicReader reader(input);
-      read[i] = ReadBitmapHeaders(reader, stretches[i]) && CheckBitmapsData(reader, stretches[i]);
+      read[i] = ReadBitmapHeaders(reader, stretch) && CheckBitmapsData(reader, stretch);
+      const auto first = static_cast<size_t>(stretch.data() - bitmaps.data());
+      if (read[i] && lines) (*lines)[i] = BitmapLines(stretch, first);
     }));
   }
   for (std::thread& worker : workers) worker.join();
@@ -51,7 +59,7 @@ bool ReadStretches(PicSource& input, const std::vector<std::span<MbmBitmap>>& st
 
 }  // namespace
 
-MbmFile ReadMbmOnCores(PicSource& input) {
+MbmFile ReadMbmOnCores(PicSource& input, std::vector<std::string>* lines) {
   MbmFile file = ReadMbmLayout(input, LayoutDepth::kPlaces);
   if (file.read_failed || !file.Readable()) return file;
   const size_t count = ThreadCount(file);
@@ -63,7 +71,7 @@ MbmFile ReadMbmOnCores(PicSource& input) {
     if (!file.read_failed) CheckMbmData(input, file);
     return file;
   }
-  const bool read = ReadStretches(input, Stretches(file.bitmaps, count));
+  const bool read = ReadStretches(input, file.bitmaps, count, lines);
   file.headers_read = read;
   file.data_checked = read;
   file.read_failed = !read;

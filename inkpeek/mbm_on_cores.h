@@ -7,6 +7,9 @@
 // one pass.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "format/mbm_reader.h"
 #include "inkpeek/pic_source.h"
 
@@ -15,6 +18,9 @@ namespace psion {
 // What ReadMbmLayout(input) and then, for a readable file, CheckMbmData
 // find, with the same findings. A file smaller than a few threads are
 // worth starting for, an AIF or a Sketch file, is read on this thread.
-MbmFile ReadMbmOnCores(PicSource& input);
+// Given `lines`, the threads also make the listing's lines of their
+// bitmaps (BitmapLines), a text for each stretch in order; `lines` is left
+// empty where no threads ran.
+MbmFile ReadMbmOnCores(PicSource& input, std::vector<std::string>* lines = nullptr);
 
 }  // namespace psion
