@@ -30,8 +30,8 @@ constexpr std::array<Rgb, 16> kColors16 = {{
 // 108 entries (blue 0x00 to 0x66) and its last 108.
 // What the 256 are, the cube of the multiples of 51 and "all remaining 10
 // shades of pure red, green, blue and grey" (the other multiples of 17),
-// Psion's EPOC Release 5 SDK supplement says in its account of TRgb, and
-// Symbian's TRgb class reference in the same words; neither gives the
+// the EPOC Release 5 SDK supplement (er5supp) says in its account of TRgb,
+// and Symbian's TRgb class reference in the same words; neither gives the
 // index of each, so the order of the 40 shades and their place between the
 // cube's halves rest on the one description they were taken from.
 constexpr unsigned kCubeHalf = 108;
