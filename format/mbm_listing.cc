@@ -197,6 +197,20 @@ std::string BitmapFaultText(const MbmBitmap& b) {
   return "";
 }
 
+// A Sketch file's page, where it gives one.
+std::string PageLine(const MbmFile& file) {
+  const SketchPage& page = file.sketch_page;
+  if (file.kind != EpocKind::kSketch || file.bitmaps.empty() ||
+      (page.width | page.height | page.x | page.y) == 0) {
+    return "";
+  }
+  return "page: " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+         ", the bitmap at " + std::to_string(page.x) + ", " + std::to_string(page.y) +
+         (PageHolds(page, file.bitmaps[0].header) ? ""
+                                                  : ", which does not hold it: the bitmap alone") +
+         "\n";
+}
+
 }  // namespace
 
 std::string KindText(EpocKind kind) {
@@ -256,7 +270,7 @@ void WriteMbmListing(std::ostream& out, std::string_view name, const MbmFile& fi
             (p.mask ? ", the picture and its mask" : ", without a mask") +
             (Drawable(file, p) ? "" : ", cannot be drawn") + "\n";
   }
-  out << text;
+  out << text << PageLine(file);
 }
 
 void ForEachMbmFinding(const MbmFile& file, const std::function<void(const Finding&)>& found) {

@@ -16,7 +16,9 @@ namespace psion {
 
 // Writes "FILE: KIND, N bitmaps, SIZE bytes", a line per bitmap (its
 // number from 1, size, depth, gray or colour, compression, where its header
-// and data lie) and, for an AIF file, a line per icon. The bitmaps' lines
+// and data lie), for an AIF file a line per icon, for a Sketch file that
+// gives its page "page: 640 x 240, the bitmap at 12, 30" (", which does
+// not hold it: the bitmap alone" where it does not). The bitmaps' lines
 // are made here, or given made in `lines` (by BitmapLines, together those
 // of every bitmap, in order).
 // REQUIRES: file.Readable().

@@ -156,10 +156,24 @@ bool ReadSketch(ByteSource& source, MbmFile& file) {
   }
   file.count = 1;
   file.bitmaps.resize(1);
+  if (*sketch_at <= size && size - *sketch_at >= kSketchLead) {
+    std::array<uint8_t, 8> page = {};
+    if (!source.ReadAt(*sketch_at, page)) return false;
+    file.sketch_page = {Little16(std::span(page).first<2>()),
+                        Little16(std::span(page).subspan<2, 2>()),
+                        Little16(std::span(page).subspan<4, 2>()),
+                        Little16(std::span(page).subspan<6, 2>())};
+  }
   return ReadBitmap(source, *sketch_at + kSketchLead, file.bitmaps[0]);
 }
 
 }  // namespace
+
+bool PageHolds(const SketchPage& page, const BitmapHeader& header) {
+  return page.width > 0 && page.height > 0 && header.width <= page.width &&
+         header.height <= page.height && page.x <= page.width - header.width &&
+         page.y <= page.height - header.height;
+}
 
 bool MbmFile::Sound() const {
   if (!Readable() || !checksum_matches || trailer_fault != TrailerFault::kNone) return false;

@@ -56,6 +56,21 @@ struct MbmBitmap {
   Compression compression() const { return static_cast<Compression>(header.compression); }
 };
 
+// Where a Sketch file's picture lies on its page, in pixels, as the first
+// four words of its Sketch section give it: the size of the page (the
+// picture as displayed) and the place on it of the bitmap's top left
+// corner, the bitmap holding only the part of the page that was drawn on.
+// All 0 where the file gives no page.
+struct SketchPage {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+
+// The page has a size and holds the bitmap of `header` at its place.
+bool PageHolds(const SketchPage& page, const BitmapHeader& header);
+
 enum class TrailerFault {
   kNone,
   kOutside,   // the trailer offset lies outside the file, or past its first 20 bytes' end
@@ -80,6 +95,7 @@ struct MbmFile {
   uint64_t count = 0;  // of bitmaps, as the trailer says
   // One for each offset the file holds, in the trailer's order.
   std::vector<MbmBitmap> bitmaps;
+  SketchPage sketch_page;  // of a Sketch file whose section lies in the file
   // Each bitmap's header has been read; not yet when the layout was read
   // to the bitmaps' places alone (LayoutDepth::kPlaces).
   bool headers_read = true;
