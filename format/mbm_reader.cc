@@ -159,10 +159,9 @@ bool ReadSketch(ByteSource& source, MbmFile& file) {
   if (*sketch_at <= size && size - *sketch_at >= kSketchLead) {
     std::array<uint8_t, 8> page = {};
     if (!source.ReadAt(*sketch_at, page)) return false;
-    file.sketch_page = {Little16(std::span(page).first<2>()),
-                        Little16(std::span(page).subspan<2, 2>()),
-                        Little16(std::span(page).subspan<4, 2>()),
-                        Little16(std::span(page).subspan<6, 2>())};
+    file.sketch_page = {
+        Little16(std::span(page).first<2>()), Little16(std::span(page).subspan<2, 2>()),
+        Little16(std::span(page).subspan<4, 2>()), Little16(std::span(page).subspan<6, 2>())};
   }
   return ReadBitmap(source, *sketch_at + kSketchLead, file.bitmaps[0]);
 }
@@ -213,8 +212,8 @@ MbmFile ReadMbmLayout(ByteSource& source, LayoutDepth depth) {
                     : file.kind == EpocKind::kSketch ? ReadSketch(source, file)
                                                      : ReadTrailer(source, file, depth);
   file.read_failed = !read;
-  file.headers_read = file.kind == EpocKind::kAif || file.kind == EpocKind::kSketch ||
-                      depth == LayoutDepth::kWhole;
+  file.headers_read =
+      file.kind == EpocKind::kAif || file.kind == EpocKind::kSketch || depth == LayoutDepth::kWhole;
   return file;
 }
 

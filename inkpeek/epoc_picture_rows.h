@@ -37,9 +37,9 @@ class EpocPictureRows {
   uint32_t bitmap_width_;
   uint32_t bitmap_height_;
   std::optional<SketchPage> page_;
-  uint32_t y_ = 0;                 // the page's next row
-  std::vector<uint8_t> white_;     // one pixel of the page around the bitmap
-  std::vector<uint8_t> on_page_;   // the bitmap's row, to be placed on the page's
+  uint32_t y_ = 0;                // the page's next row
+  std::vector<uint8_t> white_;    // one pixel of the page around the bitmap
+  std::vector<uint8_t> on_page_;  // the bitmap's row, to be placed on the page's
   bool gray_;
   MbmRows rows_;
   std::optional<MbmRows> mask_rows_;

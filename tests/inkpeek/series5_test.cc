@@ -210,14 +210,21 @@ TEST_F(Series5, SketchOnItsPage) {
   };
   const std::vector<uint8_t> kAlone = {255, 170, 85, 0, 0, 85, 170, 255};
   const Case cases[] = {
-      {"placed", {6, 3, 2, 1}, "page: 6 x 3, the bitmap at 2, 1\n", 6, 3,
+      {"placed",
+       {6, 3, 2, 1},
+       "page: 6 x 3, the bitmap at 2, 1\n",
+       6,
+       3,
        {255, 255, 255, 255, 255, 255,  //
         255, 255, 255, 170, 85, 0,     //
         255, 255, 0, 85, 170, 255}},
       {"the page itself", {4, 2, 0, 0}, "page: 4 x 2, the bitmap at 0, 0\n", 4, 2, kAlone},
       {"no page", {0, 0, 0, 0}, "", 4, 2, kAlone},
-      {"past the page's edge", {5, 2, 2, 0},
-       "page: 5 x 2, the bitmap at 2, 0, which does not hold it: the bitmap alone\n", 4, 2,
+      {"past the page's edge",
+       {5, 2, 2, 0},
+       "page: 5 x 2, the bitmap at 2, 0, which does not hold it: the bitmap alone\n",
+       4,
+       2,
        kAlone},
   };
   for (const Case& c : cases) {
