@@ -1,8 +1,16 @@
-// Throughput of the per-byte kernels: row packing, the CRC-16 and slicing.
+// Throughput of the per-byte kernels: row packing, the CRC-16 and slicing;
+// and the scaling filter, the whole picture at once beside the row scaler,
+// in time and in the heap each holds at most.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "format/crc16.h"
@@ -11,7 +19,69 @@
 #include "format/pic_check.h"
 #include "format/pic_layout.h"
 #include "format/unpack_row.h"
+#include "imaging/row_scaler.h"
 #include "imaging/slice.h"
+
+// The heap in use and its peak, counted at every allocation of this
+// program: operator new's (the pictures, the row scaler) and stb's own.
+namespace heap {
+
+std::atomic<size_t> in_use{0};
+std::atomic<size_t> peak{0};
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* Take(size_t size) {
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) return nullptr;
+  *reinterpret_cast<size_t*>(block) = size;
+  const size_t now = in_use.fetch_add(size, std::memory_order_relaxed) + size;
+  size_t high = peak.load(std::memory_order_relaxed);
+  while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
+  }
+  return block + kHeader;
+}
+
+void Give(void* pointer) {
+  if (pointer == nullptr) return;
+  unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+  in_use.fetch_sub(*reinterpret_cast<size_t*>(block), std::memory_order_relaxed);
+  std::free(block);
+}
+
+// The peak from now on is counted from what is in use now.
+size_t Mark() {
+  const size_t now = in_use.load(std::memory_order_relaxed);
+  peak.store(now, std::memory_order_relaxed);
+  return now;
+}
+
+}  // namespace heap
+
+void* operator new(size_t size) {
+  void* block = heap::Take(size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void operator delete(void* pointer) noexcept { heap::Give(pointer); }
+void operator delete(void* pointer, size_t /*size*/) noexcept { heap::Give(pointer); }
+
+// stb's whole-picture resize, as the road called it before the row scaler.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#define STBIR_MALLOC(size, context) ((void)(context), heap::Take(size))
+#define STBIR_FREE(pointer, context) ((void)(context), heap::Give(pointer))
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#endif
+#include <stb_image_resize.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -114,6 +184,90 @@ void BM_SlicePixels(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels.size()));
 }
 BENCHMARK(BM_SlicePixels)->Arg(4096)->Arg(256 * 1024);
+
+// A source picture's rows, a few random ones in turn: a picture of any size
+// without holding it, as a decoder gives it.
+struct SourceRows {
+  SourceRows(size_t width, size_t height, size_t channels) : width(width), height(height) {
+    for (unsigned k = 0; k < 16; ++k) rows.push_back(RandomBytes(width * channels, false));
+    for (size_t k = 0; k < rows.size(); ++k)
+      std::rotate(rows[k].begin(), rows[k].begin() + k, rows[k].end());
+  }
+  std::span<const uint8_t> Row(size_t y) const { return rows[y % rows.size()]; }
+  size_t width;
+  size_t height;
+  std::vector<std::vector<uint8_t>> rows;
+};
+
+struct ScaleArgs {
+  SourceRows source;
+  psion::ScalePlan plan;
+  int channels;
+};
+
+// Arguments: the source's width and height, the scaled width and height,
+// the channels.
+ScaleArgs ScaleArgsOf(const benchmark::State& state) {
+  const auto side = [&state](int k) { return static_cast<size_t>(state.range(k)); };
+  const psion::PictureShape scaled{side(2), side(3)};
+  return {SourceRows(side(0), side(1), side(4)),
+          {scaled, 0, 0, scaled},
+          static_cast<int>(state.range(4))};
+}
+
+void ReportHeap(benchmark::State& state, size_t from) {
+  state.counters["peak_MiB"] =
+      static_cast<double>(heap::peak.load() - from) / static_cast<double>(1 << 20);
+}
+
+// The whole source held (it counts in the peak), scaled at once.
+void BM_ScaleWholePicture(benchmark::State& state) {
+  const ScaleArgs args = ScaleArgsOf(state);
+  const size_t channels = static_cast<size_t>(args.channels);
+  const size_t row_bytes = args.source.width * channels;
+  const size_t from = heap::Mark();
+  std::vector<uint8_t> picture(row_bytes * args.source.height);
+  for (size_t y = 0; y < args.source.height; ++y) {
+    std::copy_n(args.source.Row(y).begin(), row_bytes, picture.begin() + y * row_bytes);
+  }
+  const psion::PictureShape to = args.plan.scaled;
+  for (auto _ : state) {
+    std::vector<uint8_t> scaled(to.width * to.height * channels);
+    stbir_resize_uint8_generic(picture.data(), static_cast<int>(args.source.width),
+                               static_cast<int>(args.source.height), static_cast<int>(row_bytes),
+                               scaled.data(), static_cast<int>(to.width),
+                               static_cast<int>(to.height), static_cast<int>(to.width * channels),
+                               args.channels, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
+                               STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr);
+    benchmark::DoNotOptimize(scaled.data());
+  }
+  ReportHeap(state, from);
+}
+
+// The same source a row at a time through the row scaler.
+void BM_ScaleByRows(benchmark::State& state) {
+  const ScaleArgs args = ScaleArgsOf(state);
+  const size_t from = heap::Mark();
+  for (auto _ : state) {
+    psion::RowScaler scaler(args.plan, args.channels);
+    scaler.Begin({args.source.width, args.source.height});
+    for (size_t y = 0; y < args.source.height; ++y) scaler.Row(args.source.Row(y));
+    const std::vector<uint8_t> scaled = scaler.Take();
+    benchmark::DoNotOptimize(scaled.data());
+  }
+  ReportHeap(state, from);
+}
+
+void ScaleCases(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({10000, 10000, 480, 480, 1})
+      ->Args({8000, 6000, 213, 160, 1})
+      ->Args({8000, 6000, 213, 160, 3})
+      ->Args({500, 375, 213, 160, 1})
+      ->Args({40, 30, 480, 360, 1})
+      ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ScaleWholePicture)->Apply(ScaleCases);
+BENCHMARK(BM_ScaleByRows)->Apply(ScaleCases);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // of its filters and the nearest to Lanczos-3, up and down alike, with the
 // edge pixels repeated beyond the edges. It works on the 8-bit gray values
 // as they are encoded, as ImageMagick's -resize does on an sRGB picture.
+// The filter itself is the row scaler's (row_scaler.h), which takes a
+// picture a row at a time.
 #pragma once
 
 #include "imaging/gray_picture.h"

@@ -10,6 +10,8 @@
 #include "format/pic_writer.h"
 #include "imaging/frames.h"
 #include "imaging/scale.h"
+#include "road/coverage.h"
+#include "road/limits.h"
 
 namespace psion {
 namespace {
@@ -34,19 +36,8 @@ Status CheckPixels(const PictureInfo& info, const RoadOptions& options) {
 }  // namespace
 
 Status CheckPicLimits(PictureShape shape, size_t count) {
-  const BitmapShape bitmap{shape.width, shape.height};
-  std::vector<BitmapShape> shapes(count, bitmap);
-  switch (CheckPicShapes(shapes)) {
-    case PicRefusal::kNone:
-      return Status::Ok();
-    case PicRefusal::kTooManyBitmaps:
-      return Status::Refused(std::to_string(count) + " bitmaps; a PIC holds at most 32767");
-    default:
-      return Status::Refused("is " + ShapeText(shape) + ", " +
-                             std::to_string(PackedBitmapBytes(bitmap)) +
-                             " bytes a bitmap; a PIC bitmap holds at most 65535 and 32767 rows or "
-                             "columns (try --size, such as --size 480x160)");
-  }
+  std::string why;
+  return PicHolds(shape, count, &why) ? Status::Ok() : Status::Refused(why);
 }
 
 namespace {
@@ -60,8 +51,8 @@ RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOption
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
 Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options) {
-  return MakesMbm(options) ? CheckMbmLimits(shape, count, options)
-                           : CheckPicLimits(shape, count * static_cast<size_t>(options.planes));
+  std::string why;
+  return FileHolds(shape, count, RuleOf(options), &why) ? Status::Ok() : Status::Refused(why);
 }
 
 // The picture cut into its frames, each sliced (or quantised, and its
@@ -115,36 +106,15 @@ Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
   if (coverage.pixels.size() != white.pixels.size()) {
     return Status::Refused("decoded at two sizes; its mask cannot be made");
   }
-  for (size_t i = 0; i < coverage.pixels.size(); ++i) {
-    const int seen_through = std::max(0, white.pixels[i] - coverage.pixels[i]);
-    coverage.pixels[i] = static_cast<uint8_t>(255 - std::min(255, seen_through));
-  }
+  CoverageFromBackdrops(white.pixels, coverage.pixels);
   return Status::Ok();
 }
 
 }  // namespace
 
 Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& options) {
-  std::vector<MbmImage> one;
-  AddMbmImages(shape, {}, RuleOf(options), one);
-  std::vector<MbmImage> images;
-  images.reserve(count * one.size());
-  for (size_t i = 0; i < count; ++i) images.insert(images.end(), one.begin(), one.end());
-  const size_t bitmaps = images.size();
-  switch (CheckMbmImages(images)) {
-    case MbmRefusal::kNone:
-    case MbmRefusal::kNoBitmaps:
-      return Status::Ok();
-    case MbmRefusal::kTooManyBitmaps:
-      return Status::Refused(std::to_string(bitmaps) + " bitmaps; an MBM holds at most 65535 here");
-    case MbmRefusal::kTooLargeFile:
-      return Status::Refused(std::to_string(bitmaps) + " bitmaps of " + ShapeText(shape) +
-                             " make an MBM past 4 GB, more than its offsets reach");
-    default:
-      return Status::Refused("is " + ShapeText(shape) +
-                             "; an MBM bitmap holds at most 65535 rows or columns (try --size, "
-                             "such as --size 640x240)");
-  }
+  std::string why;
+  return MbmHolds(shape, count, RuleOf(options), &why) ? Status::Ok() : Status::Refused(why);
 }
 
 Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made) {
@@ -206,17 +176,9 @@ PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
 
 Status CheckJoinLimits(std::span<const RoadPlanes> pictures, size_t bitmaps,
                        const RoadOptions& options) {
-  if (!MakesMbm(options)) {
-    if (bitmaps <= kMaxBitmapCount) return Status::Ok();
-    return Status::Refused(std::to_string(bitmaps) + " bitmaps; a PIC holds at most 32767");
-  }
-  std::vector<MbmImage> images;
-  for (const RoadPlanes& picture : pictures) {
-    AddMbmImages(picture.shape, picture.planes, RuleOf(options), images);
-  }
-  if (CheckMbmImages(images) == MbmRefusal::kNone) return Status::Ok();
-  return Status::Refused(std::to_string(bitmaps) +
-                         " bitmaps; an MBM holds at most 65535 here, within 4 GB");
+  std::string why;
+  return JoinedFileHolds(pictures, bitmaps, RuleOf(options), &why) ? Status::Ok()
+                                                                   : Status::Refused(why);
 }
 
 }  // namespace psion

@@ -25,6 +25,8 @@
 #include "naming/names.h"
 #include "naming/output_names.h"
 #include "naming/palmtop_name.h"
+#include "road/coverage.h"
+#include "road/limits.h"
 #include "road/machine_bitmaps.h"
 #include "web/pic_reading.h"
 #include "web/picture_structure.h"
@@ -95,44 +97,42 @@ std::optional<psion::Rgb> PageColour(std::string_view text, std::optional<psion:
   return psion::ColourNamed(text);
 }
 
-// Why the machine's file cannot hold `count` frames of `shape`, as inkroad
-// says it; "" when it can.
-std::string FramesRefusal(psion::PictureShape shape, size_t count, const psion::BitmapRule& rule) {
-  if (!rule.mbm) {
-    const std::vector<psion::BitmapShape> shapes(count * static_cast<size_t>(rule.planes),
-                                                 psion::BitmapShape{shape.width, shape.height});
-    if (psion::CheckPicShapes(shapes) == psion::PicRefusal::kNone) return "";
-    return std::to_string(shapes.size()) + " bitmaps; a PIC holds at most 32767";
-  }
-  const psion::MbmImage image{static_cast<uint32_t>(shape.width),
-                              static_cast<uint32_t>(shape.height),
-                              psion::MbmBits(rule),
-                              rule.color,
-                              {}};
-  if (psion::CheckMbmImages(std::vector<psion::MbmImage>(count, image)) ==
-      psion::MbmRefusal::kNone) {
-    return "";
-  }
-  return std::to_string(count) + " bitmaps; an MBM holds at most 65535 here, within 4 GB";
-}
-
-// The picture cut into frames, one file of all of them, as --tiles makes it.
-void MakeFrames(const psion::GrayPicture& picture, psion::PictureShape frame,
-                const psion::BitmapRule& rule, PsionMade& made) {
+// The picture cut into frames, one file of all of them, as --tiles makes
+// it; each frame's mask cut from `coverage` the same, when there is one.
+void MakeFrames(const psion::GrayPicture& picture, const psion::GrayPicture* coverage,
+                psion::PictureShape frame, const psion::BitmapRule& rule, PsionMade& made) {
   if (picture.width < frame.width || picture.height < frame.height) {
     made.words = psion::NoWholeFrameText(picture, frame);
     return;
   }
   const psion::Frames cut = psion::CutIntoFrames(picture, frame);
-  made.words = FramesRefusal(frame, cut.frames.size(), rule);
-  if (!made.words.empty()) return;
+  if (!psion::FileHolds(frame, cut.frames.size(), rule, &made.words)) return;
+  psion::Frames masks;
+  if (coverage != nullptr) masks = psion::CutIntoFrames(*coverage, frame);
   std::vector<psion::RoadPlanes> frames;
-  for (const psion::GrayPicture& one : cut.frames) {
-    frames.push_back(psion::BitmapsOf(one.pixels, frame, rule));
+  for (size_t i = 0; i < cut.frames.size(); ++i) {
+    frames.push_back(psion::BitmapsOf(cut.frames[i].pixels, frame, rule,
+                                      coverage != nullptr ? &masks.frames[i] : nullptr));
   }
   made.bytes = psion::FileOf(frames, rule);
   made.pictures = frames.size();
   made.words = psion::LeftOverText(picture, frame, cut);
+}
+
+// The machine's rule, at `grays` on a machine of grays, with a mask where
+// there is a `coverage` and the machine's MBM holds one.
+psion::BitmapRule PageRule(int machine, int lower, int upper, int dither, int grays,
+                           const uint8_t* coverage) {
+  const psion::Machine& m = MachineAt(machine);
+  psion::BitmapRule rule = psion::MachineRule(m, ToThresholds(lower, upper), dither == 1);
+  if (rule.mbm && !m.color && grays == 4) rule.grays = 4;
+  rule.mask = rule.mbm && coverage != nullptr;
+  return rule;
+}
+
+// A copy of the width * height pixels at `pixels`.
+psion::GrayPicture PagePicture(const uint8_t* pixels, size_t width, size_t height) {
+  return {width, height, std::vector<uint8_t>(pixels, pixels + width * height)};
 }
 
 }  // namespace
@@ -169,6 +169,10 @@ int psion_default_machine(void) {
 
 int psion_machine_makes_mbm(int machine) {
   return MachineAt(machine).file == psion::MachineFile::kMbm ? 1 : 0;
+}
+
+int psion_machine_takes_grays(int machine) {
+  return psion_machine_makes_mbm(machine) == 1 && !MachineAt(machine).color ? 1 : 0;
 }
 
 size_t psion_machine_text(int machine, int described, char* out, size_t capacity) {
@@ -234,37 +238,59 @@ int psion_check_file(size_t width, size_t height, int machine) {
   return width > psion::kMostMbmSide || height > psion::kMostMbmSide ? 5 : 0;
 }
 
+int psion_coverage(const uint8_t* rgba, size_t count, const char* key, uint8_t* coverage) {
+  psion::Backdrop backdrop{psion::Rgb{0, 0, 0}, std::nullopt};
+  if (*key != '\0') {
+    backdrop.key = psion::ColourNamed(key);
+    if (!backdrop.key) return 2;
+  }
+  const std::span<const uint8_t> pixels{rgba, psion::kRgbaBytes * count};
+  std::vector<uint8_t> over_white(count);
+  psion::GrayFromRow(pixels, psion::PixelLayout::kRgba, {coverage, count}, backdrop);
+  backdrop.background = psion::Rgb{};
+  psion::GrayFromRow(pixels, psion::PixelLayout::kRgba, over_white, backdrop);
+  psion::CoverageFromBackdrops(over_white, {coverage, count});
+  return 0;
+}
+
 PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
-                           int upper, int dither, size_t tile_width, size_t tile_height) {
-  const psion::BitmapRule rule =
-      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
-  psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
+                           int upper, int dither, size_t tile_width, size_t tile_height, int grays,
+                           const uint8_t* coverage) {
+  const psion::BitmapRule rule = PageRule(machine, lower, upper, dither, grays, coverage);
+  psion::GrayPicture picture = PagePicture(gray, width, height);
   psion::DitherForBitmaps(picture, rule);
+  const psion::GrayPicture mask =
+      rule.mask ? PagePicture(coverage, width, height) : psion::GrayPicture{};
   auto made = std::make_unique<PsionMade>();
-  made->planes = rule.mbm ? 1 : rule.planes;
+  made->planes = rule.mbm ? (rule.mask ? 2 : 1) : rule.planes;
   if (tile_width == 0 || tile_height == 0) {
-    const psion::RoadPlanes bitmaps[] = {psion::BitmapsOf(picture.pixels, {width, height}, rule)};
+    const psion::RoadPlanes bitmaps[] = {
+        psion::BitmapsOf(picture.pixels, {width, height}, rule, rule.mask ? &mask : nullptr)};
     made->bytes = psion::FileOf(bitmaps, rule);
     made->pictures = 1;
     return made.release();
   }
-  MakeFrames(picture, {tile_width, tile_height}, rule, *made);
+  MakeFrames(picture, rule.mask ? &mask : nullptr, {tile_width, tile_height}, rule, *made);
   return made.release();
 }
 
 PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
-                           int upper, int dither, int fill, int both, const char* background) {
+                           int upper, int dither, int fill, int both, const char* background,
+                           int grays, const uint8_t* coverage) {
+  // The Series 5 family's icons carry their masks: a picture without a
+  // coverage shows whole.
+  const psion::GrayPicture upright = PagePicture(gray, width, height);
+  psion::GrayPicture shows{width, height, std::vector<uint8_t>(width * height, 255)};
+  if (coverage != nullptr) shows = PagePicture(coverage, width, height);
   const psion::BitmapRule rule =
-      psion::MachineRule(MachineAt(machine), ToThresholds(lower, upper), dither == 1);
+      PageRule(machine, lower, upper, dither, grays, shows.pixels.data());
   const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
                                  std::nullopt};
-  const psion::GrayPicture upright{width, height,
-                                   std::vector<uint8_t>(gray, gray + width * height)};
   const std::vector<psion::RoadPlanes> icon = psion::IconOf(
-      upright, nullptr, both == 1, fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit,
-      backdrop.Gray(), rule);
+      upright, rule.mask ? &shows : nullptr, both == 1 && !rule.mbm,
+      fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit, backdrop.Gray(), rule);
   auto made = std::make_unique<PsionMade>();
-  made->bytes = psion::PicOf(icon);
+  made->bytes = psion::FileOf(icon, rule);
   made->pictures = icon.size();
   made->planes = static_cast<int>(icon.back().planes.size());
   return made.release();

@@ -40,6 +40,9 @@ int psion_default_machine(void);
 // 1 when the machine reads MBM files (the Series 5 family), 0 for PIC files:
 // thresholds mean nothing for an MBM, and its name is the picture's own.
 int psion_machine_makes_mbm(int machine);
+// 1 when the machine's MBM is of grays, which --grays chooses (16 or 4):
+// the Series 5 family but for the colour machines.
+int psion_machine_takes_grays(int machine);
 // Writes the machine's name as --for takes it ("series5"), or with
 // `described` 1 its title, screen and what it shows ("Series 5: 640 × 240,
 // 16 grays"), ended by a 0 byte; returns its length, or 0 when it needs
@@ -88,34 +91,50 @@ void psion_write_two_plane_pic(const uint8_t* planes, size_t width, size_t heigh
 // an MBM 5, a side of more than 65535 pixels.
 int psion_check_file(size_t width, size_t height, int machine);
 
+// Writes how much of each of `count` RGBA pixels shows, 0 nothing to 255
+// all, to `coverage`, the `key` colour (as psion_gray() takes it, "" for
+// none) clear: what inkroad's --mask cuts its masks from. Returns 0, or 2
+// when the key is no colour (and writes nothing).
+int psion_coverage(const uint8_t* rgba, size_t count, const char* key, uint8_t* coverage);
+
 // The file that inkroad --for makes of a gray picture, in the module's
 // memory, or why it cannot be made.
 typedef struct PsionMade PsionMade;
 
 // Makes the machine's file of the width * height pixels of `gray` (already
 // scaled), dithered first when `dither` is 1, sliced at the thresholds for
-// a PIC; with a tile_width and tile_height other than 0 cut into frames of
-// that size first, as --tiles does, one file of all of them. The pixels are
-// copied. Free the result with psion_made_free.
+// a PIC, at `grays` (4 or 16, as --grays) on a machine that takes them;
+// with a tile_width and tile_height other than 0 cut into frames of that
+// size first, as --tiles does, one file of all of them. For an MBM with a
+// `coverage` (psion_coverage() of the picture, scaled as `gray` is; null
+// for none) each bitmap is followed by its mask, as --mask makes it. The
+// pixels are copied. Free the result with psion_made_free.
 // REQUIRES: psion_check_file(width, height, machine) == 0; for a PIC,
-// psion_check_thresholds(lower, upper) == 0.
+// psion_check_thresholds(lower, upper) == 0; `coverage` null or of width *
+// height pixels.
 PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
-                           int upper, int dither, size_t tile_width, size_t tile_height);
+                           int upper, int dither, size_t tile_width, size_t tile_height, int grays,
+                           const uint8_t* coverage);
 
-// Makes the PIC of the application icon of the upright, unscaled width *
+// Makes the file of the application icon of the upright, unscaled width *
 // height pixels of `gray`, as --icon (`both` 0) or --icon-both (1) does:
 // fitted to each square (filled when `fill` is 1) and set in its middle on
-// the `background` colour (as psion_gray() takes it).
-// REQUIRES: the machine reads PIC files; psion_check_thresholds(lower, upper) == 0.
+// the `background` colour (as psion_gray() takes it). For the Series 5
+// family an MBM of 24, 32 and 48 pixels square at `grays`, each with its
+// mask of `coverage` (as psion_make_file() takes it, unscaled; null for a
+// picture that shows whole); `both` means nothing there.
+// REQUIRES: for a PIC, psion_check_thresholds(lower, upper) == 0.
 PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
-                           int upper, int dither, int fill, int both, const char* background);
+                           int upper, int dither, int fill, int both, const char* background,
+                           int grays, const uint8_t* coverage);
 
 void psion_made_free(PsionMade* made);
 // The file's bytes, none when it could not be made; valid until it is freed.
 const uint8_t* psion_made_bytes(const PsionMade* made);
 size_t psion_made_size(const PsionMade* made);
 // Its pictures (the frames, the icon's squares) and the bitmaps of each
-// but an icon's 24 x 24, which has one: 1 or 2 for a PIC, 1 for an MBM.
+// but an icon's 24 x 24, which has one: 1 or 2 for a PIC; for an MBM 1, or
+// 2 with masks (each bitmap, then its mask).
 size_t psion_made_pictures(const PsionMade* made);
 int psion_made_planes(const PsionMade* made);
 // Why no file was made, or what of the picture no frame took, in words

@@ -2,11 +2,71 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "format/palette_grays.h"
 #include "format/pic_layout.h"
+#include "tests/support/mbm_read_back.h"
 
 namespace {
+
+// The machine that --for names `name`.
+int MachineNamed(const std::string& name) {
+  for (int m = 0; m < psion_machine_count(); ++m) {
+    char text[32];
+    if (psion_machine_text(m, 0, text, sizeof text) > 0 && name == text) return m;
+  }
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+// Five bands of 8 columns, 40 x 20, in RGBA: opaque black, opaque white,
+// clear white, gray 128 mostly seen (alpha 160), gray 128 mostly clear
+// (alpha 90); and the mask of each band, 0 where the picture is seen.
+constexpr uint8_t kBandGray[5] = {0, 255, 255, 128, 128};
+constexpr uint8_t kBandAlpha[5] = {255, 255, 0, 160, 90};
+constexpr uint8_t kBandMask[5] = {0, 0, 1, 0, 1};
+
+struct Bands {
+  Bands() {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 40 * 20; ++i) {
+      const int band = i % 40 / 8;
+      rgba.insert(rgba.end(), 3, kBandGray[band]);
+      rgba.push_back(kBandAlpha[band]);
+    }
+    EXPECT_EQ(psion_gray(rgba.data(), 800, "", "", gray.data()), 0);
+    EXPECT_EQ(psion_coverage(rgba.data(), 800, "", coverage.data()), 0);
+  }
+  std::vector<uint8_t> gray = std::vector<uint8_t>(800);
+  std::vector<uint8_t> coverage = std::vector<uint8_t>(800);
+};
+
+// The bitmaps of what the page made, read back through our own reader.
+psion::ReadBack ReadMade(PsionMade* made) {
+  const std::unique_ptr<PsionMade, void (*)(PsionMade*)> owned(made, psion_made_free);
+  psion::ReadBack back = psion::ReadBackMbm({psion_made_bytes(made), psion_made_size(made)});
+  EXPECT_TRUE(back.file.Sound());
+  return back;
+}
+
+// The pixels of bitmap `index` that differ from `expected(x, y)`, where
+// that is not -1 (any).
+int Wrong(const psion::ReadBack& back, size_t index,
+          const std::function<int(size_t, size_t)>& expected) {
+  const psion::BitmapHeader& header = back.file.bitmaps[index].header;
+  int wrong = 0;
+  for (size_t y = 0; y < header.height; ++y) {
+    for (size_t x = 0; x < header.width; ++x) {
+      const int want = expected(x, y);
+      wrong += want != -1 && back.pixels[index][y * header.width + x] != want;
+    }
+  }
+  return wrong;
+}
 
 TEST(PageApi, PicName) {
   struct Case {
@@ -103,6 +163,11 @@ TEST(PageApi, GrayOverTheBackdrop) {
         << c.background << " " << c.key;
     EXPECT_EQ(gray, c.gray) << c.background << " " << c.key;
   }
+  // How much of each shows: clear, the key's green clear too, opaque.
+  std::vector<uint8_t> coverage(3, 7);
+  EXPECT_EQ(psion_coverage(rgba, 3, "green", coverage.data()), 0);
+  EXPECT_EQ(coverage, (std::vector<uint8_t>{0, 0, 255}));
+  EXPECT_EQ(psion_coverage(rgba, 3, "#12", coverage.data()), 2);
   char text[64];
   ASSERT_GT(psion_machine_text(psion_default_machine(), 1, text, sizeof text), 0u);
   EXPECT_EQ(std::string(text), "Series 3a: 480 \u00d7 160, three tones");
@@ -165,6 +230,81 @@ TEST(PageApi, PlanesAreBlackThenGray) {
   const size_t data = psion::DataAreaAt(2);
   EXPECT_EQ(pic[data], 0b00001001);      // pixels 0 and 3 black
   EXPECT_EQ(pic[data + 2], 0b00110010);  // pixels 1, 4 and 5 gray
+}
+
+// --grays and --mask for a picture, and frames each with its mask; on a
+// colour machine the palette's depth whatever the grays.
+TEST(PageApi, MbmOfGraysAndMasks) {
+  const Bands bands;
+  struct Case {
+    const char* machine;
+    int grays;
+    bool mask;
+    size_t tile;  // a frame's width, 0 for none
+    uint32_t bits;
+    uint8_t black, white;  // the levels of the first two bands
+  };
+  const Case cases[] = {
+      {"series5", 4, true, 0, 2, 0, 3},
+      {"series5", 16, true, 0, 4, 0, 15},
+      {"revo", 4, false, 0, 2, 0, 3},
+      {"series5mx", 4, true, 8, 2, 0, 3},
+      {"series7", 4, true, 0, 8, psion::PaletteGrayIndex(0), psion::PaletteGrayIndex(15)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " " + std::to_string(c.grays));
+    const psion::ReadBack back = ReadMade(
+        psion_make_file(bands.gray.data(), 40, 20, MachineNamed(c.machine), 0, 0, 0, c.tile,
+                        c.tile == 0 ? 0 : 20, c.grays, c.mask ? bands.coverage.data() : nullptr));
+    const size_t pictures = c.tile == 0 ? 1 : 40 / c.tile;
+    const size_t each = c.mask ? 2 : 1;
+    ASSERT_EQ(back.file.bitmaps.size(), pictures * each);
+    for (size_t p = 0; p < pictures; ++p) {
+      SCOPED_TRACE(p);
+      const size_t left = p * c.tile;  // the frame's first column in the picture
+      EXPECT_EQ(back.file.bitmaps[p * each].header.bits_per_pixel, c.bits);
+      EXPECT_EQ(Wrong(back, p * each,
+                      [&](size_t x, size_t) {
+                        const size_t band = (left + x) / 8;
+                        return band == 0 ? c.black : band < 3 ? c.white : -1;
+                      }),
+                0);
+      if (!c.mask) continue;
+      EXPECT_EQ(back.file.bitmaps[p * each + 1].header.bits_per_pixel, 1u);
+      EXPECT_EQ(
+          Wrong(back, p * each + 1, [&](size_t x, size_t) { return kBandMask[(left + x) / 8]; }),
+          0);
+    }
+  }
+}
+
+// The Series 5 family's icon: 24, 32 and 48 pixels square, each with its
+// mask, the picture fitted into the middle and clear around it.
+TEST(PageApi, Series5IconHasItsMasks) {
+  const Bands bands;
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "coverage" : "no coverage");
+    const psion::ReadBack back =
+        ReadMade(psion_make_icon(bands.gray.data(), 40, 20, MachineNamed("series5"), 0, 0, 0, 0, 0,
+                                 "", 4, given ? bands.coverage.data() : nullptr));
+    ASSERT_EQ(back.file.bitmaps.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+      const size_t side = size_t{24} + 8 * (i / 2 + i / 4);
+      EXPECT_EQ(back.file.bitmaps[i].header.width, side) << i;
+      EXPECT_EQ(back.file.bitmaps[i].header.height, side) << i;
+      EXPECT_EQ(back.file.bitmaps[i].header.bits_per_pixel, i % 2 == 0 ? 2u : 1u) << i;
+    }
+    // 40 x 20 fitted into 48 is 48 x 24, in rows 12 to 35; a band 9.6 wide.
+    EXPECT_EQ(Wrong(back, 5,
+                    [given](size_t x, size_t y) {
+                      if (y < 12 || y >= 36) return 1;
+                      if (!given) return 0;
+                      // Columns where two bands blend are either.
+                      const size_t at = x * 10 % 96;
+                      return at < 10 || at > 86 ? -1 : int{kBandMask[x * 10 / 96]};
+                    }),
+              0);
+  }
 }
 
 }  // namespace

@@ -560,13 +560,105 @@ class PageTest(unittest.TestCase):
                 self.open_pic(self.fixture(name, data), "0")
                 self.assertEqual(tuple(self.drawn()[-1]), shown)
         self.shoot("writer-icon")
-        # The Series 5 family's icons are not made: the choice is the picture there.
+        # Both icons in one PIC are the Series 3 family's: the Series 5 family's is the picture's
+        # choice then, and its own icon (test_series5_grays_masks_and_icons...) the other.
         Select(self.element("machine")).select_by_value("series5")
-        self.assertFalse(self.element("make").is_enabled())
+        self.assertTrue(self.element("make").is_enabled())
         self.assertEqual(Select(self.element("make")).first_selected_option.get_attribute("value"),
                          "picture")
+        self.assertTrue(self.driver.execute_script(
+            "return document.querySelector('#make option[value=\"icon-both\"]').disabled"))
         if self.element("dither").is_selected():
             self.element("dither").click()
+
+    def set_check(self, id_, on):
+        if self.element(id_).is_selected() != on:
+            self.element(id_).click()
+            self.idle()
+
+    def test_series5_grays_masks_and_icons_give_the_bytes_of_inkroad(self):
+        width, height = 64, 40
+        art, keyed = [], []  # a disc on an alpha ramp; the same disc on chroma-key green
+        for y in range(height):
+            for x in range(width):
+                inside = (x - 32) ** 2 + (y - 20) ** 2 < 300
+                alpha = 255 if inside else (x * 4 + y * 3) % 256
+                art += [20 + 3 * x, 200 - 4 * y, (x * y) % 256, alpha]
+                keyed += [20 + 3 * x, 200 - 4 * y, 90] if inside else [0, 255, 0]
+        pictures = {"Sprite.png": self.fixture("Sprite.png", png(width, height, art, 4)),
+                    "Keyed.png": self.fixture("Keyed.png", png(width, height, keyed, 3))}
+        cases = [  # picture, machine, make, grays, mask, fit, tiles, background, key, dither,
+            # the bitmaps, their depths as the reader lists them
+            ("Sprite.png", "series5", "picture", "4", False, "fit", None, "#ffffff", None, False,
+             [(384, 240, 2)]),
+            ("Sprite.png", "series5mx", "picture", "16", True, "keep", None, "#808080", None,
+             True, [(64, 40, 4), (64, 40, 1)]),
+            ("Keyed.png", "revo", "picture", "4", True, "fill", None, "#000000", "#00ff00", False,
+             [(480, 160, 2), (480, 160, 1)]),
+            ("Sprite.png", "series5", "picture", "4", True, "keep", (32, 20), "#ffffff", None,
+             False, [(32, 20, 2), (32, 20, 1)] * 4),
+            ("Keyed.png", "series7", "picture", "16", True, "fit", None, "#ffffff", "#00ff00",
+             True, [(640, 400, 8), (640, 400, 1)]),
+            ("Sprite.png", "series5", "icon", "16", False, "fit", None, "#ffffff", None, False,
+             [(24, 24, 4), (24, 24, 1), (32, 32, 4), (32, 32, 1), (48, 48, 4), (48, 48, 1)]),
+            ("Keyed.png", "series5mx", "icon", "4", False, "fill", None, "#000000", "#00ff00",
+             True,
+             [(24, 24, 2), (24, 24, 1), (32, 32, 2), (32, 32, 1), (48, 48, 2), (48, 48, 1)]),
+            ("Sprite.png", "netbook", "icon", "16", False, "fit", None, "#336699", None, False,
+             [(24, 24, 8), (24, 24, 1), (32, 32, 8), (32, 32, 1), (48, 48, 8), (48, 48, 1)]),
+        ]
+        self.addCleanup(lambda: [self.type_into(i, "") for i in ("tile-width", "tile-height")])
+        self.addCleanup(lambda: Select(self.element("make")).select_by_value("picture"))
+        for picture, machine, make, grays, mask, fit, tiles, background, key, dither, bitmaps \
+                in cases:
+            with self.subTest(picture=picture, machine=machine, make=make, grays=grays, mask=mask):
+                Select(self.element("machine")).select_by_value(machine)
+                Select(self.element("make")).select_by_value("picture")  # tiles are the picture's
+                for id_, side in zip(("tile-width", "tile-height"), tiles or ("", "")):
+                    self.type_into(id_, str(side))
+                Select(self.element("make")).select_by_value(make)
+                colour = machine in ("series7", "netbook")
+                self.assertEqual(self.element("grays").is_enabled(), not colour)
+                if not colour:
+                    Select(self.element("grays")).select_by_value(grays)
+                self.assertEqual(self.element("mask").is_enabled(), make == "picture")
+                if make == "picture":
+                    self.set_check("mask", mask)
+                self.set_colours(background, key)
+                self.set_check("dither", dither)
+                self.choose(pictures[picture], fit)
+                name, data = self.download_pic()
+                options = ["--for", machine, "--background", background]
+                options += (["--key", key] if key else []) + (["--dither"] if dither else [])
+                options += {"fit": [], "fill": ["--fill"], "keep": ["--keep"]}[fit]
+                options += ["--" + make] if make != "picture" else []
+                options += ["--mask"] if mask else []
+                options += ["--tiles", "%dx%d" % tiles] if tiles else []
+                options += [] if colour else ["--grays", grays]
+                road_name, road = self.inkroad_file(pictures[picture], options)
+                self.assertEqual(name, picture.replace(".png", ".mbm"))
+                self.assertEqual(road_name, name)
+                self.assertEqual(data, road)
+                # Read back through the page's reader: each bitmap listed at its depth, the
+                # picture shown (the first frame, the largest square) drawn the same.
+                shown = self.preview()
+                self.open_pic(self.fixture(name, data), "0")
+                self.assertIn("no fault, %d pictures." % len(bitmaps) if len(bitmaps) > 1
+                              else "no fault, 1 picture.", self.element("reader-message").text)
+                listing = self.element("listing").text
+                for number, (w, h, bits) in enumerate(bitmaps, 1):
+                    self.assertIn("bitmap %d: %d x %d, %d bit%s a pixel" % (
+                        number, w, h, bits, "" if bits == 1 else "s"), listing)
+                drawn = self.drawn()
+                index = len(bitmaps) - 2 if make == "icon" else 0
+                self.assertEqual(tuple(drawn[index]), shown)
+                if mask or make == "icon":  # a mask is black and white alone
+                    self.assertLessEqual(set(drawn[index + 1][2]), {0, 255})
+                said = self.message()
+                self.assertIn(", with their masks" if make == "icon" or tiles else
+                              ", with its mask" if mask else "", said)
+                self.assertEqual(", in 4 grays" in said, grays == "4" and not colour)
+        self.shoot("writer-series5-icon")
 
     def test_machines_and_colours_give_the_bytes_of_inkroad(self):
         width, height = 90, 50

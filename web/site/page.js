@@ -14,6 +14,7 @@ let psion = null;  // the module, once loaded
 const writer = {
   source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0, machine: 0,
   whole: null,  // the upright gray picture before scaling, for an icon
+  coverage: null,  // how much of each pixel shows, scaled as `gray`, for an MBM's masks
 };
 // The reading is kept, with how much of it is shown, for the rest on request.
 const reader = {
@@ -62,6 +63,7 @@ function fileName(name, machine) {
 }
 
 const makesMbm = (machine) => psion._psion_machine_makes_mbm(machine) === 1;
+const takesGrays = (machine) => psion._psion_machine_takes_grays(machine) === 1;
 
 // The warning for a PIC name that the palmtop cannot take, as inkroad gives
 // it, with a name that it takes; '' for a name that it takes.
@@ -138,10 +140,13 @@ function showScreen() {
   $('fit').querySelector('option[value="fill"]').textContent = `Fill ${screen}, cropped`;
   const mbm = makesMbm(writer.machine);
   for (const id of ['lower', 'lower-slider', 'upper', 'upper-slider']) $(id).disabled = mbm;
-  // inkroad makes the Series 3 family's icons alone, at their own squares.
-  if (mbm) $('make').value = 'picture';
-  $('make').disabled = mbm;
+  // Both icons in one PIC are the Series 3 family's; the Series 5 family's
+  // icon is an MBM of three squares, each with its mask.
+  if (mbm && $('make').value === 'icon-both') $('make').value = 'picture';
+  $('make').querySelector('option[value="icon-both"]').disabled = mbm;
   const icon = $('make').value !== 'picture';
+  $('grays').disabled = !takesGrays(writer.machine);
+  $('mask').disabled = !mbm || icon;
   $('fit').querySelector('option[value="keep"]').disabled = icon;
   if (icon && $('fit').value === 'keep') $('fit').value = 'fit';
   for (const id of ['tile-width', 'tile-height']) $(id).disabled = icon;
@@ -294,7 +299,7 @@ function rgbaOf(source, plan) {
 // The gray of the pixels over the chosen background, the key colour
 // transparent too, by inkroad's rule.
 function grayOf(rgba, count) {
-  const key = $('use-key').checked ? $('key').value : '';
+  const key = keyColour();
   return withText($('background').value, (backgroundAt) => withText(key, (keyAt) =>
     withBuffers([rgba.length, count], (rgbaAt, grayAt) => {
       psion.HEAPU8.set(rgba, rgbaAt);
@@ -303,6 +308,20 @@ function grayOf(rgba, count) {
       }
       return heap(grayAt, count).slice();
     })));
+}
+
+const keyColour = () => ($('use-key').checked ? $('key').value : '');
+
+// How much of each pixel shows, the key colour clear, by inkroad's rule for
+// its masks.
+function coverageOf(rgba, count) {
+  return withText(keyColour(), (keyAt) => withBuffers([rgba.length, count], (rgbaAt, outAt) => {
+    psion.HEAPU8.set(rgba, rgbaAt);
+    if (psion._psion_coverage(rgbaAt, count, keyAt, outAt) !== 0) {
+      throw new Error('The key is no colour.');
+    }
+    return heap(outAt, count).slice();
+  }));
 }
 
 // Grays and scales the chosen picture; false when it cannot become a PIC.
@@ -323,7 +342,10 @@ function prepareGray() {
   const whole = { width, height, from: [0, 0, width, height] };
   const rgba = unmultipliedRgba(source, width, height) ?? rgbaOf(source, whole);
   const gray = grayOf(rgba, width * height);
-  writer.whole = { gray, width, height };
+  // The masks take the picture's road step for step: the same scale, frames and squares.
+  const coverage = makesMbm(writer.machine) ? coverageOf(rgba, width * height) : null;
+  writer.whole = { gray, width, height, coverage };
+  writer.coverage = coverage && scaledGray(coverage, width, height, mode, plan);
   writer.gray = scaledGray(gray, width, height, mode, plan);
   return true;
 }
@@ -393,14 +415,21 @@ function madeFile(thresholds) {
   const dither = $('dither').checked ? 1 : 0;
   const make = $('make').value;
   const { gray, width, height } = make === 'picture' ? writer : writer.whole;
-  return withBuffers([gray.length], (grayAt) => {
+  const grays = Number($('grays').value);
+  // An icon of the Series 5 family always has its masks; a picture when asked.
+  const coverage = make === 'picture' ? ($('mask').checked ? writer.coverage : null)
+      : writer.whole.coverage;
+  return withBuffers([gray.length, coverage ? coverage.length : 0], (grayAt, coverageAt) => {
     psion.HEAPU8.set(gray, grayAt);
+    if (coverage) psion.HEAPU8.set(coverage, coverageAt);
+    const maskAt = coverage ? coverageAt : 0;
     const made = make === 'picture'
       ? psion._psion_make_file(grayAt, width, height, writer.machine, thresholds.lower,
-          thresholds.upper, dither, tileSide('tile-width'), tileSide('tile-height'))
+          thresholds.upper, dither, tileSide('tile-width'), tileSide('tile-height'), grays, maskAt)
       : withText($('background').value, (backgroundAt) => psion._psion_make_icon(grayAt,
           width, height, writer.machine, thresholds.lower, thresholds.upper, dither,
-          $('fit').value === 'fill' ? 1 : 0, make === 'icon-both' ? 1 : 0, backgroundAt));
+          $('fit').value === 'fill' ? 1 : 0, make === 'icon-both' ? 1 : 0, backgroundAt,
+          grays, maskAt));
     try {
       return {
         bytes: heap(psion._psion_made_bytes(made), psion._psion_made_size(made)).slice(),
@@ -426,11 +455,13 @@ function readBack(name, made) {
   });
   try {
     const count = psion._psion_reading_picture_count(reading);
-    const index = $('make').value === 'picture' ? 0 : count - 1;
+    // An MBM's masks are bitmaps of their own, each after its picture's.
+    const last = makesMbm(writer.machine) ? count - made.planes : count - 1;
+    const index = $('make').value === 'picture' ? 0 : last;
     const width = psion._psion_reading_picture_width(reading, index);
     const height = psion._psion_reading_picture_height(reading, index);
-    const caption = $('make').value !== 'picture' || count === 1 ? ''
-        : `, the first of ${count} frames`;
+    const caption = $('make').value !== 'picture' || made.pictures === 1 ? ''
+        : `, the first of ${made.pictures} frames`;
     return withBuffers([4 * width * height], (rgbaAt) => {
       psion._psion_reading_draw(reading, index, rgbaAt);
       return { rgba: new Uint8ClampedArray(heap(rgbaAt, 4 * width * height)), width, height, caption };
@@ -455,12 +486,17 @@ function sliceAndOffer(thresholds) {
   // What no frame took, as inkroad warns of it.
   $('tiles-warning').textContent = made.words === '' ? '' : `${writer.name}: ${made.words}`;
   $('tiles-warning').hidden = made.words === '';
-  const what = makesMbm(writer.machine) ? `for the ${$('machine').selectedOptions[0].textContent}`
-      : `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white`;
   const make = $('make').value;
+  const mbm = makesMbm(writer.machine);
+  const masks = !mbm || made.planes === 1 ? ''
+      : make !== 'picture' || made.pictures > 1 ? ', with their masks' : ', with its mask';
+  const grays = takesGrays(writer.machine) && $('grays').value === '4' ? ', in 4 grays' : '';
+  const what = mbm ? `for the ${$('machine').selectedOptions[0].textContent}${grays}${masks}`
+      : `black ≤ ${thresholds.lower} < gray ≤ ${thresholds.upper} < white`;
   const frames = tileSide('tile-width') > 0 && tileSide('tile-height') > 0;
   const square = `${shown.width} × ${shown.height} pixels`;
-  const size = make === 'icon' ? `an icon of ${square}`
+  const size = make === 'icon' && mbm ? `icons of three sizes, the largest ${square}`
+      : make === 'icon' ? `an icon of ${square}`
       : make === 'icon-both' ? `icons of two sizes, the largest ${square}`
       : frames ? `${made.pictures} ${made.pictures === 1 ? 'frame' : 'frames'} of ${square}`
       : `${writer.width} × ${writer.height} pixels`;
@@ -746,7 +782,9 @@ function wireControls() {
   for (const id of ['tile-width', 'tile-height']) {
     $(id).addEventListener('input', () => writer.gray && showResult());
   }
-  $('dither').addEventListener('change', () => writer.gray && showResult());
+  for (const id of ['dither', 'grays', 'mask']) {
+    $(id).addEventListener('change', () => writer.gray && showResult());
+  }
   linkThreshold('lower', 'upper', (lower, upper) => (upper <= lower ? lower + 1 : null));
   linkThreshold('upper', 'lower', (upper, lower) => (lower >= upper ? upper - 1 : null));
   document.addEventListener('dragover', (event) => {
