@@ -31,7 +31,9 @@ class TextBlock {
     bytes_[used_++] = c;
     return *this;
   }
-  void append(const char* first, const char* last) { *this += std::string_view(first, last); }
+  void append(const char* first, const char* last) {
+    *this += std::string_view(first, static_cast<size_t>(last - first));
+  }
 
  private:
   std::array<char, kBlock + kLongestLine> bytes_;
