@@ -12,7 +12,14 @@ run goes through run_measured (the peak resident memory of inkroad alone);
 the table gives each run's time and peak, the largest peak of --runs runs.
 A measurement, not a test: it never fails for a slow machine.
 
-usage: inkroad_memory.py BUILD_DIR [--runs 3] [--inkroad PROGRAM]
+Then the pictures whose rows flow through the road: a 100-megapixel PNG
+(10000 x 10000 RGB) and a 50-megapixel JPEG (8660 x 5773, baseline), each
+made into the default 480 x 160 PIC, beside vipsthumbnail (Debian's
+libvips-tools) making a 480 x 160 thumbnail on one thread
+(VIPS_CONCURRENCY=1): their times (medians) and peaks (the largest).
+--large alone runs only those.
+
+usage: inkroad_memory.py BUILD_DIR [--runs 3] [--inkroad PROGRAM] [--large]
 """
 import argparse
 import os
@@ -73,6 +80,67 @@ def progressive_jpeg(path, side):
             raise SystemExit("pnmtojpeg failed")
 
 
+def large_png(path, width, height):
+    """An RGB PNG of shading with a grain of noise, as a photograph has: it
+    packs to about two thirds of its pixels' bytes, as photographs do."""
+    base = bytes((x * 255 // (width * 3) + (x % 3) * 40) % 256 for x in range(width * 3 + 256))
+    grain = bytes(range(16)) * 16  # a byte's low four bits
+    packer = zlib.compressobj(3)
+    data = []
+    n = width * 3
+    for y in range(height):
+        shift = (y * 255 // height) % 256
+        row = int.from_bytes(base[shift:shift + n], "big") ^ int.from_bytes(
+            os.urandom(n).translate(grain), "big")
+        data.append(packer.compress(b"\0" + row.to_bytes(n, "big")))
+    data.append(packer.flush())
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", b"".join(data)))
+        f.write(chunk(b"IEND", b""))
+
+
+def baseline_jpeg(path, width, height):
+    with open(path, "wb") as out:
+        encoder = subprocess.Popen(["pnmtojpeg", "-quality=85"], stdin=subprocess.PIPE, stdout=out)
+        encoder.stdin.write(b"P6\n%d %d\n255\n" % (width, height))
+        for row in ppm_rows(width, height):
+            encoder.stdin.write(row)
+        encoder.stdin.close()
+        if encoder.wait() != 0:
+            raise SystemExit("pnmtojpeg failed")
+
+
+def large_runs(launcher, inkroad, folder, runs):
+    """The 100-megapixel PNG and the 50-megapixel JPEG, inkroad beside
+    vipsthumbnail on one thread, alternately."""
+    png = os.path.join(folder, "large.png")
+    large_png(png, 10000, 10000)
+    jpeg = os.path.join(folder, "large.jpg")
+    baseline_jpeg(jpeg, 8660, 5773)
+    vips = shutil.which("vipsthumbnail")
+    os.environ["VIPS_CONCURRENCY"] = "1"
+    print(f"{'picture':40} {'file MB':>8} {'run':>14} {'s':>7} {'peak MiB':>9} {'status':>6}")
+    for label, path in (("10000 x 10000 PNG (100 megapixels)", png),
+                        ("8660 x 5773 JPEG (50 megapixels)", jpeg)):
+        tools = [("inkroad", [inkroad, "-q", "--no-show", "-d", folder, path])]
+        if vips:
+            tools.append(("vipsthumbnail", [vips, "--size", "480x160", "-o",
+                                            os.path.join(folder, "tn_%s.jpg"), path]))
+        results = {name: [] for name, _ in tools}
+        for _ in range(runs):
+            for name, argv in tools:
+                results[name].append(measured(launcher, argv, folder))
+        for name, _ in tools:
+            got = results[name]
+            seconds = sorted(s for s, _, _ in got)[len(got) // 2]
+            print(f"{label:40} {os.path.getsize(path) / 1e6:8.1f} {name:>14} {seconds:7.2f} "
+                  f"{max(m for _, m, _ in got):9.1f} {got[0][2]:6}")
+    if not vips:
+        print("(vipsthumbnail is not installed: Debian's libvips-tools)")
+
+
 def join_pictures(folder, count):
     source = os.path.join(folder, "tile.ppm")
     with open(source, "wb") as f:
@@ -102,6 +170,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--inkroad", help="another inkroad to measure (an older build, say)")
+    parser.add_argument("--large", action="store_true", help="the large pictures alone")
     args = parser.parse_args()
     for tool in ("pnmtojpeg", "pnmtopng"):
         if not shutil.which(tool):
@@ -111,6 +180,9 @@ def main():
     launcher = os.path.join(build, "bench", "run_measured")
     folder = tempfile.mkdtemp(prefix="inkroad_memory.")
     try:
+        if args.large:
+            large_runs(launcher, inkroad, folder, args.runs)
+            return
         png = os.path.join(folder, "interlaced.png")
         interlaced_png(png, SIDE)
         jpeg = os.path.join(folder, "progressive.jpg")
@@ -147,6 +219,8 @@ def main():
         pic = os.path.join(many, "ALL.PIC")
         if os.path.exists(pic):
             print(f"ALL.PIC: {os.path.getsize(pic) / 1e6:.1f} MB")
+        print()
+        large_runs(launcher, inkroad, folder, args.runs)
     finally:
         shutil.rmtree(folder)
 

@@ -11,7 +11,11 @@ from a pattern of its own, a gradient with texture, as a photograph has.
 The table quotes medians of alternate runs. A measurement, not a test: it
 never fails for a slow machine.
 
-usage: inkroad_run.py BUILD_DIR [--runs 7]
+--large times the 100-megapixel PNG and the 50-megapixel JPEG beside
+vipsthumbnail on one thread instead (inkroad_memory.py's large runs,
+medians of --runs alternate runs).
+
+usage: inkroad_run.py BUILD_DIR [--runs 7] [--large]
 """
 import argparse
 import os
@@ -62,7 +66,18 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--large", action="store_true")
     args = parser.parse_args()
+    if args.large:
+        import inkroad_memory  # beside this script
+        build = os.path.abspath(args.build)
+        folder = tempfile.mkdtemp(prefix="inkroad_bench.")
+        try:
+            inkroad_memory.large_runs(os.path.join(build, "bench", "run_measured"),
+                                      os.path.join(build, "inkroad"), folder, args.runs)
+        finally:
+            shutil.rmtree(folder)
+        return
     for tool in ("pnmtopng", "pnmtojpeg", "pngtopnm", "jpegtopnm"):
         if not shutil.which(tool):
             sys.exit(f"inkroad_run.py needs netpbm ({tool})")

@@ -1,5 +1,6 @@
 #include "codecs/exif_segments.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -14,6 +15,16 @@ bool StartsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> start) 
 
 size_t BigEndian32(const uint8_t* at) {
   return size_t{at[0]} << 24 | size_t{at[1]} << 16 | size_t{at[2]} << 8 | at[3];
+}
+
+constexpr uint64_t kMostExif = uint64_t{1} << 24;
+
+// `count` bytes of `source` at `at`, or none.
+std::vector<uint8_t> Payload(ByteSource& source, uint64_t at, uint64_t count) {
+  if (count > kMostExif) return {};
+  std::vector<uint8_t> payload(static_cast<size_t>(count));
+  if (!source.ReadAt(at, payload)) return {};
+  return payload;
 }
 
 }  // namespace
@@ -48,6 +59,42 @@ std::span<const uint8_t> PngExif(std::span<const uint8_t> png) {
     const uint8_t* type = &png[at + 4];
     if (std::memcmp(type, "IDAT", 4) == 0 || length > png.size() - at - 8) break;
     if (std::memcmp(type, "eXIf", 4) == 0) return png.subspan(at + 8, length);
+    at += 12 + length;
+  }
+  return {};
+}
+
+std::vector<uint8_t> JpegExif(ByteSource& jpeg) {
+  constexpr uint8_t kApp1 = 0xe1;
+  constexpr uint8_t kStartOfScan = 0xda;
+  constexpr uint8_t kEndOfImage = 0xd9;
+  const uint64_t size = jpeg.Size();
+  uint8_t segment[4 + sizeof kExifHeader];
+  for (uint64_t at = 2; at + 4 <= size;) {
+    const auto head = std::span(segment).first(
+        static_cast<size_t>(std::min<uint64_t>(sizeof segment, size - at)));
+    if (!jpeg.ReadAt(at, head) || segment[0] != 0xff) break;
+    if (segment[1] == 0xff) {  // a fill byte before the marker
+      ++at;
+      continue;
+    }
+    if (segment[1] == kStartOfScan || segment[1] == kEndOfImage) break;
+    const uint64_t length = uint64_t{segment[2]} << 8 | segment[3];
+    if (length < 2 || length > size - at - 2) break;
+    const auto start = head.subspan(4, std::min<size_t>(head.size() - 4, length - 2));
+    if (segment[1] == kApp1 && IsExifPayload(start)) return Payload(jpeg, at + 4, length - 2);
+    at += 2 + length;
+  }
+  return {};
+}
+
+std::vector<uint8_t> PngExif(ByteSource& png) {
+  const uint64_t size = png.Size();
+  uint8_t chunk[8];
+  for (uint64_t at = 8; at + 8 <= size && png.ReadAt(at, chunk);) {
+    const uint64_t length = BigEndian32(chunk);
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || length > size - at - 8) break;
+    if (std::memcmp(chunk + 4, "eXIf", 4) == 0) return Payload(png, at + 8, length);
     at += 12 + length;
   }
   return {};

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "format/byte_source.h"
 
 namespace psion {
 
@@ -19,5 +22,11 @@ std::span<const uint8_t> JpegExif(std::span<const uint8_t> jpeg);
 // The data of a PNG's eXIf chunk (a TIFF structure) before its first IDAT
 // chunk; empty when there is none or the chunks before it are cut.
 std::span<const uint8_t> PngExif(std::span<const uint8_t> png);
+
+// The same found in a source, its segments or chunks walked by their
+// lengths and only the one payload read: empty as above, and when a read
+// fails or the payload is larger than any camera writes (16 MiB).
+std::vector<uint8_t> JpegExif(ByteSource& jpeg);
+std::vector<uint8_t> PngExif(ByteSource& png);
 
 }  // namespace psion

@@ -59,4 +59,16 @@ inline DecodeResult DecodeFailure(DecodeFault fault, std::string detail) {
   return {fault, std::move(detail), {}};
 }
 
+// How a decoding that gave its rows to a sink (imaging/row_sink.h) ended.
+// The sink may have been given some rows of a picture that then failed.
+struct DecodeStatus {
+  DecodeFault fault = DecodeFault::kNone;
+  std::string detail;
+  bool ok() const { return fault == DecodeFault::kNone; }
+};
+
+inline DecodeStatus Faulted(DecodeFault fault, std::string detail) {
+  return {fault, std::move(detail)};
+}
+
 }  // namespace psion

@@ -1,37 +1,40 @@
-// The libraries' decoders behind codecs/picture_decoder.h on Linux.
+// The libraries' decoders behind codecs/picture_decoder.h on Linux. Each is
+// told by the head of its file (a few bytes from its start), then probes
+// and decodes from the source itself.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "codecs/picture_info.h"
-#include "imaging/backdrop.h"
+#include "format/byte_source.h"
 #include "imaging/orientation.h"
+#include "imaging/row_sink.h"
 
 namespace psion {
 
-bool LooksLikePng(std::span<const uint8_t> bytes);
-ProbeResult ProbePng(std::span<const uint8_t> bytes);
-DecodeResult DecodePng(std::span<const uint8_t> bytes, const Backdrop& backdrop);
+bool LooksLikePng(std::span<const uint8_t> head);
+ProbeResult ProbePng(ByteSource& source);
+DecodeStatus DecodePng(ByteSource& source, RowSink& sink);
 
-bool LooksLikeJpeg(std::span<const uint8_t> bytes);
-ProbeResult ProbeJpeg(std::span<const uint8_t> bytes);
-DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least,
-                        const Backdrop& backdrop);
+bool LooksLikeJpeg(std::span<const uint8_t> head);
+ProbeResult ProbeJpeg(ByteSource& source);
+DecodeStatus DecodeJpeg(ByteSource& source, PictureShape at_least, RowSink& sink);
 
-bool LooksLikeGif(std::span<const uint8_t> bytes);
-ProbeResult ProbeGif(std::span<const uint8_t> bytes);
-DecodeResult DecodeGif(std::span<const uint8_t> bytes, const Backdrop& backdrop);
+bool LooksLikeGif(std::span<const uint8_t> head);
+ProbeResult ProbeGif(ByteSource& source);
+DecodeStatus DecodeGif(ByteSource& source, RowSink& sink);
 
-bool LooksLikeTiff(std::span<const uint8_t> bytes);
-ProbeResult ProbeTiff(std::span<const uint8_t> bytes);
-DecodeResult DecodeTiff(std::span<const uint8_t> bytes, const Backdrop& backdrop);
+bool LooksLikeTiff(std::span<const uint8_t> head);
+ProbeResult ProbeTiff(ByteSource& source);
+DecodeStatus DecodeTiff(ByteSource& source, RowSink& sink);
 
-// WebP and HEIC are told by codecs/signatures.h.
-ProbeResult ProbeWebp(std::span<const uint8_t> bytes);
-DecodeResult DecodeWebp(std::span<const uint8_t> bytes, const Backdrop& backdrop);
+// WebP and HEIC are told by codecs/signatures.h. Their libraries decode
+// from memory: the file is read whole for them.
+ProbeResult ProbeWebp(ByteSource& source);
+DecodeStatus DecodeWebp(ByteSource& source, RowSink& sink);
 
-ProbeResult ProbeHeic(std::span<const uint8_t> bytes);
-DecodeResult DecodeHeic(std::span<const uint8_t> bytes, const Backdrop& backdrop);
+ProbeResult ProbeHeic(ByteSource& source);
+DecodeStatus DecodeHeic(ByteSource& source, RowSink& sink);
 
 }  // namespace psion

@@ -1,18 +1,22 @@
-// GIF through giflib: the first frame on the logical screen, its
-// transparent pixels and the screen around it the backdrop's (white unless
-// asked otherwise). Later frames are never read. A frame is read a line at a
-// time onto the gray picture, so a GIF costs its byte a pixel and no more.
+// GIF through giflib, read from its source as it is decoded: the first
+// frame on the logical screen, its transparent pixels and the screen
+// around it clear, for the sink to lay on its backdrop. Later frames are
+// never read. A frame is read a line at a time, each screen row given to
+// the sink as RGBA; an interlaced frame, stored out of order, needs the
+// whole frame by nature, and holds it as its palette's indices, a byte a
+// pixel.
 // giflib is opened on the first GIF (posix_library.h).
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
-#include "imaging/gray_rows.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -47,17 +51,9 @@ const Gif* OpenGif() { return OpenOnce<Gif, FindAll>("libgif.so.7"); }
 constexpr char kNoGiflib[] =
     "a GIF picture, and giflib is not installed to read it (Debian's libgif7)";
 
-struct Source {
-  std::span<const uint8_t> bytes;
-  size_t at = 0;
-};
-
 int OnRead(GifFileType* gif, GifByteType* into, int count) {
-  auto* source = static_cast<Source*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(count), source->bytes.size() - source->at);
-  std::memcpy(into, source->bytes.data() + source->at, n);
-  source->at += n;
-  return static_cast<int>(n);
+  auto* reader = static_cast<SourceReader*>(gif->UserData);
+  return static_cast<int>(reader->Read({into, static_cast<size_t>(count)}));
 }
 
 struct Closer {
@@ -66,8 +62,8 @@ struct Closer {
 };
 using GifFile = std::unique_ptr<GifFileType, Closer>;
 
-GifFile Open(const Gif& library, Source& source, int& error) {
-  return GifFile(library.open(&source, OnRead, &error), Closer{&library});
+GifFile Open(const Gif& library, SourceReader& reader, int& error) {
+  return GifFile(library.open(&reader, OnRead, &error), Closer{&library});
 }
 
 std::string Fault(const Gif& library, int error) {
@@ -75,14 +71,59 @@ std::string Fault(const Gif& library, int error) {
   return std::string("damaged GIF: ") + (text != nullptr ? text : "unknown error");
 }
 
-// The rows of the frame in the order they are stored: an interlaced
-// frame gives every 8th row first, then the 4th, 2nd and the rest.
-std::vector<size_t> RowOrder(size_t height, bool interlaced) {
-  std::vector<size_t> order;
-  if (!interlaced) {
-    for (size_t y = 0; y < height; ++y) order.push_back(y);
-    return order;
+// The first frame put on its screen, row by row into the sink: a screen
+// row as RGBA, clear where the frame does not cover it or is transparent.
+class Screen {
+ public:
+  Screen(const GifFileType& gif, int transparent, RowSink& sink)
+      : frame_(gif.Image),
+        map_(gif.Image.ColorMap != nullptr ? gif.Image.ColorMap : gif.SColorMap),
+        transparent_(transparent),
+        sink_(sink),
+        width_(static_cast<size_t>(gif.SWidth)),
+        height_(static_cast<size_t>(gif.SHeight)),
+        row_(width_ * 4) {
+    sink.Begin({width_, height_});
   }
+  // Clear rows down to the frame's top, or to the screen's end.
+  void ClearTo(size_t y) {
+    std::fill(row_.begin(), row_.end(), uint8_t{0});
+    for (; given_ < std::min(y, height_); ++given_) sink_.Row(row_, PixelLayout::kRgba);
+  }
+  // The frame's next row, as its indices.
+  void FrameRow(std::span<const GifPixelType> line) {
+    if (given_ >= height_) return;
+    std::fill(row_.begin(), row_.end(), uint8_t{0});
+    for (size_t x = 0; x < line.size(); ++x) {
+      const size_t column = static_cast<size_t>(frame_.Left) + x;
+      if (column >= width_ || line[x] == transparent_) continue;
+      uint8_t* pixel = &row_[column * 4];
+      pixel[3] = 255;
+      if (map_ == nullptr || line[x] >= map_->ColorCount) continue;  // black
+      const GifColorType& c = map_->Colors[line[x]];
+      pixel[0] = c.Red;
+      pixel[1] = c.Green;
+      pixel[2] = c.Blue;
+    }
+    sink_.Row(row_, PixelLayout::kRgba);
+    ++given_;
+  }
+
+ private:
+  const GifImageDesc& frame_;
+  const ColorMapObject* map_;
+  int transparent_;
+  RowSink& sink_;
+  size_t width_;
+  size_t height_;
+  std::vector<uint8_t> row_;
+  size_t given_ = 0;
+};
+
+// The rows of an interlaced frame in the order they are stored: every 8th
+// row first, then the 4th, 2nd and the rest.
+std::vector<size_t> InterlacedOrder(size_t height) {
+  std::vector<size_t> order;
   constexpr size_t kStart[] = {0, 4, 2, 1};
   constexpr size_t kStep[] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
@@ -91,30 +132,28 @@ std::vector<size_t> RowOrder(size_t height, bool interlaced) {
   return order;
 }
 
-// Reads the first frame's pixels onto `picture`, the screen.
-int ReadFrame(const Gif& library, GifFileType* gif, int transparent, const Backdrop& backdrop,
-              GrayPicture& picture) {
+// Reads the first frame's pixels into the sink.
+int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& sink) {
   if (library.get_image_desc(gif) == GIF_ERROR) return gif->Error;
   const GifImageDesc& frame = gif->Image;
-  const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   if (frame.Width <= 0 || frame.Height <= 0) return D_GIF_ERR_WRONG_RECORD;
-  std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
-  for (const size_t y : RowOrder(static_cast<size_t>(frame.Height), frame.Interlace)) {
-    if (library.get_line(gif, line.data(), frame.Width) == GIF_ERROR) return gif->Error;
-    const size_t row = static_cast<size_t>(frame.Top) + y;
-    if (row >= picture.height) continue;
-    for (size_t x = 0; x < line.size(); ++x) {
-      const size_t column = static_cast<size_t>(frame.Left) + x;
-      if (column >= picture.width || line[x] == transparent) continue;
-      if (map == nullptr || line[x] >= map->ColorCount) {
-        picture.pixels[row * picture.width + column] = 0;
-        continue;
-      }
-      const GifColorType& c = map->Colors[line[x]];
-      picture.pixels[row * picture.width + column] =
-          GrayOver({c.Red, c.Green, c.Blue}, 255, backdrop);
+  const auto width = static_cast<size_t>(frame.Width);
+  const auto height = static_cast<size_t>(frame.Height);
+  Screen screen(*gif, transparent, sink);
+  screen.ClearTo(static_cast<size_t>(frame.Top));
+  std::vector<GifPixelType> lines(frame.Interlace ? width * height : width);
+  if (frame.Interlace) {
+    for (const size_t y : InterlacedOrder(height)) {
+      if (library.get_line(gif, &lines[y * width], frame.Width) == GIF_ERROR) return gif->Error;
+    }
+    for (size_t y = 0; y < height; ++y) screen.FrameRow({&lines[y * width], width});
+  } else {
+    for (size_t y = 0; y < height; ++y) {
+      if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return gif->Error;
+      screen.FrameRow(lines);
     }
   }
+  screen.ClearTo(SIZE_MAX);
   return D_GIF_SUCCEEDED;
 }
 
@@ -135,14 +174,12 @@ int ReadExtension(const Gif& library, GifFileType* gif, int& transparent) {
   return D_GIF_SUCCEEDED;
 }
 
-int ReadFirstFrame(const Gif& library, GifFileType* gif, const Backdrop& backdrop,
-                   GrayPicture& picture) {
+int ReadFirstFrame(const Gif& library, GifFileType* gif, RowSink& sink) {
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (library.get_record_type(gif, &type) == GIF_ERROR) return gif->Error;
-    if (type == IMAGE_DESC_RECORD_TYPE)
-      return ReadFrame(library, gif, transparent, backdrop, picture);
+    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(library, gif, transparent, sink);
     if (type == TERMINATE_RECORD_TYPE) return D_GIF_ERR_NO_IMAG_DSCR;
     if (type != EXTENSION_RECORD_TYPE) return D_GIF_ERR_WRONG_RECORD;
     const int error = ReadExtension(library, gif, transparent);
@@ -152,17 +189,17 @@ int ReadFirstFrame(const Gif& library, GifFileType* gif, const Backdrop& backdro
 
 }  // namespace
 
-bool LooksLikeGif(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
-                               std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+bool LooksLikeGif(std::span<const uint8_t> head) {
+  return head.size() >= 6 &&
+         (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
 }
 
-ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
+ProbeResult ProbeGif(ByteSource& source) {
   const Gif* library = OpenGif();
   if (library == nullptr) return {DecodeFault::kUnsupported, kNoGiflib, {}};
-  Source source{bytes};
+  SourceReader reader(source);
   int error = 0;
-  const GifFile gif = Open(*library, source, error);
+  const GifFile gif = Open(*library, reader, error);
   if (gif == nullptr) return {DecodeFault::kDamaged, Fault(*library, error), {}};
   if (gif->SWidth <= 0 || gif->SHeight <= 0)
     return {DecodeFault::kDamaged, "damaged GIF: no screen size", {}};
@@ -173,19 +210,17 @@ ProbeResult ProbeGif(std::span<const uint8_t> bytes) {
   return result;
 }
 
-DecodeResult DecodeGif(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
-  const ProbeResult probe = ProbeGif(bytes);
-  if (probe.fault != DecodeFault::kNone) return DecodeFailure(probe.fault, probe.detail);
+DecodeStatus DecodeGif(ByteSource& source, RowSink& sink) {
+  const ProbeResult probe = ProbeGif(source);
+  if (probe.fault != DecodeFault::kNone) return Faulted(probe.fault, probe.detail);
   const Gif& library = *OpenGif();  // the probe found it
-  Source source{bytes};
+  SourceReader reader(source);
   int error = 0;
-  const GifFile gif = Open(library, source, error);
-  if (gif == nullptr) return DecodeFailure(DecodeFault::kDamaged, Fault(library, error));
-  DecodeResult result;
-  result.picture = PlainPicture(probe.info.stored.width, probe.info.stored.height, backdrop.Gray());
-  error = ReadFirstFrame(library, gif.get(), backdrop, result.picture);
-  if (error != D_GIF_SUCCEEDED) return DecodeFailure(DecodeFault::kDamaged, Fault(library, error));
-  return result;
+  const GifFile gif = Open(library, reader, error);
+  if (gif == nullptr) return Faulted(DecodeFault::kDamaged, Fault(library, error));
+  error = ReadFirstFrame(library, gif.get(), sink);
+  if (error != D_GIF_SUCCEEDED) return Faulted(DecodeFault::kDamaged, Fault(library, error));
+  return {};
 }
 
 }  // namespace psion

@@ -1,16 +1,20 @@
 // HEIC through libheif: the primary picture of the file, as it is shown
 // (libheif turns, mirrors and crops it as the file asks, so it comes out
-// upright), decoded whole to 8-bit RGBA and turned to gray: four bytes a
+// upright), from the file read whole (probed so too: libheif's own reader
+// stops the process on an assertion when a read fails within a picture's
+// data, as a grid's is read even to probe it), decoded whole to
+// 8-bit RGBA and its rows given to the sink: four bytes a
 // pixel, which the probe gives as whole_bytes, so that --max-pixels weighs
 // them. libheif is opened on the first HEIC (posix_library.h).
 #include <libheif/heif.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
-#include "imaging/gray_rows.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -68,8 +72,12 @@ class Primary {
     heif_.context_free(context_);
   }
   // Reads the file's boxes; false, with fault() saying why, when it cannot.
-  bool Open(std::span<const uint8_t> bytes) {
-    heif_error error = heif_.read_from_memory(context_, bytes.data(), bytes.size(), nullptr);
+  bool Open(ByteSource& source) {
+    if (!ReadWhole(source, bytes_)) {
+      fault_ = "damaged HEIC: it could not be read";
+      return false;
+    }
+    heif_error error = heif_.read_from_memory(context_, bytes_.data(), bytes_.size(), nullptr);
     if (error.code == heif_error_Ok) error = heif_.primary_image_handle(context_, &handle_);
     if (error.code != heif_error_Ok) fault_ = Damaged(error);
     return fault_.empty();
@@ -82,32 +90,31 @@ class Primary {
   heif_context* context_;
   heif_image_handle* handle_ = nullptr;
   std::string fault_;
+  std::vector<uint8_t> bytes_;  // read without a copy by libheif: kept while it is open
 };
 
-DecodeResult GrayOf(const Heif& heif, const heif_image& image, const Backdrop& backdrop) {
+DecodeStatus RowsOf(const Heif& heif, const heif_image& image, RowSink& sink) {
   const auto width = static_cast<size_t>(heif.image_width(&image, heif_channel_interleaved));
   const auto height = static_cast<size_t>(heif.image_height(&image, heif_channel_interleaved));
   int stride = 0;
   const uint8_t* rgba = heif.plane_readonly(&image, heif_channel_interleaved, &stride);
   if (rgba == nullptr || width == 0 || height == 0) {
-    return DecodeFailure(DecodeFault::kDamaged, "damaged HEIC: no pixels");
+    return Faulted(DecodeFault::kDamaged, "damaged HEIC: no pixels");
   }
-  DecodeResult result;
-  result.picture = WhitePicture(width, height);
+  sink.Begin({width, height});
   for (size_t y = 0; y < height; ++y) {
-    GrayFromRow({rgba + y * static_cast<size_t>(stride), width * 4}, PixelLayout::kRgba,
-                {result.picture.pixels.data() + y * width, width}, backdrop);
+    sink.Row({rgba + y * static_cast<size_t>(stride), width * 4}, PixelLayout::kRgba);
   }
-  return result;
+  return {};
 }
 
 }  // namespace
 
-ProbeResult ProbeHeic(std::span<const uint8_t> bytes) {
+ProbeResult ProbeHeic(ByteSource& source) {
   const Heif* heif = OpenHeif();
   if (heif == nullptr) return {DecodeFault::kUnsupported, kNoLibheif, {}};
   Primary primary(*heif);
-  if (!primary.Open(bytes)) return {DecodeFault::kDamaged, primary.fault(), {}};
+  if (!primary.Open(source)) return {DecodeFault::kDamaged, primary.fault(), {}};
   const auto width = static_cast<size_t>(heif->handle_width(primary.handle()));
   const auto height = static_cast<size_t>(heif->handle_height(primary.handle()));
   if (width == 0 || height == 0)
@@ -117,18 +124,18 @@ ProbeResult ProbeHeic(std::span<const uint8_t> bytes) {
           {PictureKind::kHeic, {width, height}, kUpright, uint64_t{width} * height * 4}};
 }
 
-DecodeResult DecodeHeic(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
+DecodeStatus DecodeHeic(ByteSource& source, RowSink& sink) {
   const Heif* heif = OpenHeif();
-  if (heif == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibheif);
+  if (heif == nullptr) return Faulted(DecodeFault::kUnsupported, kNoLibheif);
   Primary primary(*heif);
-  if (!primary.Open(bytes)) return DecodeFailure(DecodeFault::kDamaged, primary.fault());
+  if (!primary.Open(source)) return Faulted(DecodeFault::kDamaged, primary.fault());
   heif_image* decoded = nullptr;
   const heif_error error = heif->decode_image(primary.handle(), &decoded, heif_colorspace_RGB,
                                               heif_chroma_interleaved_RGBA, nullptr);
   const std::unique_ptr<heif_image, decltype(heif->image_release)> image(decoded,
                                                                          heif->image_release);
-  if (error.code != heif_error_Ok) return DecodeFailure(DecodeFault::kDamaged, Damaged(error));
-  return GrayOf(*heif, *image, backdrop);
+  if (error.code != heif_error_Ok) return Faulted(DecodeFault::kDamaged, Damaged(error));
+  return RowsOf(*heif, *image, sink);
 }
 
 }  // namespace psion

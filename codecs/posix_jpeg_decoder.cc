@@ -1,6 +1,8 @@
-// JPEG through libjpeg-turbo, shrunk as it loads (scale_num / 8) to no less
-// than it is asked for, and read a row at a time, so that a 12-megapixel
-// photo for the palmtop's screen costs a few hundred kilobytes of pixels.
+// JPEG through libjpeg-turbo, read from its source through a source manager
+// of our own as it is decoded, shrunk as it loads (scale_num / 8) to no
+// less than it is asked for, and read a row at a time into the sink, so
+// that a 12-megapixel photo for the palmtop's screen costs a few hundred
+// kilobytes.
 // A JPEG of several scans is held whole by libjpeg as coefficients, and
 // its probe says how many bytes they take (picture_info.h).
 // CMYK and YCCK pictures come out as CMYK and are turned to light here;
@@ -21,7 +23,7 @@
 #include "codecs/jpeg_shrink.h"
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
-#include "imaging/gray_rows.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -33,7 +35,7 @@ struct Jpeg {
   decltype(&jpeg_std_error) std_error = nullptr;
   decltype(&jpeg_CreateDecompress) create_decompress = nullptr;
   decltype(&jpeg_destroy_decompress) destroy_decompress = nullptr;
-  decltype(&jpeg_mem_src) mem_src = nullptr;
+  decltype(&jpeg_resync_to_restart) resync_to_restart = nullptr;
   decltype(&jpeg_save_markers) save_markers = nullptr;
   decltype(&jpeg_read_header) read_header = nullptr;
   decltype(&jpeg_has_multiple_scans) has_multiple_scans = nullptr;
@@ -46,7 +48,7 @@ bool FindAll(void* library, Jpeg& jpeg) {
   return FindFunction(library, "jpeg_std_error", jpeg.std_error) &&
          FindFunction(library, "jpeg_CreateDecompress", jpeg.create_decompress) &&
          FindFunction(library, "jpeg_destroy_decompress", jpeg.destroy_decompress) &&
-         FindFunction(library, "jpeg_mem_src", jpeg.mem_src) &&
+         FindFunction(library, "jpeg_resync_to_restart", jpeg.resync_to_restart) &&
          FindFunction(library, "jpeg_save_markers", jpeg.save_markers) &&
          FindFunction(library, "jpeg_read_header", jpeg.read_header) &&
          FindFunction(library, "jpeg_has_multiple_scans", jpeg.has_multiple_scans) &&
@@ -86,15 +88,70 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 // The reader's state, outside the setjmp.
 struct Reading {
-  const Jpeg* jpeg = nullptr;
-  std::span<const uint8_t> bytes;
-  Backdrop backdrop;
+  Reading(const Jpeg* library, ByteSource& source) : jpeg(library), reader(source) {}
+  const Jpeg* jpeg;
+  SourceReader reader;
+  RowSink* sink = nullptr;  // none when only probing
   PictureShape at_least;
-  bool decode = false;
   ProbeResult probe;
   std::vector<uint8_t> row;
-  GrayPicture picture;
 };
+
+// The source manager over the reader: libjpeg takes the reader's buffer as
+// it is. At the end of the bytes, or where they cannot be read, it is
+// given an end marker, and warned, as jpeg_mem_src does: the warning is
+// damage (WarnsOfDamage).
+struct Source {
+  jpeg_source_mgr manager;
+  Reading* reading;
+};
+
+constexpr JOCTET kEnd[] = {0xFF, JPEG_EOI};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+  auto* source = reinterpret_cast<Source*>(cinfo->src);
+  SourceReader& reader = source->reading->reader;
+  const std::span<const uint8_t> next = reader.Peek();
+  if (next.empty()) {
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->manager.next_input_byte = kEnd;
+    source->manager.bytes_in_buffer = sizeof kEnd;
+    return TRUE;
+  }
+  reader.Skip(next.size());
+  source->manager.next_input_byte = next.data();
+  source->manager.bytes_in_buffer = next.size();
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count) {
+  auto* source = reinterpret_cast<Source*>(cinfo->src);
+  if (count <= 0) return;
+  const auto skip = static_cast<size_t>(count);
+  if (skip <= source->manager.bytes_in_buffer) {
+    source->manager.next_input_byte += skip;
+    source->manager.bytes_in_buffer -= skip;
+    return;
+  }
+  SourceReader& reader = source->reading->reader;
+  reader.Seek(reader.at() + (skip - source->manager.bytes_in_buffer));
+  source->manager.bytes_in_buffer = 0;
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void SetSource(j_decompress_ptr cinfo, Source& source) {
+  source.manager.init_source = InitSource;
+  source.manager.fill_input_buffer = FillInput;
+  source.manager.skip_input_data = SkipInput;
+  source.manager.resync_to_restart = source.reading->jpeg->resync_to_restart;
+  source.manager.term_source = TermSource;
+  source.manager.bytes_in_buffer = 0;
+  source.manager.next_input_byte = nullptr;
+  cinfo->src = &source.manager;
+}
 
 // The first APP1 of EXIF data decides, as cameras and viewers take it: a
 // second one (an editor's copy, say) never overrides it.
@@ -148,14 +205,12 @@ void ReadRows(j_decompress_ptr cinfo, Reading& reading) {
   cinfo->scale_denom = 8;
   jpeg.start_decompress(cinfo);
   const size_t width = cinfo->output_width;
-  reading.picture = WhitePicture(width, cinfo->output_height);
+  reading.sink->Begin({width, cinfo->output_height});
   reading.row.resize(width * static_cast<size_t>(cinfo->output_components));
   while (cinfo->output_scanline < cinfo->output_height) {
-    const size_t y = cinfo->output_scanline;
     JSAMPROW row = reading.row.data();
     jpeg.read_scanlines(cinfo, &row, 1);
-    GrayFromRow(reading.row, layout, {reading.picture.pixels.data() + y * width, width},
-                reading.backdrop);
+    reading.sink->Row(reading.row, layout);
   }
   jpeg.finish_decompress(cinfo);
 }
@@ -165,6 +220,7 @@ void ReadRows(j_decompress_ptr cinfo, Reading& reading) {
 bool Read(Reading& reading, Failure& failure) {
   const Jpeg& jpeg = *reading.jpeg;
   jpeg_decompress_struct cinfo = {};
+  Source source = {{}, &reading};
   cinfo.err = jpeg.std_error(&failure.manager);
   failure.manager.error_exit = OnError;
   failure.manager.emit_message = OnMessage;
@@ -174,49 +230,45 @@ bool Read(Reading& reading, Failure& failure) {
   }
   // jpeg_create_decompress, as the header spells it.
   jpeg.create_decompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
-  jpeg.mem_src(&cinfo, reading.bytes.data(), static_cast<unsigned long>(reading.bytes.size()));
+  SetSource(&cinfo, source);
   jpeg.save_markers(&cinfo, kApp1, 0xFFFF);
   jpeg.read_header(&cinfo, TRUE);
   reading.probe.info = {PictureKind::kJpeg,
                         {cinfo.image_width, cinfo.image_height},
                         Orientation(&cinfo),
                         WholeBytes(jpeg, &cinfo)};
-  if (reading.decode) ReadRows(&cinfo, reading);
+  if (reading.sink != nullptr) ReadRows(&cinfo, reading);
   jpeg.destroy_decompress(&cinfo);
   return true;
 }
 
 }  // namespace
 
-bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+bool LooksLikeJpeg(std::span<const uint8_t> head) {
+  return head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
-ProbeResult ProbeJpeg(std::span<const uint8_t> bytes) {
-  Reading reading;
-  reading.jpeg = OpenJpeg();
-  if (reading.jpeg == nullptr) return {DecodeFault::kUnsupported, kNoLibjpeg, {}};
-  reading.bytes = bytes;
+ProbeResult ProbeJpeg(ByteSource& source) {
+  const Jpeg* jpeg = OpenJpeg();
+  if (jpeg == nullptr) return {DecodeFault::kUnsupported, kNoLibjpeg, {}};
+  Reading reading(jpeg, source);
   Failure failure = {};
   if (!Read(reading, failure))
     return {DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message, {}};
   return reading.probe;
 }
 
-DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, PictureShape at_least,
-                        const Backdrop& backdrop) {
-  Reading reading;
-  reading.jpeg = OpenJpeg();
-  if (reading.jpeg == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibjpeg);
-  reading.backdrop = backdrop;
-  reading.bytes = bytes;
+DecodeStatus DecodeJpeg(ByteSource& source, PictureShape at_least, RowSink& sink) {
+  const Jpeg* jpeg = OpenJpeg();
+  if (jpeg == nullptr) return Faulted(DecodeFault::kUnsupported, kNoLibjpeg);
+  Reading reading(jpeg, source);
+  reading.sink = &sink;
   reading.at_least = at_least;
-  reading.decode = true;
   Failure failure = {};
   if (!Read(reading, failure)) {
-    return DecodeFailure(DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message);
+    return Faulted(DecodeFault::kDamaged, std::string("damaged JPEG: ") + failure.message);
   }
-  return {DecodeFault::kNone, "", std::move(reading.picture)};
+  return {};
 }
 
 }  // namespace psion

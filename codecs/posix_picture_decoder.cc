@@ -1,9 +1,12 @@
 // The decoder of a picture is chosen by its first bytes, never by its name.
+#include <array>
+
 #include "codecs/bmp_reader.h"
 #include "codecs/netpbm_reader.h"
 #include "codecs/picture_decoder.h"
 #include "codecs/posix_decoders.h"
 #include "codecs/signatures.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -12,31 +15,37 @@ constexpr PictureKind kKindsRead[] = {PictureKind::kPng,  PictureKind::kJpeg,  P
                                       PictureKind::kBmp,  PictureKind::kTiff,  PictureKind::kWebp,
                                       PictureKind::kHeic, PictureKind::kNetpbm};
 
+// Enough to tell every kind by.
+constexpr size_t kHeadBytes = 16;
+
 }  // namespace
 
-ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
-  if (LooksLikePng(bytes)) return ProbePng(bytes);
-  if (LooksLikeJpeg(bytes)) return ProbeJpeg(bytes);
-  if (LooksLikeGif(bytes)) return ProbeGif(bytes);
-  if (LooksLikeBmp(bytes)) return ProbeBmp(bytes);
-  if (LooksLikeTiff(bytes)) return ProbeTiff(bytes);
-  if (LooksLikeWebp(bytes)) return ProbeWebp(bytes);
-  if (LooksLikeHeic(bytes)) return ProbeHeic(bytes);
-  if (LooksLikeNetpbm(bytes)) return ProbeNetpbm(bytes);
+ProbeResult ProbePicture(ByteSource& source) {
+  std::array<uint8_t, kHeadBytes> room{};
+  const std::span<const uint8_t> head = ReadHead(source, room);
+  if (LooksLikePng(head)) return ProbePng(source);
+  if (LooksLikeJpeg(head)) return ProbeJpeg(source);
+  if (LooksLikeGif(head)) return ProbeGif(source);
+  if (LooksLikeBmp(head)) return ProbeBmp(source);
+  if (LooksLikeTiff(head)) return ProbeTiff(source);
+  if (LooksLikeWebp(head)) return ProbeWebp(source);
+  if (LooksLikeHeic(head)) return ProbeHeic(source);
+  if (LooksLikeNetpbm(head)) return ProbeNetpbm(source);
   return {DecodeFault::kNotAPicture, NotAPicture(kKindsRead), {}};
 }
 
-DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least,
-                           const Backdrop& backdrop) {
-  if (LooksLikePng(bytes)) return DecodePng(bytes, backdrop);
-  if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes, at_least, backdrop);
-  if (LooksLikeGif(bytes)) return DecodeGif(bytes, backdrop);
-  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes, backdrop);
-  if (LooksLikeTiff(bytes)) return DecodeTiff(bytes, backdrop);
-  if (LooksLikeWebp(bytes)) return DecodeWebp(bytes, backdrop);
-  if (LooksLikeHeic(bytes)) return DecodeHeic(bytes, backdrop);
-  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes, backdrop);
-  return DecodeFailure(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
+DecodeStatus DecodePicture(ByteSource& source, PictureShape at_least, RowSink& sink) {
+  std::array<uint8_t, kHeadBytes> room{};
+  const std::span<const uint8_t> head = ReadHead(source, room);
+  if (LooksLikePng(head)) return DecodePng(source, sink);
+  if (LooksLikeJpeg(head)) return DecodeJpeg(source, at_least, sink);
+  if (LooksLikeGif(head)) return DecodeGif(source, sink);
+  if (LooksLikeBmp(head)) return DecodeBmp(source, sink);
+  if (LooksLikeTiff(head)) return DecodeTiff(source, sink);
+  if (LooksLikeWebp(head)) return DecodeWebp(source, sink);
+  if (LooksLikeHeic(head)) return DecodeHeic(source, sink);
+  if (LooksLikeNetpbm(head)) return DecodeNetpbm(source, sink);
+  return Faulted(DecodeFault::kNotAPicture, NotAPicture(kKindsRead));
 }
 
 }  // namespace psion

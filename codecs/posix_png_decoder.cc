@@ -1,10 +1,12 @@
-// PNG through libpng: rows are read one at a time and turned to gray at
-// once, so a picture costs a byte a pixel and one row of its own. An
-// interlaced one too: each of its seven passes is a small picture of its
-// own, read row by row without libpng's interlace handling (which would
-// hold the whole picture at its own depth), and each pass row's gray put
-// at its pixels' places. Gray is a pixel's own, so the bytes are those of
-// the picture read whole. libpng is opened on the first PNG
+// PNG through libpng, read from its source as it is decoded: rows are read
+// one at a time and given to the sink, so that a picture costs one row of
+// its own. An interlaced one needs the whole picture by nature: each of its
+// seven passes is a small picture of its own, read row by row without
+// libpng's interlace handling (which would hold the whole picture at its
+// own depth), each pass row laid by the sink (a byte a pixel of gray) and
+// its pixels put at their places; the rows are given when the last pass
+// is in. A laid pixel is a pixel's own, so the bytes are those of the
+// picture read whole. libpng is opened on the first PNG
 // (posix_library.h), and only a libpng of the header's own version (1.6)
 // is taken: its structs are made for the version they were asked by.
 #include <png.h>
@@ -14,9 +16,10 @@
 #include <vector>
 
 #include "codecs/exif_orientation.h"
+#include "codecs/exif_segments.h"
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
-#include "imaging/gray_rows.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -85,14 +88,16 @@ uint32_t BigEndian32(const uint8_t* p) {
 
 // The reader's state; it lives in the caller, outside the setjmp.
 struct Reading {
-  const Png* png = nullptr;
-  std::span<const uint8_t> bytes;
-  Backdrop backdrop;
-  size_t at = 0;
+  Reading(const Png* library, ByteSource& source, RowSink& to)
+      : png(library), reader(source), sink(to) {}
+  const Png* png;
+  SourceReader reader;
+  RowSink& sink;
   char message[160] = "";
+  PictureShape shape;
   std::vector<uint8_t> row;   // one row at 8 bits a channel
-  std::vector<uint8_t> gray;  // one pass row's gray, interlaced
-  GrayPicture picture;
+  std::vector<uint8_t> laid;  // one pass row laid, interlaced
+  std::vector<uint8_t> held;  // the laid picture, interlaced
 };
 
 // png_jmpbuf, as the header spells it.
@@ -113,9 +118,10 @@ void OnWarning(png_structp, png_const_charp) {}
 void OnRead(png_structp png, png_bytep into, size_t count) {
   const Png& library = *OpenPng();
   auto* reading = static_cast<Reading*>(library.get_io_ptr(png));
-  if (count > reading->bytes.size() - reading->at) library.error(png, "the PNG is cut short");
-  std::memcpy(into, reading->bytes.data() + reading->at, count);
-  reading->at += count;
+  if (reading->reader.Read({into, count}) < count) {
+    library.error(png,
+                  reading->reader.failed() ? "the PNG could not be read" : "the PNG is cut short");
+  }
 }
 
 PixelLayout LayoutOf(int channels) {
@@ -140,32 +146,35 @@ void AskForEightBits(const Png& library, png_structp png, png_infop info) {
 
 // Rows of a picture stored without interlacing.
 void ReadPlainRows(png_structp png, PixelLayout layout, Reading& reading) {
-  GrayPicture& picture = reading.picture;
-  for (size_t y = 0; y < picture.height; ++y) {
+  for (size_t y = 0; y < reading.shape.height; ++y) {
     reading.png->read_row(png, reading.row.data(), nullptr);
-    GrayFromRow(reading.row, layout, {picture.pixels.data() + y * picture.width, picture.width},
-                reading.backdrop);
+    reading.sink.Row(reading.row, layout);
   }
 }
 
-// The seven Adam7 passes, each row to gray and its pixels to their places.
-// libpng skips a pass of no rows or no columns, and so does this.
+// The seven Adam7 passes, each row laid and its pixels put at their places
+// in the held picture. libpng skips a pass of no rows or no columns, and
+// so does this.
 void ReadPasses(png_structp png, PixelLayout layout, Reading& reading) {
-  GrayPicture& picture = reading.picture;
-  reading.gray.resize(picture.width);
+  const size_t width = reading.shape.width;
+  const size_t height = reading.shape.height;
+  const size_t bytes = reading.sink.LaidBytes();
+  reading.laid.resize(width * bytes);
+  reading.held.resize(width * height * bytes);
   for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
-    const size_t columns = PNG_PASS_COLS(picture.width, pass);
-    const size_t rows = PNG_PASS_ROWS(picture.height, pass);
+    const size_t columns = PNG_PASS_COLS(width, pass);
+    const size_t rows = PNG_PASS_ROWS(height, pass);
     if (columns == 0 || rows == 0) continue;
-    const std::span<uint8_t> gray{reading.gray.data(), columns};
+    const std::span<uint8_t> laid{reading.laid.data(), columns * bytes};
+    const size_t first = PNG_PASS_START_COL(pass);
+    const size_t step = PNG_PASS_COL_OFFSET(pass);
     for (size_t row = 0; row < rows; ++row) {
       reading.png->read_row(png, reading.row.data(), nullptr);
-      GrayFromRow(reading.row, layout, gray, reading.backdrop);
-      uint8_t* into = picture.pixels.data() + PNG_ROW_FROM_PASS_ROW(row, pass) * picture.width;
-      const size_t first = PNG_PASS_START_COL(pass);
-      const size_t step = PNG_PASS_COL_OFFSET(pass);
-      for (size_t column = 0; column < columns; ++column)
-        into[first + column * step] = gray[column];
+      reading.sink.Lay({reading.row.data(), columns * LayoutBytes(layout)}, layout, laid);
+      uint8_t* into = reading.held.data() + PNG_ROW_FROM_PASS_ROW(row, pass) * width * bytes;
+      for (size_t column = 0; column < columns; ++column) {
+        std::memcpy(into + (first + column * step) * bytes, &laid[column * bytes], bytes);
+      }
     }
   }
 }
@@ -175,10 +184,10 @@ void ReadRows(png_structp png, png_infop info, Reading& reading) {
   const bool interlaced = library.get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   AskForEightBits(library, png, info);
   const PixelLayout layout = LayoutOf(library.get_channels(png, info));
-  reading.picture =
-      WhitePicture(library.get_image_width(png, info), library.get_image_height(png, info));
+  reading.shape = {library.get_image_width(png, info), library.get_image_height(png, info)};
   // A full row's room: a pass row is never wider.
   reading.row.resize(library.get_rowbytes(png, info));
+  reading.sink.Begin(reading.shape);
   if (interlaced) {
     ReadPasses(png, layout, reading);
   } else {
@@ -209,45 +218,42 @@ bool Decode(Reading& reading) {
 
 }  // namespace
 
-bool LooksLikePng(std::span<const uint8_t> bytes) {
-  return bytes.size() >= sizeof kSignature &&
-         std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+bool LooksLikePng(std::span<const uint8_t> head) {
+  return head.size() >= sizeof kSignature &&
+         std::memcmp(head.data(), kSignature, sizeof kSignature) == 0;
 }
 
 // The header read by hand: the size from IHDR, the orientation from an
 // eXIf chunk before the pixels.
-ProbeResult ProbePng(std::span<const uint8_t> bytes) {
+ProbeResult ProbePng(ByteSource& source) {
   constexpr size_t kIhdrEnd = 8 + 8 + 13;
-  if (bytes.size() < kIhdrEnd || std::memcmp(&bytes[12], "IHDR", 4) != 0) {
+  uint8_t header[kIhdrEnd];
+  if (source.Size() < kIhdrEnd || !source.ReadAt(0, header) ||
+      std::memcmp(&header[12], "IHDR", 4) != 0) {
     return {DecodeFault::kDamaged, "the PNG header is cut or broken", {}};
   }
   ProbeResult result;
-  result.info = {PictureKind::kPng, {BigEndian32(&bytes[16]), BigEndian32(&bytes[20])}, kUpright};
+  result.info = {PictureKind::kPng, {BigEndian32(&header[16]), BigEndian32(&header[20])}, kUpright};
   if (result.info.stored.width == 0 || result.info.stored.height == 0) {
     return {DecodeFault::kDamaged, "the PNG header gives no size", {}};
   }
-  for (size_t at = 8; at + 8 <= bytes.size();) {
-    const size_t length = BigEndian32(&bytes[at]);
-    const uint8_t* type = &bytes[at + 4];
-    if (std::memcmp(type, "IDAT", 4) == 0 || length > bytes.size() - at - 8) break;
-    if (std::memcmp(type, "eXIf", 4) == 0) {
-      result.info.orientation = ExifOrientation(bytes.subspan(at + 8, length));
-    }
-    at += 12 + length;
-  }
+  result.info.orientation = ExifOrientation(PngExif(source));
   return result;
 }
 
-DecodeResult DecodePng(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
-  Reading reading;
-  reading.png = OpenPng();
-  if (reading.png == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibpng);
-  reading.backdrop = backdrop;
-  reading.bytes = bytes;
+DecodeStatus DecodePng(ByteSource& source, RowSink& sink) {
+  const Png* png = OpenPng();
+  if (png == nullptr) return Faulted(DecodeFault::kUnsupported, kNoLibpng);
+  Reading reading(png, source, sink);
   if (!Decode(reading)) {
-    return DecodeFailure(DecodeFault::kDamaged, std::string("damaged PNG: ") + reading.message);
+    return Faulted(DecodeFault::kDamaged, std::string("damaged PNG: ") + reading.message);
   }
-  return {DecodeFault::kNone, "", std::move(reading.picture)};
+  // An interlaced picture's rows, once the last pass is in.
+  const size_t row_bytes = reading.shape.width * sink.LaidBytes();
+  for (size_t y = 0; !reading.held.empty() && y < reading.shape.height; ++y) {
+    sink.LaidRow({reading.held.data() + y * row_bytes, row_bytes});
+  }
+  return {};
 }
 
 }  // namespace psion

@@ -1,7 +1,7 @@
-// TIFF through libtiff, read from memory: the first directory, through
-// libtiff's RGBA interface, which takes every photometric, depth and
-// layout libtiff knows, a band of rows at a time, so that a picture costs a
-// byte a pixel and one band of its own. Its orientation tag is the
+// TIFF through libtiff, read from its source as libtiff seeks through it:
+// the first directory, through libtiff's RGBA interface, which takes every
+// photometric, depth and layout libtiff knows, a band of rows at a time
+// into the sink, so that a picture costs one band of its own. Its orientation tag is the
 // picture's orientation, numbered as EXIF numbers it, and turned by the
 // road; the pixels come as stored. libtiff's messages go to this reading
 // alone (no global handler), as pictures are read on several threads.
@@ -17,7 +17,7 @@
 #include "codecs/exif_orientation.h"
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
-#include "imaging/gray_rows.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -61,34 +61,30 @@ constexpr char kNoLibtiff[] =
     "a TIFF picture, and libtiff is not installed to read it (Debian's libtiff6)";
 
 struct Memory {
-  std::span<const uint8_t> bytes;
-  toff_t at = 0;
+  explicit Memory(ByteSource& source) : reader(source) {}
+  SourceReader reader;
   char error[256] = "";
 };
 
 tsize_t ReadMemory(thandle_t handle, tdata_t into, tsize_t count) {
   auto* memory = static_cast<Memory*>(handle);
-  const toff_t rest = memory->at < memory->bytes.size() ? memory->bytes.size() - memory->at : 0;
-  const auto given = static_cast<toff_t>(std::min<toff_t>(rest, static_cast<toff_t>(count)));
-  std::memcpy(into, memory->bytes.data() + memory->at, given);
-  memory->at += given;
-  return static_cast<tsize_t>(given);
+  if (count <= 0) return 0;
+  return static_cast<tsize_t>(
+      memory->reader.Read({static_cast<uint8_t*>(into), static_cast<size_t>(count)}));
 }
 
 tsize_t WriteNothing(thandle_t, tdata_t, tsize_t) { return 0; }
 
 toff_t SeekMemory(thandle_t handle, toff_t offset, int whence) {
-  auto* memory = static_cast<Memory*>(handle);
-  const toff_t base = whence == SEEK_CUR   ? memory->at
-                      : whence == SEEK_END ? memory->bytes.size()
-                                           : 0;
-  memory->at = base + offset;
-  return memory->at;
+  SourceReader& reader = static_cast<Memory*>(handle)->reader;
+  const toff_t base = whence == SEEK_CUR ? reader.at() : whence == SEEK_END ? reader.size() : 0;
+  reader.Seek(base + offset);
+  return reader.at();
 }
 
 int CloseNothing(thandle_t) { return 0; }
 
-toff_t SizeOfMemory(thandle_t handle) { return static_cast<Memory*>(handle)->bytes.size(); }
+toff_t SizeOfMemory(thandle_t handle) { return static_cast<Memory*>(handle)->reader.size(); }
 
 int OnError(TIFF*, void* data, const char*, const char* format, va_list arguments) {
   auto* memory = static_cast<Memory*>(data);
@@ -102,8 +98,7 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // The open file and its first directory, closed when it goes.
 class TiffFile {
  public:
-  TiffFile(const Tiff& library, std::span<const uint8_t> bytes) : library_(library) {
-    memory_.bytes = bytes;
+  TiffFile(const Tiff& library, ByteSource& source) : library_(library), memory_(source) {
     TIFFOpenOptions* options = library.options_alloc();
     library.set_error_handler(options, OnError, &memory_);
     library.set_warning_handler(options, OnWarning, &memory_);
@@ -147,8 +142,7 @@ bool ReadHeader(const TiffFile& file, Header& header) {
 
 // libtiff's RGBA rows come premultiplied, top row first when asked for
 // the file's own orientation (then nothing is flipped).
-bool ReadRows(const TiffFile& file, const Header& header, const Backdrop& backdrop,
-              GrayPicture& picture) {
+bool ReadRows(const TiffFile& file, const Header& header, RowSink& sink) {
   const Tiff& tiff = file.library();
   char message[1024] = "";
   TIFFRGBAImage image = {};
@@ -157,6 +151,7 @@ bool ReadRows(const TiffFile& file, const Header& header, const Backdrop& backdr
     return false;
   }
   image.req_orientation = static_cast<uint16_t>(header.orientation);
+  sink.Begin({header.width, header.height});
   std::vector<uint32_t> band(size_t{header.width} * std::min(kBandRows, header.height));
   bool read = true;
   for (uint32_t y = 0; read && y < header.height; y += kBandRows) {
@@ -166,8 +161,7 @@ bool ReadRows(const TiffFile& file, const Header& header, const Backdrop& backdr
     read = tiff.rgba_get(&image, band.data(), header.width, rows) != 0;
     for (uint32_t row = 0; read && row < rows; ++row) {
       const auto* pixels = reinterpret_cast<const uint8_t*>(&band[size_t{row} * header.width]);
-      GrayFromRow({pixels, size_t{header.width} * 4}, PixelLayout::kPremultipliedRgba,
-                  {picture.pixels.data() + size_t{y + row} * header.width, header.width}, backdrop);
+      sink.Row({pixels, size_t{header.width} * 4}, PixelLayout::kPremultipliedRgba);
     }
   }
   tiff.rgba_end(&image);
@@ -176,16 +170,15 @@ bool ReadRows(const TiffFile& file, const Header& header, const Backdrop& backdr
 
 }  // namespace
 
-bool LooksLikeTiff(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 4 &&
-         ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
-          (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42));
+bool LooksLikeTiff(std::span<const uint8_t> head) {
+  return head.size() >= 4 && ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
+                              (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42));
 }
 
-ProbeResult ProbeTiff(std::span<const uint8_t> bytes) {
+ProbeResult ProbeTiff(ByteSource& source) {
   const Tiff* tiff = OpenTiff();
   if (tiff == nullptr) return {DecodeFault::kUnsupported, kNoLibtiff, {}};
-  const TiffFile file(*tiff, bytes);
+  const TiffFile file(*tiff, source);
   Header header;
   if (!ReadHeader(file, header)) return {DecodeFault::kDamaged, file.Fault("no picture size"), {}};
   return {DecodeFault::kNone,
@@ -193,20 +186,18 @@ ProbeResult ProbeTiff(std::span<const uint8_t> bytes) {
           {PictureKind::kTiff, {header.width, header.height}, header.orientation}};
 }
 
-DecodeResult DecodeTiff(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
+DecodeStatus DecodeTiff(ByteSource& source, RowSink& sink) {
   const Tiff* tiff = OpenTiff();
-  if (tiff == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibtiff);
-  const TiffFile file(*tiff, bytes);
+  if (tiff == nullptr) return Faulted(DecodeFault::kUnsupported, kNoLibtiff);
+  const TiffFile file(*tiff, source);
   Header header;
   if (!ReadHeader(file, header)) {
-    return DecodeFailure(DecodeFault::kDamaged, file.Fault("no picture size"));
+    return Faulted(DecodeFault::kDamaged, file.Fault("no picture size"));
   }
-  DecodeResult result;
-  result.picture = WhitePicture(header.width, header.height);
-  if (!ReadRows(file, header, backdrop, result.picture)) {
-    return DecodeFailure(DecodeFault::kDamaged, file.Fault("its pixels could not be read"));
+  if (!ReadRows(file, header, sink)) {
+    return Faulted(DecodeFault::kDamaged, file.Fault("its pixels could not be read"));
   }
-  return result;
+  return {};
 }
 
 }  // namespace psion

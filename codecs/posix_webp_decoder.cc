@@ -1,15 +1,19 @@
 // WebP through libwebp: a still picture, lossy or lossless, with or
-// without alpha. libwebp gives the whole picture as RGBA (four bytes a
-// pixel, held while it is turned to gray), and a lossless one is first
+// without alpha. libwebp decodes from memory, so the file is read whole,
+// its head alone for the probe. It gives the whole picture as RGBA (four
+// bytes a pixel, held while its rows go to the sink), and a lossless one is first
 // decoded whole as ARGB, four bytes more: the probe says so in
 // whole_bytes, so that --max-pixels weighs them. An animation is not read:
 // its frames are not one picture. libwebp is opened on the first WebP
 // (posix_library.h).
 #include <webp/decode.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "codecs/posix_decoders.h"
 #include "codecs/posix_library.h"
-#include "imaging/gray_rows.h"
+#include "codecs/source_reader.h"
 
 namespace psion {
 namespace {
@@ -44,10 +48,19 @@ uint64_t WholeBytes(const WebPBitstreamFeatures& features) {
   return pixels * (4 + more);
 }
 
-ProbeResult Features(const Webp& webp, std::span<const uint8_t> bytes) {
+// The features from the file's head: the first `count` bytes, or all of
+// them where those do not hold the headers.
+ProbeResult Features(const Webp& webp, ByteSource& source, size_t count) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(count, source.Size())));
   WebPBitstreamFeatures features;
-  if (webp.get_features(bytes.data(), bytes.size(), &features, WEBP_DECODER_ABI_VERSION) !=
-      VP8_STATUS_OK) {
+  VP8StatusCode code = VP8_STATUS_NOT_ENOUGH_DATA;
+  if (source.ReadAt(0, bytes)) {
+    code = webp.get_features(bytes.data(), bytes.size(), &features, WEBP_DECODER_ABI_VERSION);
+  }
+  if (code == VP8_STATUS_NOT_ENOUGH_DATA && bytes.size() < source.Size()) {
+    return Features(webp, source, static_cast<size_t>(source.Size()));
+  }
+  if (code != VP8_STATUS_OK) {
     return {DecodeFault::kDamaged, "damaged WebP: its header is cut or broken", {}};
   }
   if (features.has_animation != 0) {
@@ -62,29 +75,35 @@ ProbeResult Features(const Webp& webp, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-ProbeResult ProbeWebp(std::span<const uint8_t> bytes) {
+ProbeResult ProbeWebp(ByteSource& source) {
+  // Its headers lie within its first chunks.
+  constexpr size_t kHeadBytes = 4096;
   const Webp* webp = OpenWebp();
   if (webp == nullptr) return {DecodeFault::kUnsupported, kNoLibwebp, {}};
-  return Features(*webp, bytes);
+  return Features(*webp, source, kHeadBytes);
 }
 
-DecodeResult DecodeWebp(std::span<const uint8_t> bytes, const Backdrop& backdrop) {
-  const Webp* webp = OpenWebp();
-  if (webp == nullptr) return DecodeFailure(DecodeFault::kUnsupported, kNoLibwebp);
-  const ProbeResult probe = Features(*webp, bytes);
-  if (probe.fault != DecodeFault::kNone) return DecodeFailure(probe.fault, probe.detail);
+DecodeStatus DecodeWebp(ByteSource& source, RowSink& sink) {
+  const ProbeResult probe = ProbeWebp(source);
+  if (probe.fault != DecodeFault::kNone) return Faulted(probe.fault, probe.detail);
+  const Webp& webp = *OpenWebp();  // the probe found it
+  std::vector<uint8_t> bytes;
   int width = 0;
   int height = 0;
-  uint8_t* rgba = webp->decode_rgba(bytes.data(), bytes.size(), &width, &height);
+  uint8_t* rgba = ReadWhole(source, bytes)
+                      ? webp.decode_rgba(bytes.data(), bytes.size(), &width, &height)
+                      : nullptr;
   if (rgba == nullptr) {
-    return DecodeFailure(DecodeFault::kDamaged, "damaged WebP: its data is cut or broken");
+    return Faulted(DecodeFault::kDamaged, "damaged WebP: its data is cut or broken");
   }
-  DecodeResult result;
-  result.picture = WhitePicture(static_cast<size_t>(width), static_cast<size_t>(height));
-  const size_t pixels = result.picture.pixels.size();
-  GrayFromRow({rgba, pixels * 4}, PixelLayout::kRgba, result.picture.pixels, backdrop);
-  webp->free_rgba(rgba);
-  return result;
+  bytes = {};
+  const auto row_bytes = static_cast<size_t>(width) * 4;
+  sink.Begin({static_cast<size_t>(width), static_cast<size_t>(height)});
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    sink.Row({rgba + y * row_bytes, row_bytes}, PixelLayout::kRgba);
+  }
+  webp.free_rgba(rgba);
+  return {};
 }
 
 }  // namespace psion

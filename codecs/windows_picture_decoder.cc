@@ -4,9 +4,12 @@
 // same pixels on both (WIC reads some BMPs otherwise) and netpbm, which
 // WIC does not read, is read at all. The kind is chosen by the first
 // bytes, never by the name, and only the kinds named here are taken (WIC
-// would read icons and others too). Every frame is converted by WIC to 32-bit BGRA, then laid
-// over white and weighed to gray here, as on Linux, a band of rows at a
-// time so that only the gray picture is held whole.
+// would read icons and others too). WIC reads the file through a stream
+// over its source, where its decoders need it, as BMP and netpbm are read
+// on both systems. Every
+// frame is converted by WIC to 32-bit BGRA (or taken at its own layout where
+// the Linux rule must hold), a band of rows at a time, and each row given
+// to the sink, which lays it over its backdrop as on Linux.
 #include <propidl.h>
 
 #include <algorithm>
@@ -21,9 +24,12 @@
 #include "codecs/netpbm_reader.h"
 #include "codecs/picture_decoder.h"
 #include "codecs/signatures.h"
+#include "codecs/source_reader.h"
 #include "codecs/windows_jpeg_shrink.h"
+#include "codecs/windows_source_stream.h"
 #include "codecs/windows_wic.h"
 #include "imaging/gray_rows.h"
+#include "imaging/row_sink.h"
 
 namespace psion {
 namespace {
@@ -70,7 +76,7 @@ struct Opened {
   std::string detail;
   const Signature* signature = nullptr;
   ComPtr<IWICImagingFactory> factory;
-  ComPtr<IWICStream> stream;  // over the caller's bytes
+  ComPtr<IStream> stream;  // over the caller's source
   ComPtr<IWICBitmapDecoder> decoder;
   ComPtr<IWICBitmapFrameDecode> frame;
   ComPtr<IWICBitmapSource> pixels;  // the frame's, or the frame shrunk
@@ -117,10 +123,10 @@ UINT FrameMetadata(IWICBitmapFrameDecode& frame, const wchar_t* query) {
 
 // A GIF is the size of its logical screen, from its header; WIC gives the
 // first frame's own size, and its place on the screen as metadata.
-void PlaceOnScreen(Opened& opened, std::span<const uint8_t> bytes) {
+void PlaceOnScreen(Opened& opened, std::span<const uint8_t> head) {
   constexpr size_t kScreenEnd = 10;
-  opened.width = bytes.size() >= kScreenEnd ? UINT{bytes[6]} | UINT{bytes[7]} << 8 : 0;
-  opened.height = bytes.size() >= kScreenEnd ? UINT{bytes[8]} | UINT{bytes[9]} << 8 : 0;
+  opened.width = head.size() >= kScreenEnd ? UINT{head[6]} | UINT{head[7]} << 8 : 0;
+  opened.height = head.size() >= kScreenEnd ? UINT{head[8]} | UINT{head[9]} << 8 : 0;
   if (opened.width == 0 || opened.height == 0) {
     opened.fault = DecodeFault::kDamaged;
     opened.detail = "damaged GIF: no screen size";
@@ -130,16 +136,17 @@ void PlaceOnScreen(Opened& opened, std::span<const uint8_t> bytes) {
   opened.top = FrameMetadata(*opened.frame.Get(), L"/imgdesc/Top");
 }
 
-Opened Open(std::span<const uint8_t> bytes) {
+// The picture of `source`, told by its `head`.
+Opened Open(ByteSource& source, std::span<const uint8_t> head) {
   Opened opened;
-  opened.signature = SignatureOf(bytes);
+  opened.signature = SignatureOf(head);
   if (opened.signature == nullptr) {
     opened.fault = DecodeFault::kNotAPicture;
     opened.detail = NotAPicture(kKindsRead);
     return opened;
   }
   opened.factory = WicFactory(opened.detail);
-  if (opened.factory) opened.stream = StreamOver(*opened.factory.Get(), bytes);
+  if (opened.factory) opened.stream = MakeSourceStream(source);
   if (!opened.stream) {
     opened.fault = DecodeFault::kUnsupported;
     if (opened.detail.empty()) opened.detail = WicFailure(E_OUTOFMEMORY);
@@ -161,7 +168,7 @@ Opened Open(std::span<const uint8_t> bytes) {
   }
   opened.width = opened.frame_width;
   opened.height = opened.frame_height;
-  if (opened.signature->kind == PictureKind::kGif) PlaceOnScreen(opened, bytes);
+  if (opened.signature->kind == PictureKind::kGif) PlaceOnScreen(opened, head);
   return opened;
 }
 
@@ -190,11 +197,11 @@ int QueriedOrientation(IWICBitmapFrameDecode& frame, PictureKind kind) {
 // metadata reader is asked first; where it has no block for a JPEG's APP1
 // segment (wine's has none), the segment is read here, and a PNG's eXIf
 // chunk always is, as on Linux.
-int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, std::span<const uint8_t> bytes) {
+int OrientationOf(IWICBitmapFrameDecode& frame, PictureKind kind, ByteSource& source) {
   const int orientation = QueriedOrientation(frame, kind);
   if (orientation != 0) return orientation;
-  if (kind == PictureKind::kJpeg) return ExifOrientation(JpegExif(bytes));
-  if (kind == PictureKind::kPng) return ExifOrientation(PngExif(bytes));
+  if (kind == PictureKind::kJpeg) return ExifOrientation(JpegExif(source));
+  if (kind == PictureKind::kPng) return ExifOrientation(PngExif(source));
   return kUpright;
 }
 
@@ -228,22 +235,46 @@ Layout LayoutOf(IWICBitmapSource& frame) {
   return {GUID_WICPixelFormat32bppBGRA, PixelLayout::kBgra};
 }
 
-// The rows of a band, gray, onto the picture at the frame's place; what
-// lies beyond the picture's edges is left out.
-void PlaceBand(const Opened& opened, const Layout& layout, const Backdrop& backdrop,
-               std::span<const uint8_t> band, UINT first_row, UINT rows, GrayPicture& picture) {
-  if (opened.left >= opened.width) return;
-  const size_t shown = std::min(opened.frame_width, opened.width - opened.left);
-  for (UINT y = 0; y < rows; ++y) {
-    const size_t row = size_t{opened.top} + first_row + y;
-    if (row >= picture.height) return;
-    GrayFromRow(
-        band.subspan(size_t{y} * opened.frame_width * LayoutBytes(layout.gray)), layout.gray,
-        std::span(picture.pixels).subspan(row * picture.width + opened.left, shown), backdrop);
+// The picture's rows into the sink: the frame's at its place, clear
+// (all bytes 0: a GIF's frame is always converted to BGRA) around it.
+class Placing {
+ public:
+  Placing(const Opened& opened, PixelLayout layout, RowSink& sink)
+      : opened_(opened),
+        layout_(layout),
+        sink_(sink),
+        row_(size_t{opened.width} * LayoutBytes(layout)) {
+    sink.Begin({opened.width, opened.height});
   }
-}
+  void ClearTo(size_t y) {
+    std::fill(row_.begin(), row_.end(), uint8_t{0});
+    for (; given_ < std::min<size_t>(y, opened_.height); ++given_) sink_.Row(row_, layout_);
+  }
+  // The band's rows, each frame_width pixels; what lies beyond the
+  // picture's edges is left out.
+  void Band(std::span<const uint8_t> band, UINT rows) {
+    const size_t bytes = LayoutBytes(layout_);
+    const size_t shown = opened_.left < opened_.width
+                             ? std::min(opened_.frame_width, opened_.width - opened_.left)
+                             : 0;
+    for (UINT y = 0; y < rows && given_ < opened_.height; ++y, ++given_) {
+      std::fill(row_.begin(), row_.end(), uint8_t{0});
+      const auto from = band.subspan(size_t{y} * opened_.frame_width * bytes, shown * bytes);
+      std::copy(from.begin(), from.end(),
+                row_.begin() + static_cast<std::ptrdiff_t>(opened_.left * bytes));
+      sink_.Row(row_, layout_);
+    }
+  }
 
-HRESULT CopyGray(const Opened& opened, const Backdrop& backdrop, GrayPicture& picture) {
+ private:
+  const Opened& opened_;
+  PixelLayout layout_;
+  RowSink& sink_;
+  std::vector<uint8_t> row_;
+  size_t given_ = 0;
+};
+
+HRESULT CopyRows(const Opened& opened, RowSink& sink) {
   const Layout layout = LayoutOf(*opened.pixels.Get());
   ComPtr<IWICBitmapSource> source = opened.pixels;
   HRESULT result = S_OK;
@@ -256,15 +287,19 @@ HRESULT CopyGray(const Opened& opened, const Backdrop& backdrop, GrayPicture& pi
     }
     source = converter;
   }
+  if (FAILED(result)) return result;
   const auto stride = static_cast<UINT>(opened.frame_width * LayoutBytes(layout.gray));
   std::vector<uint8_t> band(size_t{stride} * std::min(kBandRows, opened.frame_height));
+  Placing placing(opened, layout.gray, sink);
+  placing.ClearTo(opened.top);
   for (UINT y = 0; SUCCEEDED(result) && y < opened.frame_height; y += kBandRows) {
     const UINT rows = std::min(kBandRows, opened.frame_height - y);
     const WICRect rect{0, static_cast<INT>(y), static_cast<INT>(opened.frame_width),
                        static_cast<INT>(rows)};
     result = source->CopyPixels(&rect, stride, stride * rows, band.data());
-    if (SUCCEEDED(result)) PlaceBand(opened, layout, backdrop, band, y, rows, picture);
+    if (SUCCEEDED(result)) placing.Band(band, rows);
   }
+  if (SUCCEEDED(result)) placing.ClearTo(opened.height);
   return result;
 }
 
@@ -283,33 +318,38 @@ void Shrink(Opened& opened, PictureShape at_least) {
 
 }  // namespace
 
-ProbeResult ProbePicture(std::span<const uint8_t> bytes) {
-  if (LooksLikeBmp(bytes)) return ProbeBmp(bytes);
-  if (LooksLikeNetpbm(bytes)) return ProbeNetpbm(bytes);
-  Opened opened = Open(bytes);
+namespace {
+
+constexpr size_t kHeadBytes = 16;
+
+}  // namespace
+
+ProbeResult ProbePicture(ByteSource& source) {
+  std::array<uint8_t, kHeadBytes> room{};
+  const std::span<const uint8_t> head = ReadHead(source, room);
+  if (LooksLikeBmp(head)) return ProbeBmp(source);
+  if (LooksLikeNetpbm(head)) return ProbeNetpbm(source);
+  Opened opened = Open(source, head);
   if (opened.fault != DecodeFault::kNone) return {opened.fault, opened.detail, {}};
   PictureInfo info;
   info.kind = opened.signature->kind;
   info.stored = {opened.width, opened.height};
-  info.orientation = OrientationOf(*opened.frame.Get(), info.kind, bytes);
+  info.orientation = OrientationOf(*opened.frame.Get(), info.kind, source);
   return {DecodeFault::kNone, "", info};
 }
 
-DecodeResult DecodePicture(std::span<const uint8_t> bytes, PictureShape at_least,
-                           const Backdrop& backdrop) {
-  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes, backdrop);
-  if (LooksLikeNetpbm(bytes)) return DecodeNetpbm(bytes, backdrop);
-  Opened opened = Open(bytes);
-  if (opened.fault != DecodeFault::kNone) return DecodeFailure(opened.fault, opened.detail);
+DecodeStatus DecodePicture(ByteSource& source, PictureShape at_least, RowSink& sink) {
+  std::array<uint8_t, kHeadBytes> room{};
+  const std::span<const uint8_t> head = ReadHead(source, room);
+  if (LooksLikeBmp(head)) return DecodeBmp(source, sink);
+  if (LooksLikeNetpbm(head)) return DecodeNetpbm(source, sink);
+  Opened opened = Open(source, head);
+  if (opened.fault != DecodeFault::kNone) return Faulted(opened.fault, opened.detail);
   opened.pixels = opened.frame;
   if (opened.signature->kind == PictureKind::kJpeg) Shrink(opened, at_least);
-  // A GIF's screen around its first frame shows the backdrop.
-  GrayPicture picture = PlainPicture(opened.width, opened.height, backdrop.Gray());
-  const HRESULT result = CopyGray(opened, backdrop, picture);
-  if (FAILED(result)) {
-    return DecodeFailure(DecodeFault::kDamaged, Damaged(*opened.signature, result));
-  }
-  return {DecodeFault::kNone, "", std::move(picture)};
+  const HRESULT result = CopyRows(opened, sink);
+  if (FAILED(result)) return Faulted(DecodeFault::kDamaged, Damaged(*opened.signature, result));
+  return {};
 }
 
 }  // namespace psion

@@ -21,6 +21,15 @@ void GrayFromCmyk(std::span<const uint8_t> row, bool inverted, std::span<uint8_t
 // alpha at a (or none when a < 0).
 void GrayFromColour(std::span<const uint8_t> row, size_t bytes, int r, int g, int b, int a,
                     std::span<uint8_t> gray) {
+  // Opaque pixels need no laying over white (OverWhite(v, 255) is v): the
+  // rows of a large picture go by at the speed of Luma alone.
+  if (a < 0) {
+    for (size_t i = 0; i < gray.size(); ++i) {
+      const uint8_t* p = &row[bytes * i];
+      gray[i] = Luma(p[r], p[g], p[b]);
+    }
+    return;
+  }
   for (size_t i = 0; i < gray.size(); ++i) {
     const uint8_t* p = &row[bytes * i];
     const uint8_t alpha = a < 0 ? 255 : p[a];

@@ -1,15 +1,18 @@
 #include "inkroad/picture_road.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "codecs/picture_decoder.h"
+#include "codecs/source_reader.h"
 #include "format/epoc_uids.h"
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
 #include "imaging/frames.h"
 #include "imaging/scale.h"
+#include "imaging/scaled_gray_sink.h"
 #include "road/coverage.h"
 #include "road/limits.h"
 
@@ -91,14 +94,14 @@ void MakeIcon(const GrayPicture& upright, const GrayPicture* coverage, const Roa
 // both): a pixel shows as much as the backdrop's change leaves it alone.
 // `over` is the picture as decoded over the user's backdrop, taken for
 // the white one where that is plain white.
-Status DecodeCoverage(std::span<const uint8_t> bytes, PictureShape at_least,
-                      const RoadOptions& options, const GrayPicture& over, GrayPicture& coverage) {
+Status DecodeCoverage(ByteSource& source, PictureShape at_least, const RoadOptions& options,
+                      const GrayPicture& over, GrayPicture& coverage) {
   const Rgb black{0, 0, 0};
-  DecodeResult on_black = DecodePicture(bytes, at_least, {black, options.backdrop.key});
+  DecodeResult on_black = DecodeWhole(source, at_least, {black, options.backdrop.key});
   if (on_black.fault != DecodeFault::kNone) return Status::Refused(on_black.detail);
   DecodeResult on_white;
   if (options.backdrop.background != Rgb{}) {
-    on_white = DecodePicture(bytes, at_least, {Rgb{}, options.backdrop.key});
+    on_white = DecodeWhole(source, at_least, {Rgb{}, options.backdrop.key});
     if (on_white.fault != DecodeFault::kNone) return Status::Refused(on_white.detail);
   }
   const GrayPicture& white = options.backdrop.background == Rgb{} ? over : on_white.picture;
@@ -117,11 +120,59 @@ Status CheckMbmLimits(PictureShape shape, size_t count, const RoadOptions& optio
   return MbmHolds(shape, count, RuleOf(options), &why) ? Status::Ok() : Status::Refused(why);
 }
 
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made) {
+namespace {
+
+// Whether the picture's rows may flow from the decoder through the scaler:
+// a picture to turn upright, a mask (the picture decoded three times) and
+// icons (each square scaled from the whole) take it whole, bounded by
+// --max-pixels.
+bool Streams(const PictureInfo& info, const RoadOptions& options) {
+  return info.orientation == kUpright && !options.mask && options.icon == IconKind::kNone;
+}
+
+// The scaled picture (and its scaled mask, if any) to its bitmaps: dithered
+// if asked, cut into frames with --tiles.
+Status Finish(GrayPicture& picture, GrayPicture* mask, const ScalePlan& plan,
+              const RoadOptions& options, RoadMade& made) {
+  DitherForBitmaps(picture, RuleOf(options));
+  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
+  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options, mask));
+  return Status::Ok();
+}
+
+// The road of a picture held whole: decoded, turned upright, with its
+// mask, then scaled or made into icons.
+Status TakeWhole(ByteSource& source, const PictureInfo& info, PictureShape at_least,
+                 const ScalePlan& plan, const RoadOptions& options, RoadMade& made) {
+  DecodeResult decoded = DecodeWhole(source, at_least, options.backdrop);
+  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  // The mask takes the picture's road step for step: the same turn, plan,
+  // frames and square.
+  GrayPicture coverage;
+  if (options.mask) {
+    PSION_TRY(DecodeCoverage(source, at_least, options, decoded.picture, coverage));
+    coverage = TurnUpright(std::move(coverage), info.orientation);
+  }
+  GrayPicture* const mask = options.mask ? &coverage : nullptr;
+  if (options.icon != IconKind::kNone) {
+    MakeIcon(TurnUpright(std::move(decoded.picture), info.orientation), mask, options, made);
+    return Status::Ok();
+  }
+  GrayPicture picture =
+      ScaleByPlan(TurnUpright(std::move(decoded.picture), info.orientation), plan);
+  if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
+  return Finish(picture, mask, plan, options, made);
+}
+
+}  // namespace
+
+Status TakeTheRoad(ByteSource& source, const RoadOptions& options, RoadMade& made) {
   // Known by its first bytes, whatever its name: the road's end, not its start.
-  if (HasPicSignature(bytes)) return Status::Refused(std::string(kAlreadyPic));
-  if (HasEpocSignature(bytes)) return Status::Refused(std::string(kAlreadyMbm));
-  const ProbeResult probe = ProbePicture(bytes);
+  std::array<uint8_t, kSignatureBytes> room{};
+  const std::span<const uint8_t> head = ReadHead(source, room);
+  if (HasPicSignature(head)) return Status::Refused(std::string(kAlreadyPic));
+  if (HasEpocSignature(head)) return Status::Refused(std::string(kAlreadyMbm));
+  const ProbeResult probe = ProbePicture(source);
   if (probe.fault != DecodeFault::kNone) return Status::Refused(probe.detail);
   PSION_TRY(CheckPixels(probe.info, options));
   const PictureShape upright = UprightShape(probe.info.stored, probe.info.orientation);
@@ -131,27 +182,14 @@ Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, R
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
   const PictureShape at_least =
       LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode);
-  DecodeResult decoded = DecodePicture(bytes, at_least, options.backdrop);
-  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
-  // The mask takes the picture's road step for step: the same turn, plan,
-  // frames and square.
-  GrayPicture coverage;
-  if (options.mask) {
-    PSION_TRY(DecodeCoverage(bytes, at_least, options, decoded.picture, coverage));
-    coverage = TurnUpright(std::move(coverage), probe.info.orientation);
+  if (!Streams(probe.info, options)) {
+    return TakeWhole(source, probe.info, at_least, plan, options, made);
   }
-  GrayPicture* const mask = options.mask ? &coverage : nullptr;
-  if (options.icon != IconKind::kNone) {
-    MakeIcon(TurnUpright(std::move(decoded.picture), probe.info.orientation), mask, options, made);
-    return Status::Ok();
-  }
-  GrayPicture picture =
-      ScaleByPlan(TurnUpright(std::move(decoded.picture), probe.info.orientation), plan);
-  if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
-  DitherForBitmaps(picture, RuleOf(options));
-  if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
-  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options, mask));
-  return Status::Ok();
+  ScaledGraySink sink(options.backdrop, plan);
+  const DecodeStatus decoded = DecodePicture(source, at_least, sink);
+  if (!decoded.ok()) return Status::Refused(decoded.detail);
+  GrayPicture picture = sink.Take();
+  return Finish(picture, nullptr, plan, options, made);
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {

@@ -1,4 +1,4 @@
-// One picture's road in memory, from its file's bytes to its bitmaps:
+// One picture's road, from its file, read as it is decoded, to its bitmaps:
 // checked from its header first (--max-pixels, the file's limits), decoded
 // (shrunk as it loads where the decoder can), turned upright, scaled,
 // dithered if asked, and sliced into planes for a PIC or quantised to even
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/byte_source.h"
 #include "imaging/orientation.h"
 #include "inkroad/options.h"
 #include "platform/status.h"
@@ -34,11 +35,17 @@ struct RoadMade {
   std::string left_over;  // what no frame of --tiles took, in words; empty if nothing
 };
 
-// Takes the picture of `bytes` the whole road into `made`; a failure says
-// why in words, for the user, after the picture's name. A PIC file (by its
-// first bytes) is refused with kAlreadyPic, a file of the Series 5 family
-// with kAlreadyMbm.
-Status TakeTheRoad(std::span<const uint8_t> bytes, const RoadOptions& options, RoadMade& made);
+// How many first bytes tell a PIC or a file of the Series 5 family.
+inline constexpr size_t kSignatureBytes = 16;
+
+// Takes the picture of `source` the whole road into `made`, its rows
+// flowing from the decoder through the scaler where nothing needs the
+// picture whole (a turn, --mask, --icon); a failure says why in words, for
+// the user, after the picture's name. A PIC file (by its first bytes) is
+// refused with kAlreadyPic, a file of the Series 5 family with
+// kAlreadyMbm. A failure to read the source shows as a damaged picture:
+// the source's owner knows the reason.
+Status TakeTheRoad(ByteSource& source, const RoadOptions& options, RoadMade& made);
 
 // A picture's bitmaps (RoadPlanes, each MBM bitmap's mask after it with
 // --mask) and their file (PicOf, MbmOf, FileOf) are the core's

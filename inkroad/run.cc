@@ -20,6 +20,7 @@
 #include "platform/error_text.h"
 #include "platform/folder_separators.h"
 #include "platform/picture_file.h"
+#include "platform/picture_source.h"
 #include "platform/signal_cleanup.h"
 #include "platform/system_file.h"
 
@@ -161,14 +162,22 @@ Status WritePicOut(std::span<const uint8_t> pic, const RoadIo& io) {
   return io.pic_out(pic).Within("cannot write standard output: ");
 }
 
-// Reads the picture whole, unless it is its own PIC.
-Status ReadPicture(const Job& job, const std::string& pic, std::string_view kind, FileBytes& file) {
-  PSION_TRY(ReadWholeFile(job.picture, file, pic));
-  if (!file.is_other) return Status::Ok();
+// Opens the picture to be read as it is decoded, unless it is its own PIC.
+Status OpenPicture(const Job& job, const std::string& pic, std::string_view kind,
+                   PictureSource& source) {
+  PSION_TRY(source.Open(job.picture, pic));
+  if (!source.is_other()) return Status::Ok();
   // Its PIC is itself: a PIC already, given as a picture, is the likely case.
-  if (HasPicSignature(file.bytes)) return Status::Refused(std::string(kAlreadyPic));
-  if (HasEpocSignature(file.bytes)) return Status::Refused(std::string(kAlreadyMbm));
+  if (HasPicSignature(source.head())) return Status::Refused(std::string(kAlreadyPic));
+  if (HasEpocSignature(source.head())) return Status::Refused(std::string(kAlreadyMbm));
   return Status::Refused("would be overwritten by its own " + std::string(kind) + " file");
+}
+
+// The picture's road from its file; a file that could not be read says
+// so, whatever its decoder made of the bytes it did not get.
+Status RoadFromFile(PictureSource& source, const RoadOptions& options, RoadMade& made) {
+  const Status status = TakeTheRoad(source, options, made);
+  return source.failure().ok() ? status : source.failure();
 }
 
 // What one picture's bitmaps show, as a job's line says it; `many` when it
@@ -203,10 +212,10 @@ Status Convert(Job& job, const RoadOptions& options, int slot, const RoadIo& io)
   const bool to_out = ToStandardOutput(options);
   RoadMade made;
   {
-    FileBytes file;
-    PSION_TRY(ReadPicture(job, options.join.empty() && !to_out ? job.pic : "",
-                          FileKindName(options), file));
-    PSION_TRY(TakeTheRoad(file.bytes, options, made));
+    PictureSource source;
+    PSION_TRY(OpenPicture(job, options.join.empty() && !to_out ? job.pic : "",
+                          FileKindName(options), source));
+    PSION_TRY(RoadFromFile(source, options, made));
   }
   job.made = MadeOf(made, options);
   job.left_over = std::move(made.left_over);

@@ -1,14 +1,13 @@
 // The files of inkroad's road, over the platform's files (system_file.h):
-// a picture read whole, and each PIC written as a replacing file
-// (replacing_file.h), so that a PIC is whole or not there, however the run
-// ends (signal_cleanup.h).
+// each PIC written as a replacing file (replacing_file.h), so that a PIC is
+// whole or not there, however the run ends (signal_cleanup.h). A picture
+// is read as it is decoded (picture_source.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/status.h"
 #include "platform/temporary_slots.h"
@@ -19,22 +18,9 @@ namespace psion {
 // picture's name ("no such file", "cannot write A.PIC: ..."), around the
 // system's reason where it gave one.
 
-// How many of its first bytes are read of a file that `other` names: enough
-// to tell its kind by.
+// How many of its first bytes are read of a picture that is the file its
+// PIC would replace: enough to tell its kind by (picture_source.h).
 inline constexpr size_t kFirstBytes = 16;
-
-// What ReadWholeFile found: the whole file; or, when `other` names it, its
-// first kFirstBytes alone (fewer when it is shorter or they cannot be
-// read), for the caller to tell what it is.
-struct FileBytes {
-  std::vector<uint8_t> bytes;
-  bool is_other = false;
-};
-
-// Reads the regular file `path` into `file`: the whole of it, unless
-// `other` (when not empty) names that very file (by any link or spelling).
-// Never writes.
-Status ReadWholeFile(const std::string& path, FileBytes& file, const std::string& other = "");
 
 // Writes `bytes` under a new temporary name in the folder of `path` and
 // renames it to `path`, replacing an older file, with the permissions a new

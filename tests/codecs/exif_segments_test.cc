@@ -57,11 +57,14 @@ TEST(JpegExif, TheFirstExifSegmentBeforeTheScan) {
   };
   for (const Case& c : cases) {
     const std::span<const uint8_t> found = JpegExif(c.jpeg);
+    MemorySource source(c.jpeg);
     if (c.found) {
       EXPECT_EQ(Bytes(found.begin(), found.end()), exif) << c.what;
     } else {
       EXPECT_TRUE(found.empty()) << c.what;
     }
+    // Found in a source alike, reading the one segment.
+    EXPECT_EQ(JpegExif(source), Bytes(found.begin(), found.end())) << c.what;
   }
 }
 
@@ -84,11 +87,13 @@ TEST(PngExif, TheExifChunkBeforeThePixels) {
   };
   for (const Case& c : cases) {
     const std::span<const uint8_t> found = PngExif(c.png);
+    MemorySource source(c.png);
     if (c.found) {
       EXPECT_EQ(Bytes(found.begin(), found.end()), kTiff) << c.what;
     } else {
       EXPECT_TRUE(found.empty()) << c.what;
     }
+    EXPECT_EQ(PngExif(source), Bytes(found.begin(), found.end())) << c.what;
   }
 }
 

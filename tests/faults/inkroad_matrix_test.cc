@@ -94,7 +94,8 @@ class InkroadMatrix : public ToolTest, public ::testing::WithParamInterface<Inkr
 
   void ExpectSomeNotMade(const InkroadOutcome& run) const {
     EXPECT_EQ(run.status, kSomeNotMade);
-    const std::regex line("inkroad: (gray\\.pgm|wide\\.pgm|BOTH\\.PIC( not made)?): [^\n]+");
+    const std::regex line(
+        "inkroad: (gray\\.pgm|wide\\.pgm|large\\.pgm|BOTH\\.PIC( not made)?): [^\n]+");
     EXPECT_FALSE(run.err.empty());
     for (const std::string& said : Lines(run.err)) {
       EXPECT_TRUE(std::regex_match(said, line)) << said;
@@ -128,6 +129,17 @@ class InkroadMatrix : public ToolTest, public ::testing::WithParamInterface<Inkr
     }
   }
 
+  // A picture's read that fails, whether at its head or half-way through
+  // its pixels, is said as the file's failure, not as a damaged picture.
+  void ExpectUnreadable(const InkroadOutcome& run, size_t number) const {
+    const Call& call = clean_.trace[number - 1];
+    const std::string path = OpenedAs(clean_.trace, number);
+    if (call.name != "pread" || !path.ends_with(".pgm")) return;
+    const std::string name = std::filesystem::path(path).filename().string();
+    EXPECT_NE(run.err.find("inkroad: " + name + ": cannot be read: "), std::string::npos)
+        << run.err;
+  }
+
   InkroadOutcome clean_;
 };
 
@@ -140,6 +152,7 @@ TEST_P(InkroadMatrix, EveryCall) {
       ExpectPicsAsClean(run);
     } else {
       ExpectSomeNotMade(run);
+      ExpectUnreadable(run, planned.number);
     }
   });
 }

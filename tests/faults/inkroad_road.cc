@@ -20,12 +20,14 @@ std::string Pgm(int width, int height) {
   return bytes;
 }
 
-// One picture kept as it is (64 x 40 fits 480 x 160 as 256 x 160) and one
-// that is scaled; and the older PIC of the second.
+// One picture kept as it is (64 x 40 fits 480 x 160 as 256 x 160), one
+// that is scaled, and one large enough (800 x 600, 480 KB) to be read in
+// several reads as it is decoded; and the older PIC of the second.
 const std::map<std::string, std::string>& Inputs() {
   static const std::map<std::string, std::string> inputs = {
       {"gray.pgm", Pgm(64, 40)},
       {"wide.pgm", Pgm(600, 100)},
+      {"large.pgm", Pgm(800, 600)},
       {kOlderPic, kOlderBytes},
   };
   return inputs;
@@ -45,6 +47,7 @@ const std::vector<InkroadRoad>& InkroadRoads() {
        {kOlderPic},
        false},
       {"RoadToStandardOutput", {"-j", "1", "-o", "-", "wide.pgm"}, {}, true},
+      {"RoadLarge", {"-j", "1", "large.pgm"}, {"LARGE.PIC"}, false},
   };
   return roads;
 }
