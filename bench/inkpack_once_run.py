@@ -8,6 +8,9 @@ input in the page cache and no dirty pages of the runs before:
   - read_write_once (bench/read_write_once.cc): one process that reads the
     input through in 256 KiB blocks and writes as many bytes as the PIC
     file holds, and computes nothing: the floor;
+  - read_write_once_paged, the same with its block on a page boundary and
+    the C++ runtime linked in, as the tools have them: the floor at its
+    best;
   - the same with standard tools: head -c PIC IN > OUT; tail -c +PIC+1 IN
     (three processes, each byte of the input read once);
   - what inkpack's I/O was when it staged its data in a scratch file:
@@ -56,6 +59,8 @@ def runs_for(build, folder, size, before):
     runs = {
         "inkpack": ([program(build, "inkpack"), raw], answers, False),
         "  floor: read_write_once": ([once, raw, "OUT", str(pic)], None, False),
+        "  floor at its best: read_write_once_paged": (
+            [once + "_paged", raw, "OUT", str(pic)], None, False),
         "  head -c PIC IN >OUT; tail -c +PIC+1 IN": (
             f"head -c {pic} {raw} > OUT; tail -c +{pic + 1} {raw} > /dev/null", None, True),
         "  through a scratch file (before)": (
@@ -107,14 +112,15 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     print(f"{'input':>8}  {'run':<42} {'median s':>9} {'min s':>7} {'max s':>7} {'CPU s':>7}"
-          f" {'peak MiB':>8} {'ratio':>7}")
+          f" {'peak MiB':>8} {'ratio':>7} {'to best':>7}")
     with tempfile.TemporaryDirectory(prefix="psion-bench-") as folder:
         for size_mib in (int(s) for s in args.sizes.split(",")):
             results = measure(build, folder, size_mib * MIB, args.runs, args.before)
             floor = results["  floor: read_write_once"][0]
+            best = results["  floor at its best: read_write_once_paged"][0]
             for name, (median, low, high, cpu, peak) in results.items():
                 print(f"{size_mib:>5} MiB  {name:<42} {median:9.4f} {low:7.4f} {high:7.4f}"
-                      f" {cpu:7.4f} {peak:8.1f} {median / floor:6.2f}x")
+                      f" {cpu:7.4f} {peak:8.1f} {median / floor:6.2f}x {median / best:6.2f}x")
             sys.stdout.flush()
 
 

@@ -7,8 +7,8 @@ literals mixed (each code makes a few bytes, the decoder's worst case short
 of noise); "rle24", 24-bit colour in 24-bit RLE of the same kind; "plain",
 8-bit gray uncompressed; "car", the real car.mbm's bitmap (100 x 40, 2
 bits, byte RLE, from fuzz/corpus/mbm_reader/) 65535 times over, a file as
-the palmtop writes them but of many bitmaps. inkpeek checks every bitmap's header and unpacks
-every compressed bitmap to its last row. Each command runs alternately,
+the palmtop writes them but of many bitmaps. inkpeek checks every bitmap's header and walks
+every compressed bitmap to its last row, a large file on several threads. Each command runs alternately,
 several times, with the file in the page cache; the table quotes medians and
 the ratio to cat. A measurement, not a test: it never fails for a slow
 machine.

@@ -3,7 +3,7 @@
 PNG and a 4000 x 3000 JPEG, each beside the stand-alone decoder of its kind
 (netpbm's pngtopnm, jpegtopnm) doing only the decoding in one process; then
 each picture's PIC road beside its MBM roads (--for series5, with --dither,
-and --for series7) in ms, on the PIC's screen and on their own; then 100
+and --for series7, in colour, with --dither on its own screen) in ms, on the PIC's screen and on their own; then 100
 pictures with -j 4, in pictures a second.
 
 Makes its pictures in a temporary folder (removed afterwards) with netpbm
@@ -109,7 +109,8 @@ def main():
                  ("series5 --dither", ["--for", "series5", "--dither"] + same),
                  ("series7", ["--for", "series7"] + same),
                  ("series5 640x240", ["--for", "series5"]),
-                 ("series7 640x480", ["--for", "series7"])]
+                 ("series7 640x480", ["--for", "series7"]),
+                 ("series7 --dither 640x480", ["--for", "series7", "--dither"])]
         print(f"{'picture':18} " + " ".join(f"{label:>17}" for label, _ in roads))
         for label, path, _decoder in pictures:
             times = [[] for _ in roads]

@@ -34,12 +34,14 @@ Status Console::WriteLine(std::initializer_list<std::string_view> pieces) {
 }
 
 Status Console::WriteLines(std::initializer_list<std::initializer_list<std::string_view>> lines) {
-  std::string text;
+  // The text is made in a buffer that stays from line to line: a run that
+  // reports thousands of bitmaps allocates nothing for each.
+  text_.clear();
   for (const auto& pieces : lines) {
-    for (const std::string_view piece : pieces) text += piece;
-    text += "\r\n";
+    for (const std::string_view piece : pieces) text_ += piece;
+    text_ += "\r\n";
   }
-  return Write(text);
+  return Write(text_);
 }
 
 Status Console::ReadKey(Key& key) {

@@ -75,6 +75,7 @@ class Console {
   KeyDecoder decoder_;
   LineEditor editor_;
   bool break_shown_ = false;
+  std::string text_;  // the lines WriteLines writes
 };
 
 // Decimal text of a number, for message pieces.

@@ -31,7 +31,9 @@ inline uint16_t UpdateByte(uint16_t crc, uint8_t byte) {
 uint16_t Crc16Update(std::span<const uint8_t> data, uint16_t crc) {
   static const bool folding = Crc16FoldingAvailable();
   static const bool wide = Crc16WideFoldingAvailable();
+  static const bool widest = Crc16WidestFoldingAvailable();
   // Folding pays from a few blocks on; shorter runs go through the tables.
+  if (widest && data.size() >= kWidestFoldingMinimum) return Crc16UpdateFoldedWidest(data, crc);
   if (wide && data.size() >= kWideFoldingMinimum) return Crc16UpdateFoldedWide(data, crc);
   if (folding && data.size() >= kFoldingMinimum) return Crc16UpdateFolded(data, crc);
   return Crc16UpdateTable(data, crc);

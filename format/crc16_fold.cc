@@ -150,6 +150,63 @@ PSION_WIDE_CLMUL uint16_t FoldedWide(const uint8_t* p, size_t blocks, uint16_t c
   return Finish(joined);
 }
 
+#define PSION_WIDEST_CLMUL \
+  __attribute__((target("vpclmulqdq,avx512f,avx512bw,avx2,pclmul,ssse3,sse4.1")))
+
+// Fold on the four 128-bit lanes at once.
+PSION_WIDEST_CLMUL inline __m512i FoldQuad(__m512i a, __m512i constants) {
+  return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, constants, 0x11),
+                          _mm512_clmulepi64_epi128(a, constants, 0x00));
+}
+
+// The same two quadwords in each lane. (GCC 12's intrinsics that broadcast
+// a lane or take one out warn of their own undefined operand, so none is
+// used.)
+PSION_WIDEST_CLMUL inline __m512i EachLane(uint64_t high, uint64_t low) {
+  const auto h = static_cast<long long>(high);
+  const auto l = static_cast<long long>(low);
+  return _mm512_set4_epi64(h, l, h, l);
+}
+
+// Four blocks, the first in the lowest lane, each byte-reversed in its lane.
+PSION_WIDEST_CLMUL inline __m512i LoadQuad(const uint8_t* p) {
+  const __m512i reverse = EachLane(0x0001020304050607, 0x08090A0B0C0D0E0F);
+  return _mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse);
+}
+
+template <unsigned kBits>
+PSION_WIDEST_CLMUL inline __m512i QuadConstants() {
+  return EachLane(PowerModP(kBits + 64), PowerModP(kBits));
+}
+
+PSION_WIDEST_CLMUL uint16_t FoldedWidest(const uint8_t* p, size_t blocks, uint16_t crc) {
+  // The CRC so far joins the top 16 bits of the first block (the lowest lane).
+  const uint64_t top = uint64_t{crc} << 48;
+  const __m512i start = _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(top), 0);
+  __m512i a[4] = {_mm512_xor_si512(LoadQuad(p), start), LoadQuad(p + 64), LoadQuad(p + 128),
+                  LoadQuad(p + 192)};
+  p += 256;
+  blocks -= 16;
+  // Each lane's next block lies 256 bytes on.
+  const __m512i by_sixteen = QuadConstants<2048>();
+  for (; blocks >= 16; blocks -= 16, p += 256) {
+    for (size_t i = 0; i < 4; ++i) {
+      a[i] = _mm512_xor_si512(FoldQuad(a[i], by_sixteen), LoadQuad(p + 64 * i));
+    }
+  }
+  // The four registers into one, each lane 64 bytes before the next
+  // register's; then its four lanes in order.
+  const __m512i by_four = QuadConstants<512>();
+  __m512i quad = a[0];
+  for (size_t i = 1; i < 4; ++i) quad = _mm512_xor_si512(FoldQuad(quad, by_four), a[i]);
+  __m128i lanes[4];
+  _mm512_storeu_si512(lanes, quad);
+  __m128i joined = lanes[0];
+  for (size_t i = 1; i < 4; ++i) joined = FoldIn(joined, lanes[i]);
+  for (; blocks > 0; --blocks, p += 16) joined = FoldIn(joined, LoadBlock(p));
+  return Finish(joined);
+}
+
 }  // namespace
 
 bool Crc16FoldingAvailable() {
@@ -161,6 +218,12 @@ bool Crc16WideFoldingAvailable() {
   __builtin_cpu_init();
   return Crc16FoldingAvailable() && __builtin_cpu_supports("vpclmulqdq") &&
          __builtin_cpu_supports("avx2");
+}
+
+bool Crc16WidestFoldingAvailable() {
+  __builtin_cpu_init();
+  return Crc16WideFoldingAvailable() && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw");
 }
 
 uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
@@ -175,16 +238,27 @@ uint16_t Crc16UpdateFoldedWide(std::span<const uint8_t> data, uint16_t crc) {
   return FoldedWide(data.data() + head, (data.size() - head) / 16, crc);
 }
 
+uint16_t Crc16UpdateFoldedWidest(std::span<const uint8_t> data, uint16_t crc) {
+  const size_t head = data.size() % 16;
+  crc = Crc16UpdateTable(data.first(head), crc);
+  return FoldedWidest(data.data() + head, (data.size() - head) / 16, crc);
+}
+
 #else
 
 bool Crc16FoldingAvailable() { return false; }
 bool Crc16WideFoldingAvailable() { return false; }
+bool Crc16WidestFoldingAvailable() { return false; }
 
 uint16_t Crc16UpdateFolded(std::span<const uint8_t> data, uint16_t crc) {
   return Crc16UpdateTable(data, crc);
 }
 
 uint16_t Crc16UpdateFoldedWide(std::span<const uint8_t> data, uint16_t crc) {
+  return Crc16UpdateTable(data, crc);
+}
+
+uint16_t Crc16UpdateFoldedWidest(std::span<const uint8_t> data, uint16_t crc) {
   return Crc16UpdateTable(data, crc);
 }
 

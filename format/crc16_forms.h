@@ -32,4 +32,15 @@ bool Crc16WideFoldingAvailable();
 // REQUIRES: Crc16WideFoldingAvailable() and data.size() >= kWideFoldingMinimum.
 uint16_t Crc16UpdateFoldedWide(std::span<const uint8_t> data, uint16_t crc);
 
+// The widest form pays from a few of its rounds on.
+inline constexpr size_t kWidestFoldingMinimum = 1024;
+
+// True when this processor multiplies four pairs of blocks at once (x86
+// VPCLMULQDQ with AVX-512).
+bool Crc16WidestFoldingAvailable();
+
+// Folds quadruples of 16-byte blocks in 64-byte registers, 256 bytes a round.
+// REQUIRES: Crc16WidestFoldingAvailable() and data.size() >= kWidestFoldingMinimum.
+uint16_t Crc16UpdateFoldedWidest(std::span<const uint8_t> data, uint16_t crc);
+
 }  // namespace psion

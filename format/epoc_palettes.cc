@@ -28,6 +28,12 @@ constexpr std::array<Rgb, 16> kColors16 = {{
 // changing fastest, with the 40 shades of pure grey, red, green and blue
 // that the cube lacks (the other multiples of 0x11) set between its first
 // 108 entries (blue 0x00 to 0x66) and its last 108.
+// What the 256 are, the cube of the multiples of 51 and "all remaining 10
+// shades of pure red, green, blue and grey" (the other multiples of 17),
+// the EPOC Release 5 SDK supplement (er5supp) says in its account of TRgb,
+// and Symbian's TRgb class reference in the same words; neither gives the
+// index of each, so the order of the 40 shades and their place between the
+// cube's halves rest on the one description they were taken from.
 constexpr unsigned kCubeHalf = 108;
 constexpr unsigned kExtraShades = 40;
 constexpr uint8_t kShades[10] = {0x11, 0x22, 0x44, 0x55, 0x77, 0x88, 0xAA, 0xBB, 0xDD, 0xEE};

@@ -16,8 +16,12 @@ bool Whole(const MbmBitmap& bitmap) {
 std::vector<EpocPicture> EpocPictures(const MbmFile& file, bool apart) {
   std::vector<EpocPicture> pictures;
   const std::vector<MbmBitmap>& bitmaps = file.bitmaps;
+  pictures.reserve(bitmaps.size());
   for (size_t i = 0; i < bitmaps.size(); ++i) {
-    EpocPicture picture{i, std::nullopt};
+    EpocPicture picture{i, std::nullopt, std::nullopt};
+    if (file.kind == EpocKind::kSketch && PageHolds(file.sketch_page, bitmaps[i].header)) {
+      picture.page = file.sketch_page;
+    }
     const bool pair = !apart && file.kind == EpocKind::kAif && i + 1 < bitmaps.size() &&
                       SameSize(bitmaps[i], bitmaps[i + 1]);
     if (pair) picture.mask = ++i;

@@ -1,5 +1,6 @@
-// The pictures of an MBM or AIF file: each bitmap of an MBM file is a
-// picture; an AIF file's bitmaps come in pairs, an icon and its mask.
+// The pictures of an MBM, AIF or Sketch file: each bitmap of an MBM file is
+// a picture; an AIF file's bitmaps come in pairs, an icon and its mask; a
+// Sketch file's one bitmap lies on its page.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,9 @@ struct EpocPicture {
   size_t bitmap = 0;  // from 0
   // The icon's mask, black where the icon is seen: a bitmap of the same size.
   std::optional<size_t> mask;
+  // A Sketch file's picture is its page, the bitmap at its place on it, the
+  // rest white; where the page does not hold the bitmap, the bitmap alone.
+  std::optional<SketchPage> page;
 };
 
 // The file's pictures in order. `apart` takes every bitmap alone, masks too.

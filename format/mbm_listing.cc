@@ -1,9 +1,44 @@
 #include "format/mbm_listing.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace psion {
 namespace {
+
+// Lines gathered into a fixed block, to be written at once, without a
+// check of room at each piece: a bitmap's line is far shorter than
+// kLongestLine, and the block is written out before it could overflow.
+class TextBlock {
+ public:
+  static constexpr size_t kBlock = size_t{64} * 1024;
+  static constexpr size_t kLongestLine = 512;
+
+  bool Full() const { return used_ >= kBlock; }
+  std::string_view text() const { return {bytes_.data(), used_}; }
+  void Clear() { used_ = 0; }
+
+  TextBlock& operator+=(std::string_view piece) {
+    std::memcpy(bytes_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+    return *this;
+  }
+  TextBlock& operator+=(char c) {
+    bytes_[used_++] = c;
+    return *this;
+  }
+  void append(const char* first, const char* last) {
+    *this += std::string_view(first, static_cast<size_t>(last - first));
+  }
+
+ private:
+  std::array<char, kBlock + kLongestLine> bytes_;
+  size_t used_ = 0;
+};
 
 std::string Plural(uint64_t count, std::string_view one) {
   return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
@@ -19,54 +54,117 @@ std::string Size(const BitmapHeader& h) {
   return std::to_string(h.width) + " x " + std::to_string(h.height);
 }
 
-std::string CompressionText(uint32_t compression) {
-  switch (static_cast<Compression>(compression)) {
-    case Compression::kNone:
-      return "plain";
-    case Compression::kByteRle:
-      return "byte RLE";
-    case Compression::kRle12:
-      return "12-bit RLE";
-    case Compression::kRle16:
-      return "16-bit RLE";
-    case Compression::kRle24:
-      return "24-bit RLE";
-  }
-  return "compression " + std::to_string(compression);
+template <typename Text>
+void AppendNumber(Text& text, uint64_t number) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-std::string DepthText(const BitmapHeader& h) {
-  const std::optional<PixelFormat> format = FormatOf(h);
-  std::string text = Plural(h.bits_per_pixel, "bit") + " a pixel, ";
-  if (!format) return text + "colour field " + std::to_string(h.color);
-  switch (format->form) {
-    case PixelForm::kGray:
-      return text + "gray";
-    case PixelForm::kPalette:
-      return text + "colour, " + std::to_string(1u << h.bits_per_pixel) + "-colour palette";
-    case PixelForm::kRgb:
-      return text + "colour";
+// The listing's pieces are appended to one text rather than made as
+// strings and added: a file may hold 65535 bitmaps, each a line. `Text` is
+// a std::string or a TextBlock.
+template <typename Text>
+void AppendCompression(Text& text, uint32_t compression) {
+  switch (static_cast<Compression>(compression)) {
+    case Compression::kNone:
+      text += "plain";
+      return;
+    case Compression::kByteRle:
+      text += "byte RLE";
+      return;
+    case Compression::kRle12:
+      text += "12-bit RLE";
+      return;
+    case Compression::kRle16:
+      text += "16-bit RLE";
+      return;
+    case Compression::kRle24:
+      text += "24-bit RLE";
+      return;
   }
+  text += "compression ";
+  AppendNumber(text, compression);
+}
+
+std::string CompressionText(uint32_t compression) {
+  std::string text;
+  AppendCompression(text, compression);
   return text;
 }
 
-std::string BitmapLine(const MbmBitmap& b, size_t index) {
-  std::string line = "bitmap " + std::to_string(index + 1) + ": ";
+template <typename Text>
+void AppendPlural(Text& text, uint64_t count, std::string_view one) {
+  AppendNumber(text, count);
+  text += ' ';
+  text += one;
+  if (count != 1) text += 's';
+}
+
+template <typename Text>
+void AppendDepth(Text& text, const BitmapHeader& h) {
+  const std::optional<PixelFormat> format = FormatOf(h);
+  AppendPlural(text, h.bits_per_pixel, "bit");
+  text += " a pixel, ";
+  if (!format) {
+    text += "colour field ";
+    AppendNumber(text, h.color);
+    return;
+  }
+  switch (format->form) {
+    case PixelForm::kGray:
+      text += "gray";
+      return;
+    case PixelForm::kPalette:
+      text += "colour, ";
+      AppendNumber(text, uint64_t{1} << h.bits_per_pixel);
+      text += "-colour palette";
+      return;
+    case PixelForm::kRgb:
+      text += "colour";
+      return;
+  }
+}
+
+std::string DepthText(const BitmapHeader& h) {
+  std::string text;
+  AppendDepth(text, h);
+  return text;
+}
+
+template <typename Text>
+void AppendBitmapLine(Text& text, const MbmBitmap& b, size_t index) {
+  text += "bitmap ";
+  AppendNumber(text, index + 1);
+  text += ": ";
   if (b.fault == BitmapFault::kHeaderOutside) {
-    return line + "header at " + std::to_string(b.at) + ", outside the file\n";
+    text += "header at ";
+    AppendNumber(text, b.at);
+    text += ", outside the file\n";
+    return;
   }
   const BitmapHeader& h = b.header;
-  line += Size(h) + ", " + DepthText(h) + ", " + CompressionText(h.compression);
-  line += ", header at " + std::to_string(b.at) + ", data at " + std::to_string(b.data_at) + " (" +
-          Plural(b.data_bytes, "byte") + ")";
-  if (b.fault != BitmapFault::kNone) line += ", faulty";
-  return line + "\n";
+  AppendNumber(text, h.width);
+  text += " x ";
+  AppendNumber(text, h.height);
+  text += ", ";
+  AppendDepth(text, h);
+  text += ", ";
+  AppendCompression(text, h.compression);
+  text += ", header at ";
+  AppendNumber(text, b.at);
+  text += ", data at ";
+  AppendNumber(text, b.data_at);
+  text += " (";
+  AppendPlural(text, b.data_bytes, "byte");
+  text += b.fault != BitmapFault::kNone ? "), faulty\n" : ")\n";
 }
 
 std::string BitmapFaultText(const MbmBitmap& b) {
   const BitmapHeader& h = b.header;
-  const std::string makes = Size(h) + " at " + Plural(h.bits_per_pixel, "bit") + " a pixel makes " +
-                            Plural(b.row_bytes() * h.height, "byte");
+  const auto makes = [&] {
+    return Size(h) + " at " + Plural(h.bits_per_pixel, "bit") + " a pixel makes " +
+           Plural(b.row_bytes() * h.height, "byte");
+  };
   switch (b.fault) {
     case BitmapFault::kNone:
       return "";
@@ -88,10 +186,10 @@ std::string BitmapFaultText(const MbmBitmap& b) {
     case BitmapFault::kTooLarge:
       return Size(h) + " is larger than 65535 pixels a side";
     case BitmapFault::kLengthsDisagree:
-      return "its data is " + Plural(b.data_bytes, "byte") + ", but " + makes;
+      return "its data is " + Plural(b.data_bytes, "byte") + ", but " + makes();
     case BitmapFault::kMoreThanDataHolds:
       return "its " + Plural(b.data_bytes, "byte") + " of " + CompressionText(h.compression) +
-             " cannot make its rows: " + makes;
+             " cannot make its rows: " + makes();
     case BitmapFault::kEndsEarly:
       return "its " + CompressionText(h.compression) + " data ends early, in row " +
              std::to_string(b.fault_row + 1) + " of " + std::to_string(h.height);
@@ -99,6 +197,20 @@ std::string BitmapFaultText(const MbmBitmap& b) {
       return "its " + CompressionText(h.compression) + " data runs past its last row";
   }
   return "";
+}
+
+// A Sketch file's page, where it gives one.
+std::string PageLine(const MbmFile& file) {
+  const SketchPage& page = file.sketch_page;
+  if (file.kind != EpocKind::kSketch || file.bitmaps.empty() ||
+      (page.width | page.height | page.x | page.y) == 0) {
+    return "";
+  }
+  return "page: " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+         ", the bitmap at " + std::to_string(page.x) + ", " + std::to_string(page.y) +
+         (PageHolds(page, file.bitmaps[0].header) ? ""
+                                                  : ", which does not hold it: the bitmap alone") +
+         "\n";
 }
 
 }  // namespace
@@ -125,18 +237,42 @@ std::string PictureBitmaps(const EpocPicture& picture) {
          std::to_string(*picture.mask + 1);
 }
 
+std::string BitmapLines(std::span<const MbmBitmap> bitmaps, size_t first) {
+  std::string text;
+  // Gathered a block at a time: appended piece by piece, a text of 65535
+  // lines would check its room at each piece and grow through copies.
+  const auto block = std::make_unique<TextBlock>();
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    AppendBitmapLine(*block, bitmaps[i], first + i);
+    if (block->Full()) {
+      text += block->text();
+      block->Clear();
+    }
+  }
+  return text += block->text();
+}
+
 void WriteMbmListing(std::ostream& out, std::string_view name, const MbmFile& file,
-                     const std::vector<EpocPicture>& pictures) {
-  std::string text = std::string(name) + ": " + KindText(file.kind) + ", " +
-                     Plural(file.count, "bitmap") + ", " + Plural(file.file_size, "byte") + "\n";
-  for (size_t i = 0; i < file.bitmaps.size(); ++i) text += BitmapLine(file.bitmaps[i], i);
+                     const std::vector<EpocPicture>& pictures, std::span<const std::string> lines) {
+  out << std::string(name) + ": " + KindText(file.kind) + ", " + Plural(file.count, "bitmap") +
+             ", " + Plural(file.file_size, "byte") + "\n";
+  if (lines.empty()) {
+    // Written a block at a time, never held whole.
+    constexpr size_t kBitmapsABlock = 512;
+    for (size_t first = 0; first < file.bitmaps.size(); first += kBitmapsABlock) {
+      const size_t count = std::min(kBitmapsABlock, file.bitmaps.size() - first);
+      out << BitmapLines(std::span(file.bitmaps).subspan(first, count), first);
+    }
+  }
+  for (const std::string& some : lines) out << some;
+  std::string text;
   for (size_t i = 0; i < pictures.size() && file.kind == EpocKind::kAif; ++i) {
     const EpocPicture& p = pictures[i];
     text += "icon " + std::to_string(i + 1) + ": " + PictureBitmaps(p) +
             (p.mask ? ", the picture and its mask" : ", without a mask") +
             (Drawable(file, p) ? "" : ", cannot be drawn") + "\n";
   }
-  out << text;
+  out << text << PageLine(file);
 }
 
 void ForEachMbmFinding(const MbmFile& file, const std::function<void(const Finding&)>& found) {
@@ -167,6 +303,7 @@ void ForEachMbmFinding(const MbmFile& file, const std::function<void(const Findi
            std::to_string(kMostBitmaps) + " are read"});
   }
   for (size_t i = 0; i < file.bitmaps.size(); ++i) {
+    if (file.bitmaps[i].fault == BitmapFault::kNone) continue;
     const std::string text = BitmapFaultText(file.bitmaps[i]);
     if (!text.empty()) found({"bitmap " + std::to_string(i + 1) + ": " + text});
   }

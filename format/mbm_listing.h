@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,19 @@ namespace psion {
 
 // Writes "FILE: KIND, N bitmaps, SIZE bytes", a line per bitmap (its
 // number from 1, size, depth, gray or colour, compression, where its header
-// and data lie) and, for an AIF file, a line per icon.
+// and data lie), for an AIF file a line per icon, for a Sketch file that
+// gives its page "page: 640 x 240, the bitmap at 12, 30" (", which does
+// not hold it: the bitmap alone" where it does not). The bitmaps' lines
+// are made here, or given made in `lines` (by BitmapLines, together those
+// of every bitmap, in order).
 // REQUIRES: file.Readable().
 void WriteMbmListing(std::ostream& out, std::string_view name, const MbmFile& file,
-                     const std::vector<EpocPicture>& pictures);
+                     const std::vector<EpocPicture>& pictures,
+                     std::span<const std::string> lines = {});
+
+// The listing's lines of `bitmaps`, numbered from `first` + 1, so that
+// those of a file of many bitmaps can be made on threads apart.
+std::string BitmapLines(std::span<const MbmBitmap> bitmaps, size_t first);
 
 // Gives `found` what is wrong with the file, the file's own faults first,
 // then each bitmap's in order.

@@ -66,7 +66,7 @@ bool ReadBitmap(ByteSource& source, uint64_t at, MbmBitmap& bitmap) {
 // 2^32 makes nothing. They are read a block at a time, and the block's
 // headers after it: read one by one, each offset and its header would
 // each take the source's window from the other's end of the file.
-bool ReadTrailer(ByteSource& source, MbmFile& file) {
+bool ReadTrailer(ByteSource& source, MbmFile& file, LayoutDepth depth) {
   const uint64_t size = file.file_size;
   if (file.trailer_at < kEpocFileHeaderBytes || file.trailer_at > size ||
       size - file.trailer_at < 4) {
@@ -87,7 +87,11 @@ bool ReadTrailer(ByteSource& source, MbmFile& file) {
     if (!source.ReadAt(file.trailer_at + 4 + 4 * first, block)) return false;
     for (size_t i = 0; i < n; ++i) {
       const uint32_t offset = Little32(block.subspan(4 * i).first<4>());
-      if (!ReadBitmap(source, offset, file.bitmaps[first + i])) return false;
+      if (depth == LayoutDepth::kPlaces) {
+        file.bitmaps[first + i].at = offset;
+      } else if (!ReadBitmap(source, offset, file.bitmaps[first + i])) {
+        return false;
+      }
     }
   }
   return true;
@@ -152,10 +156,23 @@ bool ReadSketch(ByteSource& source, MbmFile& file) {
   }
   file.count = 1;
   file.bitmaps.resize(1);
+  if (*sketch_at <= size && size - *sketch_at >= kSketchLead) {
+    std::array<uint8_t, 8> page = {};
+    if (!source.ReadAt(*sketch_at, page)) return false;
+    file.sketch_page = {
+        Little16(std::span(page).first<2>()), Little16(std::span(page).subspan<2, 2>()),
+        Little16(std::span(page).subspan<4, 2>()), Little16(std::span(page).subspan<6, 2>())};
+  }
   return ReadBitmap(source, *sketch_at + kSketchLead, file.bitmaps[0]);
 }
 
 }  // namespace
+
+bool PageHolds(const SketchPage& page, const BitmapHeader& header) {
+  return page.width > 0 && page.height > 0 && header.width <= page.width &&
+         header.height <= page.height && page.x <= page.width - header.width &&
+         page.y <= page.height - header.height;
+}
 
 bool MbmFile::Sound() const {
   if (!Readable() || !checksum_matches || trailer_fault != TrailerFault::kNone) return false;
@@ -164,7 +181,14 @@ bool MbmFile::Sound() const {
                      [](const MbmBitmap& b) { return b.fault == BitmapFault::kNone; });
 }
 
-MbmFile ReadMbmLayout(ByteSource& source) {
+bool ReadBitmapHeaders(ByteSource& source, std::span<MbmBitmap> bitmaps) {
+  for (MbmBitmap& bitmap : bitmaps) {
+    if (!ReadBitmap(source, bitmap.at, bitmap)) return false;
+  }
+  return true;
+}
+
+MbmFile ReadMbmLayout(ByteSource& source, LayoutDepth depth) {
   MbmFile file;
   file.file_size = source.Size();
   std::array<uint8_t, kEpocFileHeaderBytes> start = {};
@@ -186,8 +210,10 @@ MbmFile ReadMbmLayout(ByteSource& source) {
   if (!file.Readable()) return file;
   const bool read = file.kind == EpocKind::kAif      ? WalkBitmaps(source, file)
                     : file.kind == EpocKind::kSketch ? ReadSketch(source, file)
-                                                     : ReadTrailer(source, file);
+                                                     : ReadTrailer(source, file, depth);
   file.read_failed = !read;
+  file.headers_read =
+      file.kind == EpocKind::kAif || file.kind == EpocKind::kSketch || depth == LayoutDepth::kWhole;
   return file;
 }
 
@@ -216,16 +242,21 @@ bool CheckBitmapData(ByteSource& source, MbmBitmap& bitmap, std::vector<uint8_t>
 
 }  // namespace
 
-void CheckMbmData(ByteSource& source, MbmFile& file) {
+bool CheckBitmapsData(ByteSource& source, std::span<MbmBitmap> bitmaps) {
   std::vector<uint8_t> scratch(size_t{64} * 1024);
-  for (MbmBitmap& bitmap : file.bitmaps) {
+  for (MbmBitmap& bitmap : bitmaps) {
     if (bitmap.fault != BitmapFault::kNone || bitmap.compression() == Compression::kNone) continue;
-    if (!CheckBitmapData(source, bitmap, scratch)) {
-      file.read_failed = true;
-      return;
-    }
+    if (!CheckBitmapData(source, bitmap, scratch)) return false;
   }
-  file.data_checked = true;
+  return true;
+}
+
+void CheckMbmData(ByteSource& source, MbmFile& file) {
+  if (CheckBitmapsData(source, file.bitmaps)) {
+    file.data_checked = true;
+  } else {
+    file.read_failed = true;
+  }
 }
 
 }  // namespace psion

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "format/byte_source.h"
@@ -55,6 +56,21 @@ struct MbmBitmap {
   Compression compression() const { return static_cast<Compression>(header.compression); }
 };
 
+// Where a Sketch file's picture lies on its page, in pixels, as the first
+// four words of its Sketch section give it: the size of the page (the
+// picture as displayed) and the place on it of the bitmap's top left
+// corner, the bitmap holding only the part of the page that was drawn on.
+// All 0 where the file gives no page.
+struct SketchPage {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+
+// The page has a size and holds the bitmap of `header` at its place.
+bool PageHolds(const SketchPage& page, const BitmapHeader& header);
+
 enum class TrailerFault {
   kNone,
   kOutside,   // the trailer offset lies outside the file, or past its first 20 bytes' end
@@ -79,6 +95,10 @@ struct MbmFile {
   uint64_t count = 0;  // of bitmaps, as the trailer says
   // One for each offset the file holds, in the trailer's order.
   std::vector<MbmBitmap> bitmaps;
+  SketchPage sketch_page;  // of a Sketch file whose section lies in the file
+  // Each bitmap's header has been read; not yet when the layout was read
+  // to the bitmaps' places alone (LayoutDepth::kPlaces).
+  bool headers_read = true;
   bool data_checked = false;  // CheckMbmData has read every bitmap's data
   bool read_failed = false;
 
@@ -102,11 +122,28 @@ inline constexpr size_t kEpocFileHeaderBytes = kUidBytes + 4;
 // table names, after that section's first 18 bytes.
 // A file that is none of the family is read no further than its first
 // bytes.
-MbmFile ReadMbmLayout(ByteSource& source);
+// To kPlaces, an MBM file's bitmaps are given their places (`at`) alone,
+// and headers_read is false until ReadBitmapHeaders has read each; an AIF
+// or a Sketch file, whose places are found from their headers, is read
+// whole either way.
+enum class LayoutDepth { kWhole, kPlaces };
+MbmFile ReadMbmLayout(ByteSource& source, LayoutDepth depth = LayoutDepth::kWhole);
+
+// Reads and checks the header of each bitmap at its place, as
+// ReadMbmLayout does, so that the headers of a file of many bitmaps can be
+// read on threads apart, each through a source of its own. Returns false,
+// and stops, when the source fails.
+bool ReadBitmapHeaders(ByteSource& source, std::span<MbmBitmap> bitmaps);
 
 // Reads the data of every readable bitmap through, setting kEndsEarly or
 // kRunsPastRows where its compressed data does so; then data_checked.
 // Sets read_failed and stops when the source fails.
 void CheckMbmData(ByteSource& source, MbmFile& file);
+
+// The same walk over some of a file's bitmaps, so that bitmaps apart can be
+// walked on threads apart, each through a source of its own; a bitmap that
+// is not sound by its header, or plain, is passed over. Returns false,
+// and stops, when the source fails.
+bool CheckBitmapsData(ByteSource& source, std::span<MbmBitmap> bitmaps);
 
 }  // namespace psion

@@ -71,6 +71,24 @@ __attribute__((target("avx2"))) size_t PackBlocksAvx2(const uint8_t* pixels, siz
   return in;
 }
 
+// 64 pixels a compare; the mask of a zero test is their packed bytes.
+__attribute__((target("avx512bw"))) size_t PackBlocksAvx512(const uint8_t* pixels, size_t width,
+                                                            uint8_t* out) {
+  size_t in = 0;
+  for (; in + 64 <= width; in += 64, out += 8) {
+    const __m512i row = _mm512_loadu_si512(pixels + in);
+    const uint64_t mask = _mm512_testn_epi8_mask(row, row);
+    std::memcpy(out, &mask, 8);  // x86 is little-endian: bit i of byte k is pixel 8k + i
+  }
+  if (in + 32 <= width) {
+    const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + in));
+    Store32(out, static_cast<uint32_t>(
+                     _mm256_movemask_epi8(_mm256_cmpeq_epi8(row, _mm256_setzero_si256()))));
+    in += 32;
+  }
+  return in;
+}
+
 #endif
 
 using PackBlocksFunction = size_t (*)(const uint8_t*, size_t, uint8_t*);
@@ -78,6 +96,7 @@ using PackBlocksFunction = size_t (*)(const uint8_t*, size_t, uint8_t*);
 PackBlocksFunction SelectPackBlocks() {
 #if defined(PSION_X86_DISPATCH)
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) return PackBlocksAvx512;
   if (__builtin_cpu_supports("avx2")) return PackBlocksAvx2;
 #endif
   return PackBlocksPortable;

@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       psion::Crc16UpdateFoldedWide(bytes, start) != expected) {
     std::abort();
   }
+  if (psion::Crc16WidestFoldingAvailable() && bytes.size() >= psion::kWidestFoldingMinimum &&
+      psion::Crc16UpdateFoldedWidest(bytes, start) != expected) {
+    std::abort();
+  }
   // In two pieces, cut anywhere, the running CRC gives the same.
   const size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
   if (psion::Crc16Update(bytes.subspan(cut), psion::Crc16Update(bytes.first(cut), start)) !=

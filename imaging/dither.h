@@ -1,13 +1,15 @@
 // Dithering a gray-scale picture to the palmtop's three tones (or to black
 // and white, or to even levels of gray) before it is sliced or quantised,
 // so that areas between the tones keep their brightness as a mix of pixels
-// instead of turning into one flat tone. One error diffusion serves all.
+// instead of turning into one flat tone. One error diffusion serves all,
+// gray and colour.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "imaging/palette_quantiser.h"
 #include "imaging/slice.h"
 
 namespace psion {
@@ -45,5 +47,16 @@ void DitherTwoTones(std::span<uint8_t> pixels, size_t width, uint8_t lower);
 // level chosen here. Flat areas near white or black stay clean as above.
 // REQUIRES: EvenLevelCount(count), and pixels.size() is a multiple of width.
 void DitherLevels(std::span<uint8_t> pixels, size_t width, unsigned count);
+
+// The same error diffusion in colour, for the Series 7 and netBook's
+// 256-colour palette: each pixel of `rgb` (red, green, blue), with the
+// error carried to it channel by channel, becomes the palette's colour
+// nearest to it (PaletteQuantiser::Nearest), so that quantising the result
+// gives each pixel the colour chosen here. A pixel whose nearest colour is
+// black or white and that lies within 12 levels of it in every channel
+// stays clean as above. A gray picture (R = G = B) is dithered as
+// DitherLevels dithers it to 16 grays, the palette's grays.
+// REQUIRES: rgb.size() is a multiple of 3 * width.
+void DitherPalette(std::span<uint8_t> rgb, size_t width, const PaletteQuantiser& palette);
 
 }  // namespace psion

@@ -6,18 +6,23 @@
 #include <cstddef>
 #include <vector>
 
+#include "imaging/colour_picture.h"
 #include "imaging/gray_picture.h"
 #include "imaging/orientation.h"
 
 namespace psion {
 
-struct Frames {
-  std::vector<GrayPicture> frames;
+template <typename Picture>
+struct FramesOf {
+  std::vector<Picture> frames;
   size_t columns_left = 0;  // at the right, of no whole frame
   size_t rows_left = 0;     // at the bottom
 };
+using Frames = FramesOf<GrayPicture>;
+using ColourFrames = FramesOf<ColourPicture>;
 
 // REQUIRES: frame.width and frame.height at least 1.
 Frames CutIntoFrames(const GrayPicture& picture, PictureShape frame);
+ColourFrames CutIntoFrames(const ColourPicture& picture, PictureShape frame);
 
 }  // namespace psion

@@ -1,8 +1,7 @@
 #include "imaging/gray_rows.h"
 
-#include <algorithm>
-
 #include "imaging/luma.h"
+#include "imaging/row_pixel.h"
 
 namespace psion {
 namespace {
@@ -37,22 +36,13 @@ void GrayFromColour(std::span<const uint8_t> row, size_t bytes, int r, int g, in
   }
 }
 
-// Premultiplied channels already hold value * alpha: white shows through
-// what alpha leaves, 255 - alpha.
+// Premultiplied channels already hold value * alpha.
 void GrayFromPremultiplied(std::span<const uint8_t> row, std::span<uint8_t> gray) {
-  const auto over_white = [](uint8_t value, uint8_t alpha) {
-    return static_cast<uint8_t>(std::min(255, value + 255 - alpha));
-  };
   for (size_t i = 0; i < gray.size(); ++i) {
     const uint8_t* p = &row[4 * i];
-    gray[i] = Luma(over_white(p[0], p[3]), over_white(p[1], p[3]), over_white(p[2], p[3]));
+    gray[i] = Luma(PremultipliedOverWhite(p[0], p[3]), PremultipliedOverWhite(p[1], p[3]),
+                   PremultipliedOverWhite(p[2], p[3]));
   }
-}
-
-// A channel of 16 bits, stored little-endian, rounded to 8.
-constexpr uint8_t Scale16(const uint8_t* at) {
-  const unsigned value = at[0] | unsigned{at[1]} << 8;
-  return static_cast<uint8_t>((value * 255 + 32895) >> 16);
 }
 
 // Pixels of 16-bit channels, `bytes` bytes each, with red, green and blue
@@ -65,69 +55,6 @@ void GrayFromWide(std::span<const uint8_t> row, size_t bytes, int r, int g, int 
     gray[i] = Luma(OverWhite(Scale16(p + r), alpha), OverWhite(Scale16(p + g), alpha),
                    OverWhite(Scale16(p + b), alpha));
   }
-}
-
-struct Rgba {
-  Rgb rgb;
-  uint8_t alpha = 255;
-};
-
-Rgba ColourAt(const uint8_t* p, int r, int g, int b, int a) {
-  return {{p[r], p[g], p[b]}, a < 0 ? uint8_t{255} : p[a]};
-}
-
-Rgba WideAt(const uint8_t* p, int r, int g, int b, int a) {
-  return {{Scale16(p + r), Scale16(p + g), Scale16(p + b)}, a < 0 ? uint8_t{255} : Scale16(p + a)};
-}
-
-Rgba InkAt(const uint8_t* p, bool inverted) {
-  const uint8_t flip = inverted ? 255 : 0;
-  const uint8_t k = p[3] ^ flip;
-  return {{InkToLight(p[0] ^ flip, k), InkToLight(p[1] ^ flip, k), InkToLight(p[2] ^ flip, k)}};
-}
-
-// Channels multiplied by alpha, taken back to their own values.
-Rgba Unpremultiplied(const uint8_t* p) {
-  const auto back = [a = p[3]](uint8_t value) {
-    return a == 0 ? uint8_t{0} : static_cast<uint8_t>(std::min(255, (value * 255 + a / 2) / a));
-  };
-  return {{back(p[0]), back(p[1]), back(p[2])}, p[3]};
-}
-
-// Pixel i of a row of `layout`, in 8-bit RGB and alpha.
-Rgba PixelAt(std::span<const uint8_t> row, PixelLayout layout, size_t i) {
-  const uint8_t* p = &row[LayoutBytes(layout) * i];
-  switch (layout) {
-    case PixelLayout::kGray:
-      return {{p[0], p[0], p[0]}};
-    case PixelLayout::kGrayAlpha:
-      return {{p[0], p[0], p[0]}, p[1]};
-    case PixelLayout::kRgb:
-      return ColourAt(p, 0, 1, 2, -1);
-    case PixelLayout::kRgba:
-      return ColourAt(p, 0, 1, 2, 3);
-    case PixelLayout::kPremultipliedRgba:
-      return Unpremultiplied(p);
-    case PixelLayout::kBgr:
-      return ColourAt(p, 2, 1, 0, -1);
-    case PixelLayout::kBgra:
-      return ColourAt(p, 2, 1, 0, 3);
-    case PixelLayout::kCmyk:
-      return InkAt(p, false);
-    case PixelLayout::kInvertedCmyk:
-      return InkAt(p, true);
-    case PixelLayout::kGray16:
-      return WideAt(p, 0, 0, 0, -1);
-    case PixelLayout::kRgb16:
-      return WideAt(p, 0, 2, 4, -1);
-    case PixelLayout::kBgr16:
-      return WideAt(p, 4, 2, 0, -1);
-    case PixelLayout::kRgba16:
-      return WideAt(p, 0, 2, 4, 6);
-    case PixelLayout::kBgra16:
-      return WideAt(p, 4, 2, 0, 6);
-  }
-  return {};
 }
 
 }  // namespace
@@ -194,20 +121,16 @@ void GrayFromRow(std::span<const uint8_t> row, PixelLayout layout, std::span<uin
 }
 
 uint8_t GrayOver(Rgb rgb, uint8_t alpha, const Backdrop& backdrop) {
-  if (backdrop.key && rgb == *backdrop.key) alpha = 0;
-  const auto over = [alpha](uint8_t value, uint8_t under) {
-    return static_cast<uint8_t>((value * alpha + under * (255 - alpha) + 127) / 255);
-  };
-  const Rgb& under = backdrop.background;
-  return Luma(over(rgb.red, under.red), over(rgb.green, under.green), over(rgb.blue, under.blue));
+  const Rgb over = Over({rgb, alpha}, backdrop);
+  return Luma(over.red, over.green, over.blue);
 }
 
 void GrayFromRow(std::span<const uint8_t> row, PixelLayout layout, std::span<uint8_t> gray,
                  const Backdrop& backdrop) {
   if (backdrop.IsPlainWhite()) return GrayFromRow(row, layout, gray);
   for (size_t i = 0; i < gray.size(); ++i) {
-    const Rgba pixel = PixelAt(row, layout, i);
-    gray[i] = GrayOver(pixel.rgb, pixel.alpha, backdrop);
+    const Rgb over = PixelOver(row, layout, i, backdrop);
+    gray[i] = Luma(over.red, over.green, over.blue);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "imaging/orientation.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "imaging/colour_picture.h"
 
 namespace psion {
 namespace {
@@ -32,19 +35,30 @@ Source StoredPixel(int orientation, size_t x, size_t y, size_t w, size_t h) {
   }
 }
 
-}  // namespace
-
-GrayPicture TurnUpright(GrayPicture stored, int orientation) {
+template <typename Picture>
+Picture Turn(Picture stored, int orientation) {
   if (orientation < 2 || orientation > 8) return stored;
+  const size_t bytes = PixelBytes(stored);
   const PictureShape shape = UprightShape({stored.width, stored.height}, orientation);
-  GrayPicture upright{shape.width, shape.height, std::vector<uint8_t>(stored.pixels.size())};
+  Picture upright{shape.width, shape.height, std::vector<uint8_t>(stored.pixels.size())};
   for (size_t y = 0; y < shape.height; ++y) {
     for (size_t x = 0; x < shape.width; ++x) {
       const Source from = StoredPixel(orientation, x, y, stored.width, stored.height);
-      upright.pixels[y * shape.width + x] = stored.pixels[from.y * stored.width + from.x];
+      std::copy_n(&stored.pixels[bytes * (from.y * stored.width + from.x)], bytes,
+                  &upright.pixels[bytes * (y * shape.width + x)]);
     }
   }
   return upright;
+}
+
+}  // namespace
+
+GrayPicture TurnUpright(GrayPicture stored, int orientation) {
+  return Turn(std::move(stored), orientation);
+}
+
+ColourPicture TurnUpright(ColourPicture stored, int orientation) {
+  return Turn(std::move(stored), orientation);
 }
 
 }  // namespace psion

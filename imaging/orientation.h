@@ -23,5 +23,7 @@ constexpr PictureShape UprightShape(PictureShape stored, int orientation) {
 
 // The picture turned upright; orientation 1 or one out of 1..8 gives it as it is.
 GrayPicture TurnUpright(GrayPicture stored, int orientation);
+struct ColourPicture;
+ColourPicture TurnUpright(ColourPicture stored, int orientation);
 
 }  // namespace psion

@@ -186,6 +186,7 @@ Status AskVaryingShape(ConverterRun& run, int64_t index, Shape& shape) {
 // Packs the bitmap's rows straight into the output's buffer, which holds a
 // whole bitmap (the shape check has made sure of its size). Rows are taken
 // from the input as many at a time as one piece holds.
+static_assert(kMaxBitmapBytes <= PlacedOutputFile::kMaxReserve);
 Status PackBitmap(InputFile& input, PlacedOutputFile& output, const Shape& shape, uint16_t& crc) {
   const size_t width = static_cast<size_t>(shape.column_count);
   const size_t row_bytes = PackedRowBytes(width);
@@ -210,12 +211,13 @@ Status PackBitmap(InputFile& input, PlacedOutputFile& output, const Shape& shape
 // The two lines that report a bitmap go out in one write.
 Status ReportBitmap(ConverterRun& run, int64_t index, const Shape& shape, int64_t bytes) {
   const bool first_of_one_size = !run.varying_sizes && index == 1;
-  std::string which = "in each bitmap of ";
-  if (!first_of_one_size) which = "in bitmap no. " + Decimal(index) + " of ";
+  // In pieces, none of them made by joining: this runs once a bitmap.
+  const std::string_view which = first_of_one_size ? "in each bitmap of " : "in bitmap no. ";
+  const std::string number = first_of_one_size ? std::string() : Decimal(index) + " of ";
   return run.console.WriteLines(
       {{kReport, "There are ", Decimal(shape.row_count), " rows and ",
         Decimal(static_cast<int64_t>(PackedRowBytes(shape.column_count))), " bytes per column ",
-        which, run.shown_output, ","},
+        which, number, run.shown_output, ","},
        {kContinuation, first_of_one_size ? "each bitmap is " : "the bitmap is ", Decimal(bytes),
         " bytes long."}});
 }

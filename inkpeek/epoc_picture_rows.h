@@ -1,6 +1,7 @@
-// A picture of an MBM or AIF file row by row, as a sink takes it at its own
-// depth (its mask, if it has one, as each pixel's opacity), or as 8-bit
-// gray for the drawing in the terminal.
+// A picture of an MBM, AIF or Sketch file row by row, as a sink takes it at
+// its own depth (its mask, if it has one, as each pixel's opacity), or as
+// 8-bit gray for the drawing in the terminal; a picture on a page, the
+// page's rows, white but for the bitmap at its place.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,17 @@ class EpocPictureRows {
   bool Next(std::span<uint8_t> pixels);
 
  private:
+  // The bitmap's next row, as the picture's pixels, into `pixels`.
+  bool BitmapRow(std::span<uint8_t> pixels);
+
   PixelFormat format_;
   PictureDepth layout_;
+  uint32_t bitmap_width_;
+  uint32_t bitmap_height_;
+  std::optional<SketchPage> page_;
+  uint32_t y_ = 0;                // the page's next row
+  std::vector<uint8_t> white_;    // one pixel of the page around the bitmap
+  std::vector<uint8_t> on_page_;  // the bitmap's row, to be placed on the page's
   bool gray_;
   MbmRows rows_;
   std::optional<MbmRows> mask_rows_;

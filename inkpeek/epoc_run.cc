@@ -12,6 +12,7 @@
 #include "format/mbm_listing.h"
 #include "inkpeek/epoc_picture_rows.h"
 #include "inkpeek/failure_words.h"
+#include "inkpeek/mbm_on_cores.h"
 #include "inkpeek/replacing_sink.h"
 #include "inkpeek/show.h"
 #include "naming/output_names.h"
@@ -25,6 +26,9 @@ struct EpocFile {
   PicSource& input;
   MbmFile file;
   std::vector<EpocPicture> pictures;
+  // The listing's lines of the bitmaps, where the threads that read them
+  // made them; empty where they are to be made as they are written.
+  std::vector<std::string> lines;
 };
 
 std::string UidText(uint32_t uid) {
@@ -37,9 +41,8 @@ Status ReadError(const EpocFile& epoc) { return About(epoc.name, Status::Refused
 
 // Reads and checks the file whole. Fails when it cannot be read or is of a
 // kind not read.
-Status Examine(EpocFile& epoc, PairingMode pairing) {
-  epoc.file = ReadMbmLayout(epoc.input);
-  if (epoc.file.Readable()) CheckMbmData(epoc.input, epoc.file);
+Status Examine(EpocFile& epoc, PairingMode pairing, bool listed) {
+  epoc.file = ReadMbmOnCores(epoc.input, listed ? &epoc.lines : nullptr);
   if (epoc.file.read_failed) return ReadError(epoc);
   if (!epoc.file.header_cut_short && !epoc.file.Readable()) {
     return About(epoc.name, Status::Refused("a Series 5 file of a kind not read (UIDs " +
@@ -111,8 +114,10 @@ Status ShowPictures(EpocFile& epoc, const Options& options, RunIo& io) {
 
 // The file listed, its faults said and its pictures drawn if asked.
 Status List(EpocFile& epoc, const Options& options, RunIo& io) {
-  PSION_TRY(Examine(epoc, options.pairing));
-  if (epoc.file.Readable()) WriteMbmListing(io.out, epoc.name, epoc.file, epoc.pictures);
+  PSION_TRY(Examine(epoc, options.pairing, true));
+  if (epoc.file.Readable()) {
+    WriteMbmListing(io.out, epoc.name, epoc.file, epoc.pictures, epoc.lines);
+  }
   ReportFindings(epoc, io);
   return options.show ? ShowPictures(epoc, options, io) : Status::Ok();
 }
@@ -128,7 +133,7 @@ int Ended(const Status& failure, const EpocFile& epoc, int done, RunIo& io) {
 }  // namespace
 
 int ListEpocFile(const std::string& name, PicSource& input, const Options& options, RunIo& io) {
-  EpocFile epoc{name, input, {}, {}};
+  EpocFile epoc{name, input, {}, {}, {}};
   const Status listed = List(epoc, options, io);
   return Ended(listed, epoc, kSound, io);
 }
@@ -234,7 +239,7 @@ Status WriteFiles(EpocFile& epoc, const Options& options, RunIo& io, Tally& tall
 // The pictures written, the faults said, the skipped named, and drawn if
 // asked.
 Status Write(EpocFile& epoc, const Options& options, RunIo& io, Tally& tally) {
-  PSION_TRY(Examine(epoc, options.pairing));
+  PSION_TRY(Examine(epoc, options.pairing, false));
   Status refused = CheckOutputs(epoc, options);
   if (!refused.ok()) {
     ReportFindings(epoc, io);
@@ -255,7 +260,7 @@ Status Write(EpocFile& epoc, const Options& options, RunIo& io, Tally& tally) {
 
 int WriteEpocPictures(const std::string& name, PicSource& input, const Options& options,
                       RunIo& io) {
-  EpocFile epoc{name, input, {}, {}};
+  EpocFile epoc{name, input, {}, {}, {}};
   Tally tally;
   const Status written = Write(epoc, options, io, tally);
   return Ended(written, epoc, tally.Status(), io);

@@ -25,6 +25,12 @@ class PicSource : public ByteSource {
     return file_.View(offset, count, bytes).ok() ? bytes : std::span<const uint8_t>();
   }
 
+  // Reads straight from the file, past the window: several threads may
+  // call it at once, while no other call is made (shared_pic_reader.h).
+  bool ReadDirect(uint64_t offset, std::span<uint8_t> out) {
+    return file_.ReadDirect(offset, out).ok();
+  }
+
   // Closes the file; returns the close's failure, if any.
   Status Close() { return file_.Close(); }
 

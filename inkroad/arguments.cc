@@ -356,11 +356,13 @@ Status ApplyMbmMachine(RoadOptions& options, const Seen& seen) {
         title + " shows 256 colours");
   }
   if (seen.thresholds) {
-    const std::string shows =
-        machine.color ? "256 colours" : std::to_string(options.grays) + " grays";
+    const std::string shows = machine.color ? "256 colours: each pixel becomes the palette's "
+                                              "nearest colour"
+                                            : std::to_string(options.grays) +
+                                                  " grays: the picture's gray is quantised to "
+                                                  "even levels";
     return Status::Refused("thresholds mean nothing for the " + title + "'s " + shows +
-                           ": the picture's gray is quantised to even levels; give no LOWER "
-                           "UPPER");
+                           "; give no LOWER UPPER");
   }
   return Status::Ok();
 }

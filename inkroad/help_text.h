@@ -24,13 +24,14 @@ say "< 255", as they always have, but it asks again for 254.
                     three tones; the default), siena (240x160, three tones),
                     workabout (240x100, black and white), series5, series5mx
                     (640x240, 16 grays), revo (480x160, 16 grays), series7,
-                    netbook (640x480, the 256-colour palette's 16 grays)
+                    netbook (640x480, 256 colours)
   --grays 4         an MBM of 4 grays (2 bits), as most Series 5 programs
                     use, instead of 16; no thresholds for an MBM
   --fill            cover the screen and crop to it, instead of fitting inside
   --size WxH        another screen size than the machine's
   --keep            keep the picture's own size
-  --dither          dither to black, gray and white (an MBM: its grays) first
+  --dither          dither to black, gray and white (an MBM: its grays; the
+                    Series 7 and netBook: their palette's colours) first
   --planes 1        one bitmap, black at LOWER: two tones, black and white,
                     for the Series 3
   -o, --output FILE the PIC's name (one PICTURE); -: standard output

@@ -10,7 +10,10 @@
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
+#include "imaging/colour_picture.h"
+#include "imaging/colour_sink.h"
 #include "imaging/frames.h"
+#include "imaging/luma.h"
 #include "imaging/scale.h"
 #include "imaging/scaled_gray_sink.h"
 #include "road/coverage.h"
@@ -46,10 +49,15 @@ Status CheckPicLimits(PictureShape shape, size_t count) {
 namespace {
 
 // One picture's bitmaps for the machine: planes for a PIC, levels (and
-// with `coverage` a mask) for an MBM.
-RoadPlanes Bitmaps(std::span<uint8_t> gray, PictureShape shape, const RoadOptions& options,
+// with `coverage` a mask) for an MBM, the palette's colours for a colour
+// picture.
+RoadPlanes Bitmaps(const GrayPicture& picture, const RoadOptions& options,
                    const GrayPicture* coverage) {
-  return BitmapsOf(gray, shape, RuleOf(options), coverage);
+  return BitmapsOf(picture.pixels, {picture.width, picture.height}, RuleOf(options), coverage);
+}
+
+RoadPlanes Bitmaps(const ColourPicture& picture, const RoadOptions&, const GrayPicture* coverage) {
+  return ColourBitmapsOf(picture.pixels, {picture.width, picture.height}, coverage);
 }
 
 // Refuses `count` pictures of `shape` that the machine's file cannot hold.
@@ -61,9 +69,10 @@ Status CheckLimits(PictureShape shape, size_t count, const RoadOptions& options)
 // The picture cut into its frames, each sliced (or quantised, and its
 // mask cut from `coverage` the same); refused when there is no whole frame
 // or the file cannot hold them.
-Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& options,
+template <typename Picture>
+Status CutTiles(Picture& picture, GrayPicture* coverage, const RoadOptions& options,
                 RoadMade& made) {
-  Frames cut = CutIntoFrames(picture, options.tiles);
+  auto cut = CutIntoFrames(picture, options.tiles);
   if (cut.frames.empty()) {
     return Status::Refused(NoWholeFrameText(picture, options.tiles));
   }
@@ -74,8 +83,8 @@ Status CutTiles(GrayPicture& picture, GrayPicture* coverage, const RoadOptions& 
   Frames masks;
   if (coverage != nullptr) masks = CutIntoFrames(*coverage, options.tiles);
   for (size_t i = 0; i < cut.frames.size(); ++i) {
-    made.pictures.push_back(Bitmaps(cut.frames[i].pixels, options.tiles, options,
-                                    coverage != nullptr ? &masks.frames[i] : nullptr));
+    made.pictures.push_back(
+        Bitmaps(cut.frames[i], options, coverage != nullptr ? &masks.frames[i] : nullptr));
   }
   return Status::Ok();
 }
@@ -87,6 +96,12 @@ void MakeIcon(const GrayPicture& upright, const GrayPicture* coverage, const Roa
               RoadMade& made) {
   made.pictures = IconOf(upright, coverage, options.icon == IconKind::kBoth, options.mode,
                          options.backdrop.Gray(), RuleOf(options));
+}
+
+void MakeIcon(const ColourPicture& upright, const GrayPicture* coverage, const RoadOptions& options,
+              RoadMade& made) {
+  made.pictures =
+      IconOf(upright, coverage, options.mode, options.backdrop.background, RuleOf(options));
 }
 
 // How much of each pixel of the picture shows, 0 nothing to 255 all, from
@@ -130,38 +145,82 @@ bool Streams(const PictureInfo& info, const RoadOptions& options) {
   return info.orientation == kUpright && !options.mask && options.icon == IconKind::kNone;
 }
 
-// The scaled picture (and its scaled mask, if any) to its bitmaps: dithered
-// if asked, cut into frames with --tiles.
-Status Finish(GrayPicture& picture, GrayPicture* mask, const ScalePlan& plan,
-              const RoadOptions& options, RoadMade& made) {
+// The scaled picture, gray or colour (and its scaled mask, if any), to its
+// bitmaps: dithered if asked, cut into frames with --tiles.
+template <typename Picture>
+Status Finish(Picture& picture, GrayPicture* mask, const RoadOptions& options, RoadMade& made) {
   DitherForBitmaps(picture, RuleOf(options));
   if (CutsTiles(options)) return CutTiles(picture, mask, options, made);
-  made.pictures.push_back(Bitmaps(picture.pixels, plan.kept, options, mask));
+  made.pictures.push_back(Bitmaps(picture, options, mask));
   return Status::Ok();
 }
 
-// The road of a picture held whole: decoded, turned upright, with its
-// mask, then scaled or made into icons.
+// The picture whole, over the backdrop: gray, or in colour for the
+// machines that show it.
+Status DecodeHeld(ByteSource& source, PictureShape at_least, const Backdrop& backdrop,
+                  GrayPicture& picture) {
+  DecodeResult decoded = DecodeWhole(source, at_least, backdrop);
+  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  picture = std::move(decoded.picture);
+  return Status::Ok();
+}
+
+Status DecodeHeld(ByteSource& source, PictureShape at_least, const Backdrop& backdrop,
+                  ColourPicture& picture) {
+  WholeColourSink sink(backdrop);
+  const DecodeStatus decoded = DecodePicture(source, at_least, sink);
+  if (!decoded.ok()) return Status::Refused(decoded.detail);
+  picture = sink.Take();
+  return Status::Ok();
+}
+
+// The gray of the picture as decoded over the backdrop, for its mask: the
+// gray picture itself, or the luma of the colour one, which is the same.
+const GrayPicture& GrayOfPicture(const GrayPicture& picture, GrayPicture&) { return picture; }
+const GrayPicture& GrayOfPicture(const ColourPicture& picture, GrayPicture& gray) {
+  gray = {picture.width, picture.height, std::vector<uint8_t>(picture.width * picture.height)};
+  for (size_t i = 0; i < gray.pixels.size(); ++i) {
+    const uint8_t* p = &picture.pixels[kColourBytes * i];
+    gray.pixels[i] = Luma(p[0], p[1], p[2]);
+  }
+  return gray;
+}
+
+// The road of a picture held whole, gray or colour: decoded, turned
+// upright, with its mask, then scaled or made into icons.
+template <typename Picture>
 Status TakeWhole(ByteSource& source, const PictureInfo& info, PictureShape at_least,
                  const ScalePlan& plan, const RoadOptions& options, RoadMade& made) {
-  DecodeResult decoded = DecodeWhole(source, at_least, options.backdrop);
-  if (decoded.fault != DecodeFault::kNone) return Status::Refused(decoded.detail);
+  Picture decoded;
+  PSION_TRY(DecodeHeld(source, at_least, options.backdrop, decoded));
   // The mask takes the picture's road step for step: the same turn, plan,
   // frames and square.
   GrayPicture coverage;
   if (options.mask) {
-    PSION_TRY(DecodeCoverage(source, at_least, options, decoded.picture, coverage));
+    GrayPicture gray;
+    PSION_TRY(DecodeCoverage(source, at_least, options, GrayOfPicture(decoded, gray), coverage));
     coverage = TurnUpright(std::move(coverage), info.orientation);
   }
   GrayPicture* const mask = options.mask ? &coverage : nullptr;
   if (options.icon != IconKind::kNone) {
-    MakeIcon(TurnUpright(std::move(decoded.picture), info.orientation), mask, options, made);
+    MakeIcon(TurnUpright(std::move(decoded), info.orientation), mask, options, made);
     return Status::Ok();
   }
-  GrayPicture picture =
-      ScaleByPlan(TurnUpright(std::move(decoded.picture), info.orientation), plan);
+  Picture picture = ScaleByPlan(TurnUpright(std::move(decoded), info.orientation), plan);
   if (mask != nullptr) coverage = ScaleByPlan(std::move(coverage), plan);
-  return Finish(picture, mask, plan, options, made);
+  return Finish(picture, mask, options, made);
+}
+
+// The road of a picture whose rows flow from the decoder through the
+// scaler of `Sink` (ScaledGraySink, ScaledColourSink).
+template <typename Sink>
+Status TakeStreamed(ByteSource& source, PictureShape at_least, const ScalePlan& plan,
+                    const RoadOptions& options, RoadMade& made) {
+  Sink sink(options.backdrop, plan);
+  const DecodeStatus decoded = DecodePicture(source, at_least, sink);
+  if (!decoded.ok()) return Status::Refused(decoded.detail);
+  auto picture = sink.Take();
+  return Finish(picture, nullptr, options, made);
 }
 
 }  // namespace
@@ -182,14 +241,15 @@ Status TakeTheRoad(ByteSource& source, const RoadOptions& options, RoadMade& mad
   if (!CutsTiles(options)) PSION_TRY(CheckLimits(plan.kept, 1, options));
   const PictureShape at_least =
       LoadAtLeast(probe.info.stored, probe.info.orientation, plan, options.mode);
+  // The machines that show colour take the colour road, pixel for pixel
+  // as the gray one but in red, green and blue.
+  const bool colour = options.machine->color;
   if (!Streams(probe.info, options)) {
-    return TakeWhole(source, probe.info, at_least, plan, options, made);
+    return colour ? TakeWhole<ColourPicture>(source, probe.info, at_least, plan, options, made)
+                  : TakeWhole<GrayPicture>(source, probe.info, at_least, plan, options, made);
   }
-  ScaledGraySink sink(options.backdrop, plan);
-  const DecodeStatus decoded = DecodePicture(source, at_least, sink);
-  if (!decoded.ok()) return Status::Refused(decoded.detail);
-  GrayPicture picture = sink.Take();
-  return Finish(picture, nullptr, plan, options, made);
+  return colour ? TakeStreamed<ScaledColourSink>(source, at_least, plan, options, made)
+                : TakeStreamed<ScaledGraySink>(source, at_least, plan, options, made);
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {

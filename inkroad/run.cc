@@ -184,16 +184,17 @@ Status RoadFromFile(PictureSource& source, const RoadOptions& options, RoadMade&
 // stands for several frames.
 std::string Shows(const RoadPlanes& picture, const RoadOptions& options, bool many) {
   if (!MakesMbm(options)) return picture.planes.size() == 2 ? ", black and gray" : ", black";
-  const std::string grays = ", " + std::to_string(options.grays) + " grays";
+  const std::string shows =
+      options.machine->color ? ", 256 colours" : ", " + std::to_string(options.grays) + " grays";
   const std::string mask = picture.planes.size() < 2 ? ""
                            : many                    ? ", with their masks"
                                                      : ", with its mask";
-  return (options.machine->color ? grays + " of the 256-colour palette" : grays) + mask;
+  return shows + mask;
 }
 
 // What a road made, as a job's line says it: "213 x 160, black and gray",
 // "6 frames of 64 x 64, black", "24 x 24, black, and 48 x 48, black and gray",
-// "640 x 240, 16 grays".
+// "640 x 240, 16 grays", "640 x 480, 256 colours".
 std::string MadeOf(const RoadMade& made, const RoadOptions& options) {
   const size_t count = made.pictures.size();
   const auto one = [&options, many = made.frames && count > 1](const RoadPlanes& picture) {

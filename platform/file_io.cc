@@ -115,7 +115,8 @@ Status OutputFile::AppendRest(SystemFile& from, Where where) {
   return Status::Ok();
 }
 
-PlacedOutputFile::PlacedOutputFile() : buffer_(kFileBufferSize) {}
+// A whole block and what the last reservation put past it.
+PlacedOutputFile::PlacedOutputFile() : buffer_(kFileBufferSize + kMaxReserve) {}
 
 Status PlacedOutputFile::Create(const std::string& path, Where where) {
   PSION_TRY(file_.CreateOutput(path, where));
@@ -125,8 +126,29 @@ Status PlacedOutputFile::Create(const std::string& path, Where where) {
 }
 
 Status PlacedOutputFile::Reserve(size_t count, std::span<uint8_t>& room, Where where) {
-  if (used_ + count > buffer_.size()) PSION_TRY(Flush(where));
+  // A buffer's worth reaches past a multiple of its size; so does more than
+  // a buffer's worth, when the new bytes would not fit behind them.
+  if (used_ >= kFileBufferSize || used_ + count > buffer_.size()) {
+    PSION_TRY(WriteWholeBlocks(where));
+  }
   room = buffer_.span().subspan(used_, count);
+  return Status::Ok();
+}
+
+Status PlacedOutputFile::WriteWholeBlocks(Where where) {
+  const uint64_t end = run_at_ + used_;
+  const uint64_t cut = end - end % kFileBufferSize;
+  const size_t count = static_cast<size_t>(cut - run_at_);
+  Status written = file_.WriteAt(run_at_, buffer_.span().first(count), where);
+  if (!written.ok()) {
+    // The bytes are dropped: the run ends anyway.
+    run_at_ = end;
+    used_ = 0;
+    return written;
+  }
+  std::memmove(buffer_.data(), buffer_.data() + count, used_ - count);
+  run_at_ = cut;
+  used_ -= count;
   return Status::Ok();
 }
 

@@ -92,11 +92,18 @@ class OutputFile {
 
 // A file made afresh and written at places of the caller's choosing, each
 // byte once: a run of bytes that goes on from where it starts, through a
-// buffer of kFileBufferSize, and small pieces written straight to their
-// own places. Nothing is written at the close or the end but what
-// Flush or Close is asked to write.
+// buffer, and small pieces written straight to their own places. Nothing is
+// written at the close or the end but what Flush or Close is asked to write.
+// The run goes out in blocks of kFileBufferSize that start at multiples of
+// that size in the file, wherever the run starts: the system then keeps
+// the file's pages in large pieces, where writes that start between those
+// multiples make it keep them in small ones, at a fifth to a third more
+// of its time.
 class PlacedOutputFile {
  public:
+  // The most that one Reserve hands out: a PIC's largest bitmap.
+  static constexpr size_t kMaxReserve = size_t{64} * 1024;
+
   PlacedOutputFile();
 
   // Creates `path` empty, truncating an existing file. The run starts at 0.
@@ -107,7 +114,7 @@ class PlacedOutputFile {
   void StartRunAt(uint64_t offset) { run_at_ = offset; }
   // Makes room for `count` bytes of the run in the buffer and hands it
   // out, so that they can be made in place; Commit(count) takes them.
-  // REQUIRES: count <= kFileBufferSize.
+  // REQUIRES: count <= kMaxReserve.
   Status Reserve(size_t count, std::span<uint8_t>& room, Where where = Where::Here());
   void Commit(size_t count) { used_ += count; }
   // Writes what is buffered of the run to its place.
@@ -128,6 +135,11 @@ class PlacedOutputFile {
   Status Close(Where where = Where::Here());
 
  private:
+  // Writes the run's bytes up to the last multiple of kFileBufferSize in
+  // the file that they reach, and moves the rest to the buffer's start.
+  // REQUIRES: they reach one past run_at_.
+  Status WriteWholeBlocks(Where where);
+
   SystemFile file_;
   AlignedBuffer buffer_;
   uint64_t run_at_ = 0;  // the place of buffer_'s first byte

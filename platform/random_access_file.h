@@ -36,6 +36,13 @@ class RandomAccessFile {
   Status View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes,
               Where where = Where::Here());
 
+  // Reads `out.size()` bytes at `offset` straight from the file, touching
+  // nothing of this object but the open file: several threads may call it
+  // at once, while no other call is made.
+  Status ReadDirect(uint64_t offset, std::span<uint8_t> out, Where where = Where::Here()) {
+    return ReadFile(offset, out, where);
+  }
+
   // Closes the file; returns the close's failure, if any. A reader says
   // it: the system may report there a fault of the reading.
   Status Close(Where where = Where::Here()) { return file_.Close(where); }

@@ -10,6 +10,7 @@
 #include "imaging/dither.h"
 #include "imaging/gray_levels.h"
 #include "imaging/scale.h"
+#include "road/palette_256.h"
 
 namespace psion {
 namespace {
@@ -68,6 +69,49 @@ std::vector<IconSquare> IconSquares(bool mbm, bool both, int planes) {
   return {planes == 1 ? IconSquare{24, 1} : IconSquare{48, 2}};
 }
 
+// One picture's bitmaps, gray or colour.
+RoadPlanes BitmapsOfPicture(const GrayPicture& picture, const BitmapRule& rule,
+                            const GrayPicture* coverage) {
+  return BitmapsOf(picture.pixels, {picture.width, picture.height}, rule, coverage);
+}
+
+RoadPlanes BitmapsOfPicture(const ColourPicture& picture, const BitmapRule&,
+                            const GrayPicture* coverage) {
+  return ColourBitmapsOf(picture.pixels, {picture.width, picture.height}, coverage);
+}
+
+// The icon's squares of `upright`, gray or colour, set on `backdrop` (a
+// gray or a colour as the picture is).
+template <typename Picture, typename Fill>
+std::vector<RoadPlanes> Icon(const Picture& upright, const GrayPicture* coverage, bool both,
+                             ScaleMode mode, Fill backdrop, const BitmapRule& rule) {
+  std::vector<RoadPlanes> icon;
+  for (const IconSquare& square : IconSquares(rule.mbm, both, rule.planes)) {
+    const PictureShape shape{square.side, square.side};
+    const ScalePlan plan = PlanScale({upright.width, upright.height}, mode, shape);
+    Picture picture = Centred(ScaleByPlan(upright, plan), shape, backdrop);
+    BitmapRule square_rule = rule;
+    square_rule.planes = square.planes;
+    DitherForBitmaps(picture, square_rule);
+    GrayPicture mask;
+    if (coverage != nullptr) mask = Centred(ScaleByPlan(*coverage, plan), shape, 0);
+    icon.push_back(BitmapsOfPicture(picture, square_rule, coverage != nullptr ? &mask : nullptr));
+  }
+  return icon;
+}
+
+// What --tiles left of a picture of `shape`, in words.
+std::string LeftOver(PictureShape shape, PictureShape frame, size_t columns_left,
+                     size_t rows_left) {
+  if (columns_left == 0 && rows_left == 0) return "";
+  std::string text =
+      "is " + ShapeText(shape) + ", not a whole number of " + ShapeText(frame) + " frames: ";
+  if (columns_left > 0) text += std::to_string(columns_left) + " columns at the right";
+  if (columns_left > 0 && rows_left > 0) text += " and ";
+  if (rows_left > 0) text += std::to_string(rows_left) + " rows at the bottom";
+  return text + " are left out";
+}
+
 }  // namespace
 
 BitmapRule MachineRule(const Machine& machine, Thresholds thresholds, bool dither) {
@@ -89,6 +133,18 @@ void DitherForBitmaps(GrayPicture& picture, const BitmapRule& rule) {
   } else {
     DitherTwoTones(picture.pixels, picture.width, rule.thresholds.lower);
   }
+}
+
+void DitherForBitmaps(ColourPicture& picture, const BitmapRule& rule) {
+  if (rule.dither) DitherPalette(picture.pixels, picture.width, Palette256());
+}
+
+RoadPlanes ColourBitmapsOf(std::span<const uint8_t> rgb, PictureShape shape,
+                           const GrayPicture* coverage) {
+  RoadPlanes result{shape, {std::vector<uint8_t>(rgb.size() / kColourBytes)}};
+  Palette256().Quantise(rgb, result.planes[0]);
+  if (coverage != nullptr) result.planes.push_back(MaskOf(coverage->pixels));
+  return result;
 }
 
 RoadPlanes BitmapsOf(std::span<const uint8_t> gray, PictureShape shape, const BitmapRule& rule,
@@ -118,32 +174,27 @@ std::string NoWholeFrameText(const GrayPicture& picture, PictureShape frame) {
          ShapeText(frame) + " frame of --tiles";
 }
 
+std::string NoWholeFrameText(const ColourPicture& picture, PictureShape frame) {
+  return NoWholeFrameText(GrayPicture{picture.width, picture.height, {}}, frame);
+}
+
 std::string LeftOverText(const GrayPicture& picture, PictureShape frame, const Frames& cut) {
-  if (cut.columns_left == 0 && cut.rows_left == 0) return "";
-  std::string text = "is " + ShapeText({picture.width, picture.height}) +
-                     ", not a whole number of " + ShapeText(frame) + " frames: ";
-  if (cut.columns_left > 0) text += std::to_string(cut.columns_left) + " columns at the right";
-  if (cut.columns_left > 0 && cut.rows_left > 0) text += " and ";
-  if (cut.rows_left > 0) text += std::to_string(cut.rows_left) + " rows at the bottom";
-  return text + " are left out";
+  return LeftOver({picture.width, picture.height}, frame, cut.columns_left, cut.rows_left);
+}
+
+std::string LeftOverText(const ColourPicture& picture, PictureShape frame,
+                         const ColourFrames& cut) {
+  return LeftOver({picture.width, picture.height}, frame, cut.columns_left, cut.rows_left);
 }
 
 std::vector<RoadPlanes> IconOf(const GrayPicture& upright, const GrayPicture* coverage, bool both,
                                ScaleMode mode, uint8_t backdrop_gray, const BitmapRule& rule) {
-  std::vector<RoadPlanes> icon;
-  for (const IconSquare& square : IconSquares(rule.mbm, both, rule.planes)) {
-    const PictureShape shape{square.side, square.side};
-    const ScalePlan plan = PlanScale({upright.width, upright.height}, mode, shape);
-    GrayPicture picture = Centred(ScaleByPlan(upright, plan), shape, backdrop_gray);
-    BitmapRule square_rule = rule;
-    square_rule.planes = square.planes;
-    DitherForBitmaps(picture, square_rule);
-    GrayPicture mask;
-    if (coverage != nullptr) mask = Centred(ScaleByPlan(*coverage, plan), shape, 0);
-    icon.push_back(
-        BitmapsOf(picture.pixels, shape, square_rule, coverage != nullptr ? &mask : nullptr));
-  }
-  return icon;
+  return Icon(upright, coverage, both, mode, backdrop_gray, rule);
+}
+
+std::vector<RoadPlanes> IconOf(const ColourPicture& upright, const GrayPicture* coverage,
+                               ScaleMode mode, Rgb backdrop, const BitmapRule& rule) {
+  return Icon(upright, coverage, false, mode, backdrop, rule);
 }
 
 std::vector<uint8_t> PicOf(std::span<const RoadPlanes> pictures) {

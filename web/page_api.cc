@@ -14,6 +14,8 @@
 #include "format/mbm_writer.h"
 #include "format/pic_layout.h"
 #include "format/pic_writer.h"
+#include "imaging/colour_picture.h"
+#include "imaging/colour_rows.h"
 #include "imaging/dither.h"
 #include "imaging/gray_rows.h"
 #include "imaging/luma.h"
@@ -97,22 +99,33 @@ std::optional<psion::Rgb> PageColour(std::string_view text, std::optional<psion:
   return psion::ColourNamed(text);
 }
 
+// A picture's bitmaps, gray or colour, with the mask of `coverage` if any.
+psion::RoadPlanes PageBitmaps(const psion::GrayPicture& picture, const psion::BitmapRule& rule,
+                              const psion::GrayPicture* coverage) {
+  return psion::BitmapsOf(picture.pixels, {picture.width, picture.height}, rule, coverage);
+}
+psion::RoadPlanes PageBitmaps(const psion::ColourPicture& picture, const psion::BitmapRule&,
+                              const psion::GrayPicture* coverage) {
+  return psion::ColourBitmapsOf(picture.pixels, {picture.width, picture.height}, coverage);
+}
+
 // The picture cut into frames, one file of all of them, as --tiles makes
 // it; each frame's mask cut from `coverage` the same, when there is one.
-void MakeFrames(const psion::GrayPicture& picture, const psion::GrayPicture* coverage,
+template <typename Picture>
+void MakeFrames(const Picture& picture, const psion::GrayPicture* coverage,
                 psion::PictureShape frame, const psion::BitmapRule& rule, PsionMade& made) {
   if (picture.width < frame.width || picture.height < frame.height) {
     made.words = psion::NoWholeFrameText(picture, frame);
     return;
   }
-  const psion::Frames cut = psion::CutIntoFrames(picture, frame);
+  const auto cut = psion::CutIntoFrames(picture, frame);
   if (!psion::FileHolds(frame, cut.frames.size(), rule, &made.words)) return;
   psion::Frames masks;
   if (coverage != nullptr) masks = psion::CutIntoFrames(*coverage, frame);
   std::vector<psion::RoadPlanes> frames;
   for (size_t i = 0; i < cut.frames.size(); ++i) {
-    frames.push_back(psion::BitmapsOf(cut.frames[i].pixels, frame, rule,
-                                      coverage != nullptr ? &masks.frames[i] : nullptr));
+    frames.push_back(
+        PageBitmaps(cut.frames[i], rule, coverage != nullptr ? &masks.frames[i] : nullptr));
   }
   made.bytes = psion::FileOf(frames, rule);
   made.pictures = frames.size();
@@ -134,6 +147,80 @@ psion::BitmapRule PageRule(int machine, int lower, int upper, int dither, int gr
 psion::GrayPicture PagePicture(const uint8_t* pixels, size_t width, size_t height) {
   return {width, height, std::vector<uint8_t>(pixels, pixels + width * height)};
 }
+psion::ColourPicture PageColourPicture(const uint8_t* rgb, size_t width, size_t height) {
+  return {width, height, std::vector<uint8_t>(rgb, rgb + psion::kColourBytes * width * height)};
+}
+
+// The machine's file of `picture` (already scaled), gray or colour: dithered
+// first when the rule asks, whole or cut into frames of `tile`, each bitmap
+// with its mask of `coverage` when the rule has one.
+template <typename Picture>
+PsionMade* MakeFile(Picture picture, const uint8_t* coverage, const psion::BitmapRule& rule,
+                    psion::PictureShape tile) {
+  const size_t width = picture.width;
+  const size_t height = picture.height;
+  psion::DitherForBitmaps(picture, rule);
+  const psion::GrayPicture mask =
+      rule.mask ? PagePicture(coverage, width, height) : psion::GrayPicture{};
+  auto made = std::make_unique<PsionMade>();
+  made->planes = rule.mbm ? (rule.mask ? 2 : 1) : rule.planes;
+  if (tile.width == 0 || tile.height == 0) {
+    const psion::RoadPlanes bitmaps[] = {PageBitmaps(picture, rule, rule.mask ? &mask : nullptr)};
+    made->bytes = psion::FileOf(bitmaps, rule);
+    made->pictures = 1;
+    return made.release();
+  }
+  MakeFrames(picture, rule.mask ? &mask : nullptr, tile, rule, *made);
+  return made.release();
+}
+
+// An icon's squares, gray or colour, set on the backdrop.
+std::vector<psion::RoadPlanes> PageIcon(const psion::GrayPicture& upright,
+                                        const psion::GrayPicture* mask, bool both,
+                                        psion::ScaleMode mode, const psion::Backdrop& backdrop,
+                                        const psion::BitmapRule& rule) {
+  return psion::IconOf(upright, mask, both, mode, backdrop.Gray(), rule);
+}
+std::vector<psion::RoadPlanes> PageIcon(const psion::ColourPicture& upright,
+                                        const psion::GrayPicture* mask, bool, psion::ScaleMode mode,
+                                        const psion::Backdrop& backdrop,
+                                        const psion::BitmapRule& rule) {
+  return psion::IconOf(upright, mask, mode, backdrop.background, rule);
+}
+
+// The file of the icon of `upright`, gray or colour. The Series 5 family's
+// icons carry their masks: a picture without a coverage shows whole.
+template <typename Picture>
+PsionMade* MakeIcon(const Picture& upright, const uint8_t* coverage, psion::BitmapRule rule,
+                    int fill, int both, const char* background) {
+  psion::GrayPicture shows{upright.width, upright.height,
+                           std::vector<uint8_t>(upright.width * upright.height, 255)};
+  if (coverage != nullptr) shows = PagePicture(coverage, upright.width, upright.height);
+  rule.mask = rule.mbm;
+  const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
+                                 std::nullopt};
+  const std::vector<psion::RoadPlanes> icon =
+      PageIcon(upright, rule.mask ? &shows : nullptr, both == 1 && !rule.mbm,
+               fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit, backdrop, rule);
+  auto made = std::make_unique<PsionMade>();
+  made->bytes = psion::FileOf(icon, rule);
+  made->pictures = icon.size();
+  made->planes = static_cast<int>(icon.back().planes.size());
+  return made.release();
+}
+
+// The backdrop of psion_gray() and psion_colour(): 0, or 1 when the
+// background is no colour, 2 when the key is none.
+int PageBackdrop(const char* background, const char* key, psion::Backdrop& backdrop) {
+  const std::optional<psion::Rgb> paper = PageColour(background, psion::Rgb{});
+  if (!paper) return 1;
+  backdrop = {*paper, std::nullopt};
+  if (*key != '\0') {
+    backdrop.key = psion::ColourNamed(key);
+    if (!backdrop.key) return 2;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -149,15 +236,19 @@ int psion_max_bitmap_bytes(void) { return static_cast<int>(psion::kMaxBitmapByte
 
 int psion_gray(const uint8_t* rgba, size_t count, const char* background, const char* key,
                uint8_t* gray) {
-  const std::optional<psion::Rgb> paper = PageColour(background, psion::Rgb{});
-  if (!paper) return 1;
-  psion::Backdrop backdrop{*paper, std::nullopt};
-  if (*key != '\0') {
-    backdrop.key = psion::ColourNamed(key);
-    if (!backdrop.key) return 2;
-  }
+  psion::Backdrop backdrop;
+  if (const int fault = PageBackdrop(background, key, backdrop); fault != 0) return fault;
   psion::GrayFromRow({rgba, psion::kRgbaBytes * count}, psion::PixelLayout::kRgba, {gray, count},
                      backdrop);
+  return 0;
+}
+
+int psion_colour(const uint8_t* rgba, size_t count, const char* background, const char* key,
+                 uint8_t* rgb) {
+  psion::Backdrop backdrop;
+  if (const int fault = PageBackdrop(background, key, backdrop); fault != 0) return fault;
+  psion::ColourFromRow({rgba, psion::kRgbaBytes * count}, psion::PixelLayout::kRgba,
+                       {rgb, psion::kColourBytes * count}, backdrop);
   return 0;
 }
 
@@ -174,6 +265,8 @@ int psion_machine_makes_mbm(int machine) {
 int psion_machine_takes_grays(int machine) {
   return psion_machine_makes_mbm(machine) == 1 && !MachineAt(machine).color ? 1 : 0;
 }
+
+int psion_machine_shows_colour(int machine) { return MachineAt(machine).color ? 1 : 0; }
 
 size_t psion_machine_text(int machine, int described, char* out, size_t capacity) {
   const psion::Machine& m = MachineAt(machine);
@@ -202,6 +295,13 @@ void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode
   psion::GrayPicture picture{width, height, std::vector<uint8_t>(gray, gray + width * height)};
   const psion::GrayPicture scaled =
       psion::ScaleByPlan(std::move(picture), PagePlan(width, height, mode, machine));
+  std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
+}
+
+void psion_scale_colour(const uint8_t* rgb, size_t width, size_t height, int mode, int machine,
+                        uint8_t* out) {
+  const psion::ColourPicture scaled = psion::ScaleByPlan(PageColourPicture(rgb, width, height),
+                                                         PagePlan(width, height, mode, machine));
   std::memcpy(out, scaled.pixels.data(), scaled.pixels.size());
 }
 
@@ -256,44 +356,30 @@ int psion_coverage(const uint8_t* rgba, size_t count, const char* key, uint8_t* 
 PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
                            int upper, int dither, size_t tile_width, size_t tile_height, int grays,
                            const uint8_t* coverage) {
-  const psion::BitmapRule rule = PageRule(machine, lower, upper, dither, grays, coverage);
-  psion::GrayPicture picture = PagePicture(gray, width, height);
-  psion::DitherForBitmaps(picture, rule);
-  const psion::GrayPicture mask =
-      rule.mask ? PagePicture(coverage, width, height) : psion::GrayPicture{};
-  auto made = std::make_unique<PsionMade>();
-  made->planes = rule.mbm ? (rule.mask ? 2 : 1) : rule.planes;
-  if (tile_width == 0 || tile_height == 0) {
-    const psion::RoadPlanes bitmaps[] = {
-        psion::BitmapsOf(picture.pixels, {width, height}, rule, rule.mask ? &mask : nullptr)};
-    made->bytes = psion::FileOf(bitmaps, rule);
-    made->pictures = 1;
-    return made.release();
-  }
-  MakeFrames(picture, rule.mask ? &mask : nullptr, {tile_width, tile_height}, rule, *made);
-  return made.release();
+  return MakeFile(PagePicture(gray, width, height), coverage,
+                  PageRule(machine, lower, upper, dither, grays, coverage),
+                  {tile_width, tile_height});
+}
+
+PsionMade* psion_make_colour_file(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, size_t tile_width, size_t tile_height,
+                                  const uint8_t* coverage) {
+  return MakeFile(PageColourPicture(rgb, width, height), coverage,
+                  PageRule(machine, 85, 170, dither, 16, coverage), {tile_width, tile_height});
 }
 
 PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
                            int upper, int dither, int fill, int both, const char* background,
                            int grays, const uint8_t* coverage) {
-  // The Series 5 family's icons carry their masks: a picture without a
-  // coverage shows whole.
-  const psion::GrayPicture upright = PagePicture(gray, width, height);
-  psion::GrayPicture shows{width, height, std::vector<uint8_t>(width * height, 255)};
-  if (coverage != nullptr) shows = PagePicture(coverage, width, height);
-  const psion::BitmapRule rule =
-      PageRule(machine, lower, upper, dither, grays, shows.pixels.data());
-  const psion::Backdrop backdrop{PageColour(background, psion::Rgb{}).value_or(psion::Rgb{}),
-                                 std::nullopt};
-  const std::vector<psion::RoadPlanes> icon = psion::IconOf(
-      upright, rule.mask ? &shows : nullptr, both == 1 && !rule.mbm,
-      fill == 1 ? psion::ScaleMode::kFill : psion::ScaleMode::kFit, backdrop.Gray(), rule);
-  auto made = std::make_unique<PsionMade>();
-  made->bytes = psion::FileOf(icon, rule);
-  made->pictures = icon.size();
-  made->planes = static_cast<int>(icon.back().planes.size());
-  return made.release();
+  return MakeIcon(PagePicture(gray, width, height), coverage,
+                  PageRule(machine, lower, upper, dither, grays, nullptr), fill, both, background);
+}
+
+PsionMade* psion_make_colour_icon(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, int fill, const char* background,
+                                  const uint8_t* coverage) {
+  return MakeIcon(PageColourPicture(rgb, width, height), coverage,
+                  PageRule(machine, 85, 170, dither, 16, nullptr), fill, 0, background);
 }
 
 void psion_made_free(PsionMade* made) { const std::unique_ptr<PsionMade> owned(made); }

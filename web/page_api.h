@@ -31,6 +31,14 @@ int psion_max_bitmap_bytes(void);
 int psion_gray(const uint8_t* rgba, size_t count, const char* background, const char* key,
                uint8_t* gray);
 
+// The colour road's counterpart of psion_gray(): writes the red, green and
+// blue of each of `count` RGBA pixels to `rgb` (3 * count bytes), laid over
+// `background` with `key` transparent by the same rule, so that inkroad's
+// colour road and the page start from the same colours. Returns as
+// psion_gray() does.
+int psion_colour(const uint8_t* rgba, size_t count, const char* background, const char* key,
+                 uint8_t* rgb);
+
 // ---- The machines ----------------------------------------------------------
 // Machines count from 0 in the order of inkroad's --for list.
 
@@ -40,6 +48,10 @@ int psion_default_machine(void);
 // 1 when the machine reads MBM files (the Series 5 family), 0 for PIC files:
 // thresholds mean nothing for an MBM, and its name is the picture's own.
 int psion_machine_makes_mbm(int machine);
+// 1 when the machine shows colour (the Series 7 and netBook): its pictures
+// take the colour road, psion_colour(), psion_scale_colour() and
+// psion_make_colour_file(), as inkroad's do; 0 for gray.
+int psion_machine_shows_colour(int machine);
 // 1 when the machine's MBM is of grays, which --grays chooses (16 or 4):
 // the Series 5 family but for the colour machines.
 int psion_machine_takes_grays(int machine);
@@ -66,6 +78,12 @@ void psion_scaled_size(size_t width, size_t height, int mode, int machine, size_
 // holds the psion_scaled_size() of them, with inkroad's one filter.
 void psion_scale_gray(const uint8_t* gray, size_t width, size_t height, int mode, int machine,
                       uint8_t* out);
+
+// The same for the width * height colour pixels of `rgb` (red, green,
+// blue), each channel as the gray one is; `out` holds 3 bytes for each of
+// the psion_scaled_size() pixels.
+void psion_scale_colour(const uint8_t* rgb, size_t width, size_t height, int mode, int machine,
+                        uint8_t* out);
 
 // Slices `count` gray pixels into `planes` (2 * count bytes).
 // REQUIRES: psion_check_thresholds(lower, upper) == 0.
@@ -116,6 +134,17 @@ PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int
                            int upper, int dither, size_t tile_width, size_t tile_height, int grays,
                            const uint8_t* coverage);
 
+// The same for the width * height colour pixels of `rgb` (already
+// scaled) on a machine that shows colour: quantised to its 256-colour
+// palette, dithered there first when `dither` is 1, cut into frames and
+// with masks of `coverage` as psion_make_file() makes them.
+// REQUIRES: psion_machine_shows_colour(machine) == 1;
+// psion_check_file(width, height, machine) == 0; `coverage` null or of
+// width * height pixels.
+PsionMade* psion_make_colour_file(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, size_t tile_width, size_t tile_height,
+                                  const uint8_t* coverage);
+
 // Makes the file of the application icon of the upright, unscaled width *
 // height pixels of `gray`, as --icon (`both` 0) or --icon-both (1) does:
 // fitted to each square (filled when `fill` is 1) and set in its middle on
@@ -127,6 +156,14 @@ PsionMade* psion_make_file(const uint8_t* gray, size_t width, size_t height, int
 PsionMade* psion_make_icon(const uint8_t* gray, size_t width, size_t height, int machine, int lower,
                            int upper, int dither, int fill, int both, const char* background,
                            int grays, const uint8_t* coverage);
+
+// The same for the upright, unscaled width * height colour pixels of `rgb`
+// on a machine that shows colour: the MBM of 24, 32 and 48 pixels square in
+// its palette's colours, set on the `background` colour, each with its mask.
+// REQUIRES: psion_machine_shows_colour(machine) == 1.
+PsionMade* psion_make_colour_icon(const uint8_t* rgb, size_t width, size_t height, int machine,
+                                  int dither, int fill, const char* background,
+                                  const uint8_t* coverage);
 
 void psion_made_free(PsionMade* made);
 // The file's bytes, none when it could not be made; valid until it is freed.

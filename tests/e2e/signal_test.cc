@@ -65,7 +65,14 @@ class Signals : public ToolTest {
   // each reply, and signals keep coming while the tool works after it.
   Result Run(const Road& road, const std::string& input, bool storm) {
     Put("in.raw", input);
-    auto session = Start(road.program, {"in.raw"});
+    // The storm goes on while the tool ends, and so meets a sanitized
+    // tool's leak check at its exit, which stops the process by attaching
+    // to it with ptrace and waits for the stop that the attach sends: a
+    // SIGCONT in between takes that SIGSTOP away, and the check waits for
+    // ever. The quiet run of the same road keeps the leak check.
+    SessionOptions options;
+    if (storm) options.environment = {"LSAN_OPTIONS=detect_leaks=0"};
+    auto session = Start(road.program, {"in.raw"}, options);
     std::atomic<bool> working{false};
     std::atomic<bool> done{false};
     std::thread sender([&] {

@@ -61,14 +61,15 @@ timespec Modified(const fs::path& path) {
 }
 
 const std::vector<Road>& Roads() {
-  // Two bitmaps of 200 rows x 2600 columns: the input takes several reads,
-  // each bitmap packs to 65000 bytes.
+  // Five bitmaps of 200 rows x 2600 columns: the input takes several reads,
+  // each bitmap packs to 65200 bytes, and the PIC's data goes past the end
+  // of the output's first block of the file.
   static const std::vector<Road> roads = {
       {"InkpackUniform",
        kInkpack,
        "scan.raw",
-       Pattern(size_t{2} * 200 * 2600, 2600),
-       {{kBitmaps, "2\r"},
+       Pattern(size_t{5} * 200 * 2600, 2600),
+       {{kBitmaps, "5\r"},
         {kSizes, "n"},
         {" >>> Enter the number of rows in the input files: ", "200\r"},
         {kClosingPrompt, "k"}},

@@ -56,7 +56,7 @@ TEST(Crc16, UpdateInPiecesEqualsWhole) {
 
 TEST(Crc16, EveryFormAgreesWithBitwiseForm) {
   std::mt19937 random(3);
-  for (size_t length = 0; length < 700; length += length < 100 ? 1 : 7) {
+  for (size_t length = 0; length < 1700; length += length < 100 ? 1 : 7) {
     std::vector<uint8_t> bytes(length);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
     const uint16_t start = static_cast<uint16_t>(random());
@@ -69,6 +69,9 @@ TEST(Crc16, EveryFormAgreesWithBitwiseForm) {
     }
     if (Crc16WideFoldingAvailable() && length >= kWideFoldingMinimum) {
       ASSERT_EQ(Crc16UpdateFoldedWide(bytes, start), expected);
+    }
+    if (Crc16WidestFoldingAvailable() && length >= kWidestFoldingMinimum) {
+      ASSERT_EQ(Crc16UpdateFoldedWidest(bytes, start), expected);
     }
   }
 }

@@ -409,6 +409,11 @@ TEST(Sketch, ItsBitmapFromTheSketchSection) {
   ASSERT_EQ(file.bitmaps.size(), 1u);
   EXPECT_EQ(file.bitmaps[0].at, 37u + 18);
   EXPECT_EQ(Pixels(bytes, 0), (std::vector<uint8_t>{3, 2, 1, 0, 0, 1, 2, 3}));
+  // The page's four words, little-endian.
+  const SketchPage page =
+      Check(MakeSketch({4, 2, 2, 0, 0, rows}, {0x0280, 240, 300, 2})).sketch_page;
+  EXPECT_EQ((std::array<unsigned, 4>{page.width, page.height, page.x, page.y}),
+            (std::array<unsigned, 4>{640, 240, 300, 2}));
 
   struct Case {
     const char* what;

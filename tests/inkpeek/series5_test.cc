@@ -197,6 +197,57 @@ TEST_F(Series5, SketchFileAsAnyOther) {
   EXPECT_EQ(png.gray, (std::vector<uint8_t>{255, 170, 85, 0, 0, 85, 170, 255}));
 }
 
+// A Sketch file's picture is its page, white around the bitmap at its
+// place; a page that does not hold the bitmap is said and left aside.
+TEST_F(Series5, SketchOnItsPage) {
+  struct Case {
+    const char* what;
+    std::array<uint16_t, 4> page;  // width, height, x, y
+    std::string page_line;
+    uint32_t width;
+    uint32_t height;
+    std::vector<uint8_t> gray;
+  };
+  const std::vector<uint8_t> kAlone = {255, 170, 85, 0, 0, 85, 170, 255};
+  const Case cases[] = {
+      {"placed",
+       {6, 3, 2, 1},
+       "page: 6 x 3, the bitmap at 2, 1\n",
+       6,
+       3,
+       {255, 255, 255, 255, 255, 255,  //
+        255, 255, 255, 170, 85, 0,     //
+        255, 255, 0, 85, 170, 255}},
+      {"the page itself", {4, 2, 0, 0}, "page: 4 x 2, the bitmap at 0, 0\n", 4, 2, kAlone},
+      {"no page", {0, 0, 0, 0}, "", 4, 2, kAlone},
+      {"past the page's edge",
+       {5, 2, 2, 0},
+       "page: 5 x 2, the bitmap at 2, 0, which does not hold it: the bitmap alone\n",
+       4,
+       2,
+       kAlone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("x.sketch", MakeSketch({4, 2, 2, 0, 0, kIconRows}, c.page));
+    const RunResult listed = Run({"x.sketch"});
+    EXPECT_EQ(listed.status, kSound);
+    EXPECT_EQ(listed.out,
+              "x.sketch: a Sketch file, 1 bitmap, 103 bytes\n"
+              "bitmap 1: 4 x 2, 2 bits a pixel, gray, plain, header at 55, data at 95 (8 "
+              "bytes)\n" +
+                  c.page_line);
+    const RunResult written = Run({"x.sketch", "x.png"});
+    EXPECT_EQ(written.status, kSound);
+    const PngPicture png = ReadPng("x.png");
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.bit_depth, 2);
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+    EXPECT_EQ(png.gray, c.gray);
+  }
+}
+
 TEST_F(Series5, ShowDrawsEachPicture) {
   const RunResult run = Run({"--show", "--width", "20", "stereovu.mbm"});
   EXPECT_EQ(run.status, kSound);

@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "thresholds mean nothing for the Revo's 4 grays: the picture's gray is "
                   "quantised to even levels; give no LOWER UPPER"},
         WrongCase{{"--for", "series7", "a.png", "85", "170"},
-                  "thresholds mean nothing for the Series 7's 256 colours: the picture's gray is "
-                  "quantised to even levels; give no LOWER UPPER"},
+                  "thresholds mean nothing for the Series 7's 256 colours: each pixel becomes the "
+                  "palette's nearest colour; give no LOWER UPPER"},
         WrongCase{{"--for", "series5mx", "--planes", "1", "a.png"},
                   "--planes is for the Series 3 family's PICs; the Series 5mx reads MBMs "
                   "(--grays 4 for 2-bit bitmaps)"},

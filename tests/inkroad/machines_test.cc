@@ -93,8 +93,8 @@ TEST_F(RoadTest, AnMbmKeepsThePicturesLongName) {
                       Path("My Holiday.Photo.png") + "\n");
   ASSERT_EQ(Run({"--for", "netbook", "--keep", "-o", Path("n.mbm"), Path("My Holiday.Photo.png")}),
             0);
-  EXPECT_EQ(out_, Path("n.mbm") + ": 128 x 48, 16 grays of the 256-colour palette, from " +
-                      Path("My Holiday.Photo.png") + "\n");
+  EXPECT_EQ(out_,
+            Path("n.mbm") + ": 128 x 48, 256 colours, from " + Path("My Holiday.Photo.png") + "\n");
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"My Holiday.Photo.mbm", "My Holiday.Photo.png", "n.mbm"}));
 }

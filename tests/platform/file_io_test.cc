@@ -173,6 +173,42 @@ TEST_F(FileLayerTest, PlacedOutputWritesEachPieceAtItsPlace) {
   EXPECT_EQ(Get("out"), std::string(5, '\0') + "ta");
 }
 
+// The run goes out in blocks that end at multiples of the buffer's size in
+// the file, the bytes past such a multiple kept for the next: whatever the
+// run's start and the pieces' sizes, each byte lands at its place.
+TEST_F(FileLayerTest, PlacedOutputRunCrossesBlocksFromAnyStart) {
+  struct Case {
+    uint64_t start;
+    size_t piece;  // 0: sizes that vary from 1 to the largest
+  };
+  const Case cases[] = {{0, 1000},
+                        {4, PlacedOutputFile::kMaxReserve},
+                        {kFileBufferSize - 1, 0},
+                        {kFileBufferSize + 36, PlacedOutputFile::kMaxReserve - 1}};
+  const size_t length = 3 * kFileBufferSize + 777;
+  std::string run(length, '\0');
+  for (size_t i = 0; i < length; ++i) run[i] = static_cast<char>(i * 131 + i / 4093);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    PlacedOutputFile output;
+    ASSERT_TRUE(output.Create(Path("out")).ok());
+    output.StartRunAt(c.start);
+    for (size_t done = 0, k = 1; done < length; ++k) {
+      const size_t wanted = c.piece != 0 ? c.piece : (k * 7919) % PlacedOutputFile::kMaxReserve + 1;
+      const size_t count = std::min(wanted, length - done);
+      std::span<uint8_t> room;
+      ASSERT_TRUE(output.Reserve(count, room).ok());
+      ASSERT_EQ(room.size(), count);
+      std::copy_n(run.data() + done, count, room.begin());
+      output.Commit(count);
+      done += count;
+      ASSERT_EQ(output.run_end(), c.start + done);
+    }
+    ASSERT_TRUE(output.Close().ok());
+    EXPECT_TRUE(Get("out") == std::string(c.start, '\0') + run);
+  }
+}
+
 TEST_F(FileLayerTest, OutputKeepsBytesWhenDroppedWithoutClose) {
   {
     OutputFile output;

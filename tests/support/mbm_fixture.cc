@@ -59,7 +59,7 @@ std::vector<uint8_t> MakeAif(const std::vector<BitmapSpec>& bitmaps,
   return bytes;
 }
 
-std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap) {
+std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap, std::array<uint16_t, 4> page) {
   std::vector<uint8_t> bytes = Start(kDataFileUid, kSketchUid);
   PutLong(bytes, 16, 20);
   bytes.push_back(4);             // two pairs of longs
@@ -67,7 +67,11 @@ std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap) {
   AppendLong(bytes, 0);
   AppendLong(bytes, kSketchUid);
   AppendLong(bytes, 37);
-  for (int i = 0; i < 18; ++i) bytes.push_back(0);
+  for (const uint16_t word : page) {
+    bytes.push_back(static_cast<uint8_t>(word));
+    bytes.push_back(static_cast<uint8_t>(word >> 8));
+  }
+  for (int i = 0; i < 10; ++i) bytes.push_back(0);
   AppendBitmap(bytes, bitmap);
   return bytes;
 }

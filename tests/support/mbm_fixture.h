@@ -2,6 +2,7 @@
 // checksum, each bitmap's 40-byte header and data, and the trailer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,8 +28,9 @@ std::vector<uint8_t> MakeAif(const std::vector<BitmapSpec>& bitmaps,
                              const std::vector<uint8_t>& tail = {});
 
 // A Sketch file: the UIDs, the section table at byte 20 naming the Sketch
-// section, and the section: 18 bytes of its page, then the bitmap.
-std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap);
+// section, and the section: 18 bytes of its page (its width and height and
+// the bitmap's place on it, the rest 0), then the bitmap.
+std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap, std::array<uint16_t, 4> page = {});
 
 void PutLong(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 

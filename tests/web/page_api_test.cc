@@ -9,6 +9,8 @@
 
 #include "format/palette_grays.h"
 #include "format/pic_layout.h"
+#include "imaging/luma.h"
+#include "road/palette_256.h"
 #include "tests/support/mbm_read_back.h"
 
 namespace {
@@ -173,6 +175,101 @@ TEST(PageApi, GrayOverTheBackdrop) {
   EXPECT_EQ(std::string(text), "Series 3a: 480 \u00d7 160, three tones");
 }
 
+// The colours over the backdrop, each one's luma the gray psion_gray gives.
+TEST(PageApi, ColourOverTheBackdrop) {
+  const uint8_t rgba[] = {0, 0, 0, 0, 0, 255, 0, 255, 200, 100, 50, 128, 0, 255, 0, 255};
+  struct Case {
+    std::string background, key;
+    int result;
+    std::vector<uint8_t> rgb;
+  };
+  const Case cases[] = {
+      {"", "", 0, {255, 255, 255, 0, 255, 0, 227, 177, 152, 0, 255, 0}},
+      {"#0000ff", "green", 0, {0, 0, 255, 0, 0, 255, 100, 50, 152, 0, 0, 255}},
+      {"chartreuse", "", 1, std::vector<uint8_t>(12, 7)},
+      {"", "#12", 2, std::vector<uint8_t>(12, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.background + " " + c.key);
+    std::vector<uint8_t> rgb(12, 7);
+    std::vector<uint8_t> gray(4, 7);
+    EXPECT_EQ(psion_colour(rgba, 4, c.background.c_str(), c.key.c_str(), rgb.data()), c.result);
+    EXPECT_EQ(rgb, c.rgb);
+    if (c.result != 0) continue;
+    ASSERT_EQ(psion_gray(rgba, 4, c.background.c_str(), c.key.c_str(), gray.data()), 0);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(psion::Luma(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]), gray[i]) << i;
+    }
+  }
+  EXPECT_EQ(psion_machine_shows_colour(MachineNamed("series7")), 1);
+  EXPECT_EQ(psion_machine_shows_colour(MachineNamed("netbook")), 1);
+  EXPECT_EQ(psion_machine_shows_colour(MachineNamed("series5")), 0);
+  EXPECT_EQ(psion_machine_shows_colour(psion_default_machine()), 0);
+}
+
+// The netBook's file of colour pixels, scaled by the page's call, read
+// back through our own reader: each pixel its nearest palette colour, and
+// frames each their own bitmap. A gray picture gives the gray road's bytes.
+TEST(PageApi, AColourMbmOfThePalette) {
+  const int netbook = MachineNamed("netbook");
+  constexpr size_t kWidth = 40;
+  constexpr size_t kHeight = 20;
+  std::vector<uint8_t> rgb(3 * kWidth * kHeight);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 29 + i / 120);
+  size_t size[2];
+  psion_scaled_size(kWidth, kHeight, 2, netbook, size);  // kept as it is
+  ASSERT_EQ(size[0], kWidth);
+  std::vector<uint8_t> scaled(rgb.size());
+  psion_scale_colour(rgb.data(), kWidth, kHeight, 2, netbook, scaled.data());
+  EXPECT_EQ(scaled, rgb);
+  struct Case {
+    size_t tile_width, tile_height, pictures;
+  };
+  for (const Case c : {Case{0, 0, 1}, Case{20, 10, 4}}) {
+    SCOPED_TRACE(c.pictures);
+    PsionMade* made = psion_make_colour_file(rgb.data(), kWidth, kHeight, netbook, 0, c.tile_width,
+                                             c.tile_height, nullptr);
+    EXPECT_EQ(psion_made_pictures(made), c.pictures);
+    const psion::ReadBack back =
+        psion::ReadBackMbm({psion_made_bytes(made), psion_made_size(made)});
+    psion_made_free(made);
+    ASSERT_TRUE(back.file.Sound());
+    ASSERT_EQ(back.pixels.size(), c.pictures);
+    const size_t across = c.pictures == 1 ? kWidth : c.tile_width;
+    const size_t down = c.pictures == 1 ? kHeight : c.tile_height;
+    for (size_t n = 0; n < c.pictures; ++n) {
+      EXPECT_EQ(back.file.bitmaps[n].header.bits_per_pixel, 8u);
+      for (size_t y = 0; y < down; ++y) {
+        for (size_t x = 0; x < across; ++x) {
+          const size_t from = 3 * ((n / 2 * down + y) * kWidth + n % 2 * across + x);
+          ASSERT_EQ(back.pixels[n][y * across + x],
+                    psion::Palette256().Nearest(rgb[from], rgb[from + 1], rgb[from + 2]))
+              << n << ": " << x << "," << y;
+        }
+      }
+    }
+  }
+  std::vector<uint8_t> gray(kWidth * kHeight);
+  std::vector<uint8_t> grays;
+  for (size_t i = 0; i < gray.size(); ++i) {
+    gray[i] = static_cast<uint8_t>(i * 13);
+    grays.insert(grays.end(), 3, gray[i]);
+  }
+  for (const int dither : {0, 1}) {
+    PsionMade* on_gray =
+        psion_make_file(gray.data(), kWidth, kHeight, netbook, 85, 170, dither, 0, 0, 16, nullptr);
+    PsionMade* on_colour =
+        psion_make_colour_file(grays.data(), kWidth, kHeight, netbook, dither, 0, 0, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(psion_made_bytes(on_gray),
+                                   psion_made_bytes(on_gray) + psion_made_size(on_gray)),
+              std::vector<uint8_t>(psion_made_bytes(on_colour),
+                                   psion_made_bytes(on_colour) + psion_made_size(on_colour)))
+        << dither;
+    psion_made_free(on_gray);
+    psion_made_free(on_colour);
+  }
+}
+
 TEST(PageApi, IsPic) {
   const uint8_t pic[] = {'P', 'I', 'C', 0xDC, '0', '0', 0, 0};
   const uint8_t png[] = {0x89, 'P', 'N', 'G'};
@@ -305,6 +402,36 @@ TEST(PageApi, Series5IconHasItsMasks) {
                     }),
               0);
   }
+}
+
+// The colour machines' masks and icon from the page's coverage: each bitmap
+// 8 bits of the palette, each mask one bit, as the gray road's.
+TEST(PageApi, ColourMasksAndIcon) {
+  const Bands bands;
+  std::vector<uint8_t> rgb;
+  for (size_t i = 0; i < 800; ++i) rgb.insert(rgb.end(), {bands.gray[i], 0, 0});
+  const int series7 = MachineNamed("series7");
+  const psion::ReadBack back = ReadMade(
+      psion_make_colour_file(rgb.data(), 40, 20, series7, 0, 8, 20, bands.coverage.data()));
+  ASSERT_EQ(back.file.bitmaps.size(), 10u);
+  for (size_t p = 0; p < 5; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(back.file.bitmaps[2 * p].header.bits_per_pixel, 8u);
+    EXPECT_EQ(back.file.bitmaps[2 * p + 1].header.bits_per_pixel, 1u);
+    const uint8_t red = psion::Palette256().Nearest(bands.gray[p * 8], 0, 0);
+    EXPECT_EQ(Wrong(back, 2 * p, [red](size_t, size_t) { return red; }), 0);
+    EXPECT_EQ(Wrong(back, 2 * p + 1, [p](size_t, size_t) { return kBandMask[p]; }), 0);
+  }
+  const psion::ReadBack icon = ReadMade(
+      psion_make_colour_icon(rgb.data(), 40, 20, series7, 0, 0, "blue", bands.coverage.data()));
+  ASSERT_EQ(icon.file.bitmaps.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(icon.file.bitmaps[i].header.bits_per_pixel, i % 2 == 0 ? 8u : 1u) << i;
+  }
+  // Above the fitted picture: the blue background, and clear in the mask.
+  const uint8_t blue = psion::Palette256().Nearest(0, 0, 255);
+  EXPECT_EQ(Wrong(icon, 4, [blue](size_t, size_t y) { return y < 12 || y >= 36 ? blue : -1; }), 0);
+  EXPECT_EQ(Wrong(icon, 5, [](size_t, size_t y) { return y < 12 || y >= 36 ? 1 : -1; }), 0);
 }
 
 }  // namespace

@@ -686,6 +686,9 @@ class PageTest(unittest.TestCase):
              "Keyed Sprite.mbm"),
             ("Keyed Sprite.png", "series5", "#ffffff", "#00ff00", "fill", True,
              "Keyed Sprite.mbm"),
+            ("Keyed Sprite.png", "netbook", "#ff00ff", "#00ff00", "fill", True,
+             "Keyed Sprite.mbm"),
+            ("glass.png", "series7", "#ffffff", None, "keep", False, "glass.mbm"),
         ]
         for picture, machine, background, key, fit, dither, file_name in cases:
             with self.subTest(picture=picture, machine=machine, background=background, key=key):
@@ -713,6 +716,8 @@ class PageTest(unittest.TestCase):
                 self.open_pic(self.fixture(name, data), "0")
                 self.assertEqual([tuple(p) for p in self.drawn()], [tuple(preview)])
                 self.assertIn("no fault, 1 picture.", self.element("reader-message").text)
+                if machine in ("series7", "netbook"):
+                    self.assert_palette_colours(preview[:2], self.drawn(colour=True)[0])
                 title = self.driver.execute_script(
                     "return document.getElementById('machine').selectedOptions[0].textContent")
                 shown = title if file_name.endswith(".mbm") else "black ≤ 85 < gray ≤ 170 < white"
@@ -727,6 +732,25 @@ class PageTest(unittest.TestCase):
         self.shoot("writer-series5-keyed")
         if self.element("dither").is_selected():
             self.element("dither").click()
+
+    def assert_palette_colours(self, size, drawn):
+        """The colour machines' preview, in all three channels, is the file read back: colours
+        of the 256-colour palette, and more than its grays."""
+        preview = self.driver.execute_script("""
+            const canvas = document.getElementById('actual');
+            const data = canvas.getContext('2d').getImageData(
+                0, 0, canvas.width, canvas.height).data;
+            const rgb = [];
+            for (let i = 0; i < data.length; i += 4) rgb.push(Array.from(data.slice(i, i + 3)));
+            return rgb;""")
+        self.assertEqual(drawn, [size[0], size[1], preview])
+        cube = {(r, g, b) for r in range(0, 256, 0x33) for g in range(0, 256, 0x33)
+                for b in range(0, 256, 0x33)}
+        shades = {c for v in range(0, 256, 0x11)
+                  for c in ((v, v, v), (v, 0, 0), (0, v, 0), (0, 0, v))}
+        colours = {tuple(p) for p in preview}
+        self.assertLessEqual(colours, cube | shades)
+        self.assertTrue(any(len(set(c)) > 1 for c in colours), "only grays")
 
     def test_machines_are_offered_with_their_screens(self):
         options = self.driver.execute_script(
@@ -943,16 +967,19 @@ class PageTest(unittest.TestCase):
         self.element("pic").send_keys(path)
         self.wait.until(lambda d: self.done() != before)
 
-    def drawn(self, first=0):
-        """(width, height, gray values) of each canvas in the pictures element from `first`."""
+    def drawn(self, first=0, colour=False):
+        """(width, height, gray values) of each canvas in the pictures element from `first`;
+        with `colour`, (width, height, [red, green, blue] of each pixel)."""
         return self.driver.execute_script("""
             return [...document.querySelectorAll('#pictures canvas')].slice(arguments[0])
                 .map((canvas) => {
               const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
               const grays = [];
-              for (let i = 0; i < data.data.length; i += 4) grays.push(data.data[i]);
+              for (let i = 0; i < data.data.length; i += 4) {
+                grays.push(arguments[1] ? Array.from(data.data.slice(i, i + 3)) : data.data[i]);
+              }
               return [canvas.width, canvas.height, grays];
-            });""", first)
+            });""", first, colour)
 
     def count(self, selector):
         return self.driver.execute_script(

@@ -1,6 +1,7 @@
 // The page. Decoding a picture is the browser's work; graying it over the
-// background, scaling, dithering, slicing or quantising it and writing the
-// machine's file (PIC or MBM) are the project's own C++, compiled into
+// background (for the colour machines, laying it there in colour), scaling,
+// dithering, slicing or quantising it and writing the machine's file (PIC or
+// MBM) are the project's own C++, compiled into
 // psion.wasm, the same as inkroad's. Nothing here sends a request.
 'use strict';
 
@@ -14,6 +15,7 @@ let psion = null;  // the module, once loaded
 const writer = {
   source: null, name: '', width: 0, height: 0, gray: null, url: null, turn: 0, machine: 0,
   whole: null,  // the upright gray picture before scaling, for an icon
+  colour: false,  // gray holds red, green and blue a pixel: the machine shows colour
   coverage: null,  // how much of each pixel shows, scaled as `gray`, for an MBM's masks
 };
 // The reading is kept, with how much of it is shown, for the rest on request.
@@ -63,6 +65,7 @@ function fileName(name, machine) {
 }
 
 const makesMbm = (machine) => psion._psion_machine_makes_mbm(machine) === 1;
+const showsColour = (machine) => psion._psion_machine_shows_colour(machine) === 1;
 const takesGrays = (machine) => psion._psion_machine_takes_grays(machine) === 1;
 
 // The warning for a PIC name that the palmtop cannot take, as inkroad gives
@@ -250,12 +253,15 @@ function scaledSize(width, height, mode, machine) {
   });
 }
 
-// The gray picture scaled by inkroad's own filter, so that both give one PIC.
-function scaledGray(gray, width, height, mode, size) {
-  return withBuffers([gray.length, size.width * size.height], (grayAt, outAt) => {
-    psion.HEAPU8.set(gray, grayAt);
-    psion._psion_scale_gray(grayAt, width, height, mode, writer.machine, outAt);
-    return heap(outAt, size.width * size.height).slice();
+// The gray (or colour) picture scaled by inkroad's own filter, so that both
+// give one file.
+function scaledPixels(pixels, width, height, mode, size, colour) {
+  const bytes = (colour ? 3 : 1) * size.width * size.height;
+  const scale = colour ? psion._psion_scale_colour : psion._psion_scale_gray;
+  return withBuffers([pixels.length, bytes], (pixelsAt, outAt) => {
+    psion.HEAPU8.set(pixels, pixelsAt);
+    scale(pixelsAt, width, height, mode, writer.machine, outAt);
+    return heap(outAt, bytes).slice();
   });
 }
 
@@ -297,16 +303,19 @@ function rgbaOf(source, plan) {
 }
 
 // The gray of the pixels over the chosen background, the key colour
-// transparent too, by inkroad's rule.
-function grayOf(rgba, count) {
+// transparent too, by inkroad's rule; with `colour` their red, green and
+// blue over it by the same rule.
+function overBackdrop(rgba, count, colour) {
   const key = keyColour();
+  const bytes = (colour ? 3 : 1) * count;
+  const lay = colour ? psion._psion_colour : psion._psion_gray;
   return withText($('background').value, (backgroundAt) => withText(key, (keyAt) =>
-    withBuffers([rgba.length, count], (rgbaAt, grayAt) => {
+    withBuffers([rgba.length, bytes], (rgbaAt, outAt) => {
       psion.HEAPU8.set(rgba, rgbaAt);
-      if (psion._psion_gray(rgbaAt, count, backgroundAt, keyAt, grayAt) !== 0) {
+      if (lay(rgbaAt, count, backgroundAt, keyAt, outAt) !== 0) {
         throw new Error('The background or key is no colour.');
       }
-      return heap(grayAt, count).slice();
+      return heap(outAt, bytes).slice();
     })));
 }
 
@@ -341,12 +350,14 @@ function prepareGray() {
   writer.height = plan.height;
   const whole = { width, height, from: [0, 0, width, height] };
   const rgba = unmultipliedRgba(source, width, height) ?? rgbaOf(source, whole);
-  const gray = grayOf(rgba, width * height);
+  // A colour machine's picture, and its icon, keep their colour.
+  writer.colour = showsColour(writer.machine);
+  const pixels = overBackdrop(rgba, width * height, writer.colour);
   // The masks take the picture's road step for step: the same scale, frames and squares.
   const coverage = makesMbm(writer.machine) ? coverageOf(rgba, width * height) : null;
-  writer.whole = { gray, width, height, coverage };
-  writer.coverage = coverage && scaledGray(coverage, width, height, mode, plan);
-  writer.gray = scaledGray(gray, width, height, mode, plan);
+  writer.whole = { gray: pixels, width, height, coverage };
+  writer.coverage = coverage && scaledPixels(coverage, width, height, mode, plan, false);
+  writer.gray = scaledPixels(pixels, width, height, mode, plan, writer.colour);
   return true;
 }
 
@@ -409,7 +420,7 @@ function showResult() {
 // A tile's side as typed: 0 for none.
 const tileSide = (id) => (/^\d+$/.test($(id).value.trim()) ? Number($(id).value) : 0);
 
-// The machine's file of the gray picture, as inkroad makes it: { bytes,
+// The machine's file of the gray (or colour) picture, as inkroad makes it: { bytes,
 // pictures, planes, words }, bytes empty when `words` say why not.
 function madeFile(thresholds) {
   const dither = $('dither').checked ? 1 : 0;
@@ -423,13 +434,19 @@ function madeFile(thresholds) {
     psion.HEAPU8.set(gray, grayAt);
     if (coverage) psion.HEAPU8.set(coverage, coverageAt);
     const maskAt = coverage ? coverageAt : 0;
-    const made = make === 'picture'
+    const fill = $('fit').value === 'fill' ? 1 : 0;
+    const made = writer.colour ? withText($('background').value, (backgroundAt) => (
+      make === 'picture'
+        ? psion._psion_make_colour_file(grayAt, width, height, writer.machine, dither,
+            tileSide('tile-width'), tileSide('tile-height'), maskAt)
+        : psion._psion_make_colour_icon(grayAt, width, height, writer.machine, dither, fill,
+            backgroundAt, maskAt)))
+      : make === 'picture'
       ? psion._psion_make_file(grayAt, width, height, writer.machine, thresholds.lower,
           thresholds.upper, dither, tileSide('tile-width'), tileSide('tile-height'), grays, maskAt)
       : withText($('background').value, (backgroundAt) => psion._psion_make_icon(grayAt,
           width, height, writer.machine, thresholds.lower, thresholds.upper, dither,
-          $('fit').value === 'fill' ? 1 : 0, make === 'icon-both' ? 1 : 0, backgroundAt,
-          grays, maskAt));
+          fill, make === 'icon-both' ? 1 : 0, backgroundAt, grays, maskAt));
     try {
       return {
         bytes: heap(psion._psion_made_bytes(made), psion._psion_made_size(made)).slice(),
