@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "codecs/windows_com_stream.h"
 #include "platform/error_text.h"
 #include "platform/windows_errors.h"
 
@@ -22,30 +23,10 @@ std::wstring ScratchName() {
   return name;
 }
 
-class ScratchStream final : public IStream {
+class ScratchStream final : public ComStream<ScratchStream> {
  public:
   explicit ScratchStream(HANDLE file) : file_(file) {}
-  ScratchStream(const ScratchStream&) = delete;
-  ScratchStream& operator=(const ScratchStream&) = delete;
   ~ScratchStream() { CloseHandle(file_); }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (id != IID_IUnknown && id != IID_ISequentialStream && id != IID_IStream) {
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    // The last reference owns the stream, as COM has it.
-    if (left == 0) std::unique_ptr<ScratchStream> last(this);
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
     DWORD got = 0;
@@ -76,24 +57,9 @@ class ScratchStream final : public IStream {
     stat->cbSize.QuadPart = static_cast<ULONGLONG>(size.QuadPart);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-  // What no encoder of a file needs.
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
-                                   ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return STG_E_INVALIDFUNCTION;
-  }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return STG_E_INVALIDFUNCTION;
-  }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
  private:
   HANDLE file_;
-  std::atomic<ULONG> references_{1};
 };
 
 HRESULT ScratchStream::SetSize(ULARGE_INTEGER size) {

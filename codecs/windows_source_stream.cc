@@ -1,36 +1,16 @@
 #include "codecs/windows_source_stream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
+
+#include "codecs/windows_com_stream.h"
 
 namespace psion {
 namespace {
 
-class SourceStream final : public IStream {
+class SourceStream final : public ComStream<SourceStream> {
  public:
   explicit SourceStream(ByteSource& source) : source_(source) {}
-  SourceStream(const SourceStream&) = delete;
-  SourceStream& operator=(const SourceStream&) = delete;
-  ~SourceStream() = default;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (id != IID_IUnknown && id != IID_ISequentialStream && id != IID_IStream) {
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    // The last reference owns the stream, as COM has it.
-    if (left == 0) std::unique_ptr<SourceStream> last(this);
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
     const uint64_t size = source_.Size();
@@ -65,25 +45,10 @@ class SourceStream final : public IStream {
     stat->grfMode = STGM_READ;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-  // What no decoder needs.
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
-                                   ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return STG_E_INVALIDFUNCTION;
-  }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return STG_E_INVALIDFUNCTION;
-  }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
  private:
   ByteSource& source_;
   uint64_t at_ = 0;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
