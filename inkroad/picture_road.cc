@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "codecs/jpeg_shrink.h"
 #include "codecs/picture_decoder.h"
 #include "codecs/source_reader.h"
 #include "format/epoc_uids.h"
@@ -145,6 +146,24 @@ bool Streams(const PictureInfo& info, const RoadOptions& options) {
   return info.orientation == kUpright && !options.mask && options.icon == IconKind::kNone;
 }
 
+// A picture held whole in colour weighs three bytes a pixel of what its
+// decoder gives (a JPEG shrunk as it loads, any other at its own size),
+// where --max-pixels bounds a byte a pixel.
+Status CheckColourWhole(const PictureInfo& info, PictureShape at_least,
+                        const RoadOptions& options) {
+  PictureShape held = info.stored;
+  if (info.kind == PictureKind::kJpeg) {
+    const int eighths = ShrinkEighths(info.stored, at_least);
+    held = {ShrunkSide(held.width, eighths), ShrunkSide(held.height, eighths)};
+  }
+  const uint64_t bytes = uint64_t{3} * held.width * held.height;
+  if (bytes <= options.max_pixels) return Status::Ok();
+  return Status::Refused("is " + ShapeText(info.stored) + ", held whole in colour in " +
+                         std::to_string(bytes) + " bytes, over --max-pixels " +
+                         std::to_string(options.max_pixels) +
+                         " at a byte a pixel (give a larger --max-pixels to take it)");
+}
+
 // The scaled picture, gray or colour (and its scaled mask, if any), to its
 // bitmaps: dithered if asked, cut into frames with --tiles.
 template <typename Picture>
@@ -245,6 +264,7 @@ Status TakeTheRoad(ByteSource& source, const RoadOptions& options, RoadMade& mad
   // as the gray one but in red, green and blue.
   const bool colour = options.machine->color;
   if (!Streams(probe.info, options)) {
+    if (colour) PSION_TRY(CheckColourWhole(probe.info, at_least, options));
     return colour ? TakeWhole<ColourPicture>(source, probe.info, at_least, plan, options, made)
                   : TakeWhole<GrayPicture>(source, probe.info, at_least, plan, options, made);
   }

@@ -175,5 +175,48 @@ TEST_F(RoadTest, InkpeeksPngIsTheColoursWritten) {
 }
 #endif
 
+// A colour picture the road holds whole (with --mask, turned, or as an
+// icon) weighs three bytes a pixel against --max-pixels; one whose rows
+// flow weighs as a gray one. A JPEG counts at the size it is shrunk to.
+TEST_F(RoadTest, ColourHeldWholeWeighsThreeBytesAPixel) {
+  Put("square.png", EncodePng(Rainbow(100, 100)));
+  Put("big.jpg", EncodeJpeg(Rainbow(2000, 2000)));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refused;  // empty when made
+  };
+  const std::string png = Path("square.png");
+  const std::string jpeg = Path("big.jpg");
+  const std::string over = " at a byte a pixel (give a larger --max-pixels to take it)\n";
+  const Case cases[] = {
+      {{"--mask", "--max-pixels", "29999", png},
+       "inkroad: " + png +
+           ": is 100 x 100, held whole in colour in 30000 bytes, over "
+           "--max-pixels 29999" +
+           over},
+      {{"--mask", "--max-pixels", "30000", png}, ""},
+      {{"--max-pixels", "10000", png}, ""},
+      // Fitted to 640 x 480 from 2000 x 2000: loaded at half, 1000 x 1000,
+      // 3000000 bytes, where its own size would weigh 12000000.
+      {{"--mask", "--max-pixels", "4000000", jpeg}, ""},
+      {{"--mask", "--max-pixels", "3000000", jpeg},
+       "inkroad: " + jpeg +
+           ": is 2000 x 2000, 4000000 pixels, over --max-pixels 3000000 (give a "
+           "larger --max-pixels to take it)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"--for", "series7"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(arguments[4] + " " + arguments.back());
+    const int status = Run(arguments);
+    if (c.refused.empty()) {
+      EXPECT_EQ(status, 0) << err_;
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(err_, c.refused);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace psion::testing
