@@ -132,6 +132,15 @@ std::vector<size_t> InterlacedOrder(size_t height) {
   return order;
 }
 
+// The part of the first frame that lies on the screen, from its top left.
+PictureShape OnScreen(const GifFileType& gif) {
+  const auto Seen = [](int from, int length, int screen) -> size_t {
+    return from >= screen ? 0 : static_cast<size_t>(std::min(length, screen - from));
+  };
+  const GifImageDesc& frame = gif.Image;
+  return {Seen(frame.Left, frame.Width, gif.SWidth), Seen(frame.Top, frame.Height, gif.SHeight)};
+}
+
 // Reads the first frame's pixels into the sink.
 int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& sink) {
   if (library.get_image_desc(gif) == GIF_ERROR) return gif->Error;
@@ -141,12 +150,17 @@ int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& si
   const auto height = static_cast<size_t>(frame.Height);
   Screen screen(*gif, transparent, sink);
   screen.ClearTo(static_cast<size_t>(frame.Top));
-  std::vector<GifPixelType> lines(frame.Interlace ? width * height : width);
+  std::vector<GifPixelType> lines(width);
   if (frame.Interlace) {
+    // Held whole, but only what lies on the screen, whose size the limits
+    // weighed: a frame may claim to be far larger than its screen.
+    const PictureShape seen = OnScreen(*gif);
+    std::vector<GifPixelType> held(seen.width * seen.height);
     for (const size_t y : InterlacedOrder(height)) {
-      if (library.get_line(gif, &lines[y * width], frame.Width) == GIF_ERROR) return gif->Error;
+      if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return gif->Error;
+      if (y < seen.height) std::copy_n(lines.begin(), seen.width, &held[y * seen.width]);
     }
-    for (size_t y = 0; y < height; ++y) screen.FrameRow({&lines[y * width], width});
+    for (size_t y = 0; y < seen.height; ++y) screen.FrameRow({&held[y * seen.width], seen.width});
   } else {
     for (size_t y = 0; y < height; ++y) {
       if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return gif->Error;

@@ -203,6 +203,26 @@ TEST(PictureDecoder, WholePicturesWeighTheirBytes) {
   }
 }
 
+// A GIF's frame may claim more than its screen, whose size the limits
+// weigh: what lies off the screen is never held, interlaced or not, and
+// what lies on it is shown as it is.
+TEST(PictureDecoder, GifFramesAreCutToTheirScreen) {
+  const TestPicture frame =
+      MakePicture(9, 30, 1, [](int x, int y, int) { return static_cast<uint8_t>(x * 20 + y * 3); });
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+    const DecodeResult decoded = DecodePicture(EncodeGifOnScreen(frame, 5, 7, interlaced), {5, 7});
+    ASSERT_EQ(decoded.fault, DecodeFault::kNone) << decoded.detail;
+    ASSERT_EQ(decoded.picture.width, 5u);
+    ASSERT_EQ(decoded.picture.height, 7u);
+    for (size_t y = 0; y < 7; ++y) {
+      for (size_t x = 0; x < 5; ++x) {
+        EXPECT_EQ(decoded.picture.pixels[y * 5 + x], frame.pixels[y * 9 + x]) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(PictureDecoder, DamageIsNeverFilledIn) {
   const TestPicture photo = MakePicture(200, 100, 3, [](int x, int y, int c) {
     return static_cast<uint8_t>((x * 7 + y * 3 + c * 50) % 256);

@@ -166,6 +166,11 @@ std::vector<uint8_t> EncodeProgressiveJpeg(const TestPicture& picture) {
 }
 
 std::vector<uint8_t> EncodeGif(const TestPicture& gray) {
+  return EncodeGifOnScreen(gray, gray.width, gray.height, false);
+}
+
+std::vector<uint8_t> EncodeGifOnScreen(const TestPicture& gray, int screen_width, int screen_height,
+                                       bool interlaced) {
   std::vector<uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, GifWrite, &error);
@@ -174,10 +179,17 @@ std::vector<uint8_t> EncodeGif(const TestPicture& gray) {
     map->Colors[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(i),
                       static_cast<GifByteType>(i)};
   }
-  EGifPutScreenDesc(gif, gray.width, gray.height, 8, 0, map);
-  EGifPutImageDesc(gif, 0, 0, gray.width, gray.height, false, nullptr);
+  EGifPutScreenDesc(gif, screen_width, screen_height, 8, 0, map);
+  EGifPutImageDesc(gif, 0, 0, gray.width, gray.height, interlaced, nullptr);
+  std::vector<int> order;
+  constexpr int kStart[] = {0, 4, 2, 1};
+  constexpr int kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass) {
+    for (int y = interlaced ? kStart[pass] : 0; y < gray.height; y += interlaced ? kStep[pass] : 1)
+      order.push_back(y);
+  }
   std::vector<GifPixelType> line(static_cast<size_t>(gray.width));
-  for (int y = 0; y < gray.height; ++y) {
+  for (const int y : order) {
     std::memcpy(line.data(), &gray.pixels[static_cast<size_t>(y) * static_cast<size_t>(gray.width)],
                 line.size());
     EGifPutLine(gif, line.data(), gray.width);

@@ -32,7 +32,11 @@ std::vector<uint8_t> EncodeInterlacedPng(const TestPicture& gray);
 std::vector<uint8_t> EncodeJpeg(const TestPicture& picture, int quality = 95, int orientation = 0);
 // The same in several scans, each adding detail (libjpeg's simple progression).
 std::vector<uint8_t> EncodeProgressiveJpeg(const TestPicture& picture);
-std::vector<uint8_t> EncodeGif(const TestPicture& gray);       // 1 channel, 256 grays
+std::vector<uint8_t> EncodeGif(const TestPicture& gray);  // 1 channel, 256 grays
+// The same as a frame at the top left of a screen of its own size, its
+// rows stored interlaced if asked.
+std::vector<uint8_t> EncodeGifOnScreen(const TestPicture& gray, int screen_width, int screen_height,
+                                       bool interlaced);
 std::vector<uint8_t> EncodeBmp(const TestPicture& rgb);        // 3 channels, 24 bits
 std::vector<uint8_t> EncodePgm(const TestPicture& gray);       // 1 channel, P5
 std::vector<uint8_t> EncodePlainPgm(const TestPicture& gray);  // 1 channel, P2, maxval 1000
