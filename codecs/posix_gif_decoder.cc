@@ -132,6 +132,12 @@ std::vector<size_t> InterlacedOrder(size_t height) {
   return order;
 }
 
+// Why giflib failed. It does not always say: a failure it leaves without
+// a reason must not pass for success.
+int FailureOf(const GifFileType& gif) {
+  return gif.Error != D_GIF_SUCCEEDED ? gif.Error : D_GIF_ERR_READ_FAILED;
+}
+
 // The part of the first frame that lies on the screen, from its top left.
 PictureShape OnScreen(const GifFileType& gif) {
   const auto Seen = [](int from, int length, int screen) -> size_t {
@@ -143,7 +149,7 @@ PictureShape OnScreen(const GifFileType& gif) {
 
 // Reads the first frame's pixels into the sink.
 int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& sink) {
-  if (library.get_image_desc(gif) == GIF_ERROR) return gif->Error;
+  if (library.get_image_desc(gif) == GIF_ERROR) return FailureOf(*gif);
   const GifImageDesc& frame = gif->Image;
   if (frame.Width <= 0 || frame.Height <= 0) return D_GIF_ERR_WRONG_RECORD;
   const auto width = static_cast<size_t>(frame.Width);
@@ -157,13 +163,13 @@ int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& si
     const PictureShape seen = OnScreen(*gif);
     std::vector<GifPixelType> held(seen.width * seen.height);
     for (const size_t y : InterlacedOrder(height)) {
-      if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return gif->Error;
+      if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return FailureOf(*gif);
       if (y < seen.height) std::copy_n(lines.begin(), seen.width, &held[y * seen.width]);
     }
     for (size_t y = 0; y < seen.height; ++y) screen.FrameRow({&held[y * seen.width], seen.width});
   } else {
     for (size_t y = 0; y < height; ++y) {
-      if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return gif->Error;
+      if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return FailureOf(*gif);
       screen.FrameRow(lines);
     }
   }
@@ -176,14 +182,14 @@ int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& si
 int ReadExtension(const Gif& library, GifFileType* gif, int& transparent) {
   int code = 0;
   GifByteType* block = nullptr;
-  if (library.get_extension(gif, &code, &block) == GIF_ERROR) return gif->Error;
+  if (library.get_extension(gif, &code, &block) == GIF_ERROR) return FailureOf(*gif);
   if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
     GraphicsControlBlock control;
     if (library.extension_to_gcb(block[0], block + 1, &control) == GIF_OK)
       transparent = control.TransparentColor;
   }
   while (block != nullptr) {
-    if (library.get_extension_next(gif, &block) == GIF_ERROR) return gif->Error;
+    if (library.get_extension_next(gif, &block) == GIF_ERROR) return FailureOf(*gif);
   }
   return D_GIF_SUCCEEDED;
 }
@@ -192,7 +198,7 @@ int ReadFirstFrame(const Gif& library, GifFileType* gif, RowSink& sink) {
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (library.get_record_type(gif, &type) == GIF_ERROR) return gif->Error;
+    if (library.get_record_type(gif, &type) == GIF_ERROR) return FailureOf(*gif);
     if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(library, gif, transparent, sink);
     if (type == TERMINATE_RECORD_TYPE) return D_GIF_ERR_NO_IMAG_DSCR;
     if (type != EXTENSION_RECORD_TYPE) return D_GIF_ERR_WRONG_RECORD;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,18 @@ TEST(PictureDecoder, GifFramesAreCutToTheirScreen) {
       }
     }
   }
+}
+
+// giflib may fail without saying why: that is damage all the same, never
+// a picture of no rows.
+TEST(PictureDecoder, AGifFailingWithoutAReasonIsDamaged) {
+  std::ifstream in(PSION_TEST_DATA "/gif-that-fails-without-a-reason.gif", std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_EQ(ProbePicture(bytes).fault, DecodeFault::kNone);
+  const DecodeResult decoded = DecodePicture(bytes, {1, 1});
+  EXPECT_EQ(decoded.fault, DecodeFault::kDamaged);
+  EXPECT_EQ(decoded.detail, "damaged GIF: Failed to read from given file");
 }
 
 TEST(PictureDecoder, DamageIsNeverFilledIn) {
