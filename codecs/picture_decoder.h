@@ -38,6 +38,9 @@ ProbeResult ProbePicture(ByteSource& source);
 // colour, are left for the sink to lay on its backdrop.
 DecodeStatus DecodePicture(ByteSource& source, PictureShape at_least, RowSink& sink);
 
+// What is said of a picture whose decoder gave no row and no reason.
+inline constexpr char kNoRows[] = "damaged picture: its decoder gave none of its rows";
+
 // The same in one piece: the whole picture, gray over `backdrop`, for the
 // roads that need it whole and for bytes in memory.
 DecodeResult DecodeWhole(ByteSource& source, PictureShape at_least, const Backdrop& backdrop = {});

@@ -9,7 +9,10 @@ DecodeResult DecodeWhole(ByteSource& source, PictureShape at_least, const Backdr
   WholeGraySink sink(backdrop);
   DecodeStatus status = DecodePicture(source, at_least, sink);
   if (!status.ok()) return DecodeFailure(status.fault, std::move(status.detail));
-  return {DecodeFault::kNone, "", sink.Take()};
+  GrayPicture picture = sink.Take();
+  // A library that stops before its first row without a word.
+  if (picture.pixels.empty()) return DecodeFailure(DecodeFault::kDamaged, kNoRows);
+  return {DecodeFault::kNone, "", std::move(picture)};
 }
 
 ProbeResult ProbePicture(std::span<const uint8_t> bytes) {

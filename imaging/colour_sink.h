@@ -68,7 +68,9 @@ class ScaledColourSink : public ColourRowSink {
   ScaledColourSink(const Backdrop& backdrop, const ScalePlan& plan)
       : ColourRowSink(backdrop), plan_(plan), scaler_(plan, static_cast<int>(kColourBytes)) {}
 
-  // REQUIRES: every row was given.
+  // Whether every row was given.
+  bool Complete() const { return scaler_.Complete(); }
+  // REQUIRES: Complete().
   ColourPicture Take();
 
  protected:

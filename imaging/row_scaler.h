@@ -39,6 +39,9 @@ class RowScaler {
   // REQUIRES: Begin() was called; no more than source.height rows in all.
   void Row(std::span<const uint8_t> pixels);
 
+  // Whether Begin() and every row of the source were given, as Take() needs.
+  bool Complete() const { return source_.height > 0 && rows_given_ == source_.height; }
+
   // The source scaled to plan.scaled and cut to plan.kept: kept.width *
   // kept.height * channels bytes, rows top first. The scaler is then spent.
   // REQUIRES: all source.height rows were given.

@@ -15,9 +15,11 @@ class ScaledGraySink : public GrayRowSink {
   ScaledGraySink(const Backdrop& backdrop, const ScalePlan& plan)
       : GrayRowSink(backdrop), plan_(plan), scaler_(plan) {}
 
+  // Whether every row was given.
+  bool Complete() const { return scaler_.Complete(); }
   // The picture scaled by the plan, the bytes ScaleByPlan() gives of the
   // whole picture.
-  // REQUIRES: every row was given.
+  // REQUIRES: Complete().
   GrayPicture Take();
 
  protected:

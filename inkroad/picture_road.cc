@@ -190,6 +190,7 @@ Status DecodeHeld(ByteSource& source, PictureShape at_least, const Backdrop& bac
   const DecodeStatus decoded = DecodePicture(source, at_least, sink);
   if (!decoded.ok()) return Status::Refused(decoded.detail);
   picture = sink.Take();
+  if (picture.pixels.empty()) return Status::Refused(kNoRows);
   return Status::Ok();
 }
 
@@ -233,11 +234,15 @@ Status TakeWhole(ByteSource& source, const PictureInfo& info, PictureShape at_le
 // The road of a picture whose rows flow from the decoder through the
 // scaler of `Sink` (ScaledGraySink, ScaledColourSink).
 template <typename Sink>
-Status TakeStreamed(ByteSource& source, PictureShape at_least, const ScalePlan& plan,
-                    const RoadOptions& options, RoadMade& made) {
+Status TakeStreamed(ByteSource& source, PictureKind kind, PictureShape at_least,
+                    const ScalePlan& plan, const RoadOptions& options, RoadMade& made) {
   Sink sink(options.backdrop, plan);
   const DecodeStatus decoded = DecodePicture(source, at_least, sink);
   if (!decoded.ok()) return Status::Refused(decoded.detail);
+  // A decoder's library that stops short without a word is damage too.
+  if (!sink.Complete()) {
+    return Status::Refused(std::string("damaged ") + KindName(kind) + ": its rows end early");
+  }
   auto picture = sink.Take();
   return Finish(picture, nullptr, options, made);
 }
@@ -268,8 +273,10 @@ Status TakeTheRoad(ByteSource& source, const RoadOptions& options, RoadMade& mad
     return colour ? TakeWhole<ColourPicture>(source, probe.info, at_least, plan, options, made)
                   : TakeWhole<GrayPicture>(source, probe.info, at_least, plan, options, made);
   }
-  return colour ? TakeStreamed<ScaledColourSink>(source, at_least, plan, options, made)
-                : TakeStreamed<ScaledGraySink>(source, at_least, plan, options, made);
+  return colour
+             ? TakeStreamed<ScaledColourSink>(source, probe.info.kind, at_least, plan, options,
+                                              made)
+             : TakeStreamed<ScaledGraySink>(source, probe.info.kind, at_least, plan, options, made);
 }
 
 PicPieces PicPiecesOf(std::span<const RoadPlanes> pictures) {
