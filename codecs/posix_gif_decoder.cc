@@ -164,9 +164,10 @@ int ReadFrame(const Gif& library, GifFileType* gif, int transparent, RowSink& si
     std::vector<GifPixelType> held(seen.width * seen.height);
     for (const size_t y : InterlacedOrder(height)) {
       if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return FailureOf(*gif);
-      if (y < seen.height) std::copy_n(lines.begin(), seen.width, &held[y * seen.width]);
+      if (y < seen.height) std::copy_n(lines.begin(), seen.width, held.data() + y * seen.width);
     }
-    for (size_t y = 0; y < seen.height; ++y) screen.FrameRow({&held[y * seen.width], seen.width});
+    for (size_t y = 0; y < seen.height; ++y)
+      screen.FrameRow({held.data() + y * seen.width, seen.width});
   } else {
     for (size_t y = 0; y < height; ++y) {
       if (library.get_line(gif, lines.data(), frame.Width) == GIF_ERROR) return FailureOf(*gif);
