@@ -66,22 +66,9 @@ void operator delete(void* pointer) noexcept { heap::Give(pointer); }
 void operator delete(void* pointer, size_t /*size*/) noexcept { heap::Give(pointer); }
 
 // stb's whole-picture resize, as the road called it before the row scaler.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
 #define STBIR_MALLOC(size, context) ((void)(context), heap::Take(size))
 #define STBIR_FREE(pointer, context) ((void)(context), heap::Give(pointer))
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#endif
-#include <stb_image_resize.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "imaging/stb_resize.h"
 
 namespace {
 
