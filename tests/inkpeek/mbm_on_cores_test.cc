@@ -24,26 +24,26 @@ enum class Spoil { kNone, kEndsEarly, kRunsPast, kCompression, kOffsetOutside, k
 
 // A side x side bitmap of 8-bit gray: byte RLE of 128-byte literals, or
 // plain, spoilt as asked.
-BitmapSpec Bitmap(uint32_t side, bool compressed, Spoil spoil) {
-  BitmapSpec spec{side, side, 8, 0, compressed ? 1u : 0u, {}};
+FixtureBitmap Bitmap(uint32_t side, bool compressed, Spoil spoil) {
+  FixtureBitmap bitmap{side, side, 8, 0, compressed ? 1u : 0u, {}};
   const size_t bytes = size_t{side} * side;
   if (!compressed) {
-    spec.data.assign(bytes, 0x55);
-    return spec;
+    bitmap.data.assign(bytes, 0x55);
+    return bitmap;
   }
   size_t codes = bytes / 128;
   if (spoil == Spoil::kEndsEarly) --codes;
   if (spoil == Spoil::kRunsPast) ++codes;
   for (size_t i = 0; i < codes; ++i) {
-    spec.data.push_back(0x80);
-    spec.data.insert(spec.data.end(), 128, static_cast<uint8_t>(i));
+    bitmap.data.push_back(0x80);
+    bitmap.data.insert(bitmap.data.end(), 128, static_cast<uint8_t>(i));
   }
   if (spoil == Spoil::kEndsInRow2) {
-    spec.data.assign(1, static_cast<uint8_t>(0x100 - side));  // a literal of one row
-    spec.data.insert(spec.data.end(), side, 0xAA);
+    bitmap.data.assign(1, static_cast<uint8_t>(0x100 - side));  // a literal of one row
+    bitmap.data.insert(bitmap.data.end(), side, 0xAA);
   }
-  if (spoil == Spoil::kCompression) spec.compression = 9;
-  return spec;
+  if (spoil == Spoil::kCompression) bitmap.compression = 9;
+  return bitmap;
 }
 
 struct Shape {
@@ -55,7 +55,7 @@ struct Shape {
 };
 
 std::vector<uint8_t> MakeFile(const Shape& shape) {
-  std::vector<BitmapSpec> specs;
+  std::vector<FixtureBitmap> specs;
   for (size_t i = 0; i < shape.count; ++i) {
     Spoil spoil = Spoil::kNone;
     for (const auto& [at, how] : shape.spoilt) {

@@ -21,7 +21,7 @@ std::vector<uint8_t> Start(uint32_t uid2, uint32_t uid3) {
   return bytes;
 }
 
-void AppendBitmap(std::vector<uint8_t>& bytes, const BitmapSpec& b) {
+void AppendBitmap(std::vector<uint8_t>& bytes, const FixtureBitmap& b) {
   AppendLong(bytes, static_cast<uint32_t>(40 + b.data.size()));
   for (const uint32_t field :
        {40u, b.width, b.height, 0u, 0u, b.bits, b.color, 0u, b.compression}) {
@@ -36,10 +36,10 @@ void PutLong(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::vector<uint8_t> MakeMbm(const std::vector<BitmapSpec>& bitmaps, uint32_t uid2) {
+std::vector<uint8_t> MakeMbm(const std::vector<FixtureBitmap>& bitmaps, uint32_t uid2) {
   std::vector<uint8_t> bytes = Start(uid2, 0);
   std::vector<uint32_t> offsets;
-  for (const BitmapSpec& b : bitmaps) {
+  for (const FixtureBitmap& b : bitmaps) {
     offsets.push_back(static_cast<uint32_t>(bytes.size()));
     AppendBitmap(bytes, b);
   }
@@ -49,17 +49,17 @@ std::vector<uint8_t> MakeMbm(const std::vector<BitmapSpec>& bitmaps, uint32_t ui
   return bytes;
 }
 
-std::vector<uint8_t> MakeAif(const std::vector<BitmapSpec>& bitmaps,
+std::vector<uint8_t> MakeAif(const std::vector<FixtureBitmap>& bitmaps,
                              const std::vector<uint8_t>& tail) {
   std::vector<uint8_t> bytes = Start(kAppInfoUid, 0x10001234);
-  for (const BitmapSpec& b : bitmaps) AppendBitmap(bytes, b);
+  for (const FixtureBitmap& b : bitmaps) AppendBitmap(bytes, b);
   bytes.insert(bytes.end(), tail.begin(), tail.end());
   PutLong(bytes, 16, static_cast<uint32_t>(bytes.size()));
   AppendLong(bytes, 0);
   return bytes;
 }
 
-std::vector<uint8_t> MakeSketch(const BitmapSpec& bitmap, std::array<uint16_t, 4> page) {
+std::vector<uint8_t> MakeSketch(const FixtureBitmap& bitmap, std::array<uint16_t, 4> page) {
   std::vector<uint8_t> bytes = Start(kDataFileUid, kSketchUid);
   PutLong(bytes, 16, 20);
   bytes.push_back(4);             // two pairs of longs
